@@ -1,0 +1,11 @@
+// The two bulletins: the plain one and the ANSI one, written side by side.
+#pragma once
+
+#include "run/text_file.h"
+
+namespace logtally {
+
+TextFile& PlainBulletin();
+TextFile& AnsiBulletin();
+
+}  // namespace logtally

@@ -1,0 +1,105 @@
+// The one interface between Logtally and the operating system: DOS-style file
+// services, the tick clock, the system date, the environment, the console and
+// process exit. Everything above src/platform/ reaches the system through it,
+// so tests can install an in-memory fake.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace logtally::platform {
+
+// Outcome of one DOS-style call: on success `value` is the handle, the byte
+// count or the low word of a position; on failure it is the DOS error code.
+struct DosCall {
+  bool ok;
+  uint16_t value;
+};
+
+// DOS error codes the program gives a meaning to.
+inline constexpr uint16_t kDosFileNotFound = 2;
+inline constexpr uint16_t kDosPathNotFound = 3;
+inline constexpr uint16_t kDosTooManyOpenFiles = 4;
+inline constexpr uint16_t kDosAccessDenied = 5;
+inline constexpr uint16_t kDosInvalidHandle = 6;
+
+// Open mode byte: access code (0 read, 1 write, 2 read and write) plus the
+// sharing mode; 0x40 is deny-none.
+inline constexpr uint8_t kAccessRead = 0;
+inline constexpr uint8_t kAccessReadWrite = 2;
+inline constexpr uint8_t kShareDenyNone = 0x40;
+
+// Seek methods.
+inline constexpr uint8_t kSeekFromStart = 0;
+inline constexpr uint8_t kSeekFromCurrent = 1;
+inline constexpr uint8_t kSeekFromEnd = 2;
+
+struct Date {
+  int year;   // e.g. 1991
+  int month;  // 1..12
+  int day;    // 1..31
+};
+
+// The text screen. Positions count from 1. Text is bytes in code page 437;
+// CR moves to column 1, LF to the next row (scrolling at the bottom).
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void ClearScreen() = 0;
+  // A position outside the screen is ignored.
+  virtual void GotoXY(int column, int row) = 0;
+  // The row on which the next character will land.
+  virtual int WhereY() = 0;
+  // Returns 0, or a DOS error code when the output device failed.
+  virtual uint16_t Write(const uint8_t* bytes, size_t count) = 0;
+  // Brings the output device up to date; returns 0 or a DOS error code.
+  virtual uint16_t Flush() = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // DOS file services. Names are zero-terminated.
+  virtual int DosMajorVersion() = 0;
+  virtual DosCall Open(const char* name, uint8_t mode) = 0;
+  virtual DosCall Create(const char* name, uint16_t attribute) = 0;
+  // Reads at most `count` bytes; a count of 0 in `value` means end of file.
+  virtual DosCall Read(uint16_t handle, uint8_t* buffer, uint16_t count) = 0;
+  // Writes all `count` bytes or fails.
+  virtual DosCall Write(uint16_t handle, const uint8_t* buffer,
+                        uint16_t count) = 0;
+  // On success `*position` holds the new 32-bit position.
+  virtual DosCall Seek(uint16_t handle, int32_t offset, uint8_t method,
+                       int32_t* position) = 0;
+  virtual DosCall Close(uint16_t handle) = 0;
+  // True when an entry matching `name` exists under the attribute mask.
+  virtual bool FindFirst(const char* name, uint8_t attributeMask) = 0;
+
+  // 55 ms ticks since local midnight, restarting at 0 at midnight.
+  virtual uint32_t TicksSinceMidnight() = 0;
+  // Gives the processor away for about `ms` milliseconds between clock reads.
+  virtual void Nap(uint32_t ms) = 0;
+
+  virtual Date SystemDate() = 0;
+
+  // Copies the variable's value, cut to `capacity` - 1 bytes and
+  // zero-terminated, into `out`; returns false (and "" in `out`) when unset.
+  virtual bool GetEnvironment(const char* name, char* out,
+                              size_t capacity) = 0;
+
+  virtual Console& TheConsole() = 0;
+
+  // Writes a last-resort message where the operator will see it even when
+  // the console has failed (standard error on POSIX).
+  virtual void WriteDiagnostic(const char* text, size_t length) = 0;
+
+  // Ends the process with `code`, bringing the console up to date first.
+  [[noreturn]] virtual void Exit(int code) = 0;
+};
+
+// The platform in use. Installed once at start-up (or by a test).
+Platform& Current();
+void Install(Platform* platform);
+
+}  // namespace logtally::platform

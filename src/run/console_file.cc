@@ -1,0 +1,59 @@
+#include "run/console_file.h"
+
+#include "platform/platform.h"
+#include "run/io_check.h"
+
+namespace logtally {
+
+namespace {
+
+TextFile console;
+
+constexpr uint16_t kConsoleHandle = 1;
+
+platform::Console& Screen() { return platform::Current().TheConsole(); }
+
+// Hands the buffered text to the screen.
+uint16_t ConsoleTransfer(TextFile& file) {
+  uint16_t error = 0;
+  if (file.BufferPos > 0) error = Screen().Write(file.Buffer, file.BufferPos);
+  file.BufferPos = 0;
+  file.BufferEnd = 0;
+  return error;
+}
+
+uint16_t ConsoleOpen(TextFile& file) {
+  file.TransferHook = ConsoleTransfer;
+  file.FlushHook = ConsoleTransfer;
+  file.CloseHook = ConsoleTransfer;
+  file.Handle = kConsoleHandle;
+  return 0;
+}
+
+}  // namespace
+
+TextFile& Console() { return console; }
+
+void OpenConsole() {
+  console = TextFile{};
+  console.BufferSize = kOwnBufferSize;
+  console.Buffer = console.OwnBuffer;
+  console.OpenHook = ConsoleOpen;
+  console.Mode = ModeOutput;
+  ConsoleOpen(console);
+}
+
+void ClearScreen() { Screen().ClearScreen(); }
+
+void GotoXY(int column, int row) { Screen().GotoXY(column, row); }
+
+int WhereY() { return Screen().WhereY(); }
+
+void ConsoleLine(std::string_view text) {
+  WriteText(console, text);
+  WriteLineEnd(console);
+  EndWriteStatement(console);
+  CheckIo(console, "WRITE");
+}
+
+}  // namespace logtally

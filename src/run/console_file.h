@@ -1,0 +1,25 @@
+// The console as a text channel: a TextFile whose hooks hand text to the
+// platform's screen, plus the screen operations the run uses.
+#pragma once
+
+#include <string_view>
+
+#include "run/text_file.h"
+
+namespace logtally {
+
+// The console's TextFile, open for writing after OpenConsole.
+TextFile& Console();
+// Sets the console channel up; called once at start-up.
+void OpenConsole();
+
+void ClearScreen();
+// Cursor to `column`, `row` (from 1); outside the screen it is ignored.
+void GotoXY(int column, int row);
+// The row on which the next character will land.
+int WhereY();
+
+// One write statement: `text` and a line end, then the check.
+void ConsoleLine(std::string_view text);
+
+}  // namespace logtally

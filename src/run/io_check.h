@@ -1,0 +1,20 @@
+// The input/output check that follows every input/output statement: a
+// pending error ends the run with "Runtime error NNN at <where>." and the
+// error number's low byte as exit code.
+#pragma once
+
+#include <string_view>
+
+#include "run/text_file.h"
+
+namespace logtally {
+
+// Ends the run when an error is pending. `operation` and the file's bound
+// name form the location shown in the report.
+void CheckIo(const TextFile& file, std::string_view operation);
+
+// Ends the run with the report for `error` at the given location.
+[[noreturn]] void EndRunWithError(uint16_t error, std::string_view operation,
+                                  std::string_view fileName);
+
+}  // namespace logtally

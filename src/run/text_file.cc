@@ -1,0 +1,203 @@
+#include "run/text_file.h"
+
+#include <cstring>
+
+#include "run/number_text.h"
+
+namespace logtally {
+
+namespace {
+
+uint16_t pendingIoError = 0;
+
+constexpr uint8_t kEndOfFileMark = 26;
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kLineFeed = 10;
+constexpr int kNoByte = -1;
+constexpr int kNumberCharacters = 32;
+
+bool Failed() { return pendingIoError != 0; }
+
+void Fail(uint16_t error) {
+  if (pendingIoError == 0) pendingIoError = error;
+}
+
+void RunHook(TextFile& file, FileHook hook) {
+  if (hook == nullptr) return;
+  uint16_t error = hook(file);
+  if (error != 0) Fail(error);
+}
+
+bool ReadyForInput(TextFile& file) {
+  if (Failed()) return false;
+  if (file.Mode == ModeInput) return true;
+  Fail(file.Mode == ModeClosed ? kErrorFileNotOpen : kErrorNotOpenForInput);
+  return false;
+}
+
+bool ReadyForOutput(TextFile& file) {
+  if (Failed()) return false;
+  if (file.Mode == ModeOutput) return true;
+  Fail(file.Mode == ModeClosed ? kErrorFileNotOpen : kErrorNotOpenForOutput);
+  return false;
+}
+
+// The next byte without consuming it, refilling the buffer when it is used
+// up; kNoByte at the end of the input or after an error.
+int PeekByte(TextFile& file) {
+  if (file.BufferPos >= file.BufferEnd) {
+    RunHook(file, file.TransferHook);
+    if (Failed() || file.BufferPos >= file.BufferEnd) return kNoByte;
+  }
+  return file.Buffer[file.BufferPos];
+}
+
+// The next byte of text: kNoByte also at the end mark 26.
+int PeekTextByte(TextFile& file) {
+  int byte = PeekByte(file);
+  return byte == kEndOfFileMark ? kNoByte : byte;
+}
+
+void SkipByte(TextFile& file) { ++file.BufferPos; }
+
+void PutByte(TextFile& file, uint8_t byte) {
+  if (Failed()) return;
+  file.Buffer[file.BufferPos++] = byte;
+  if (file.BufferPos >= file.BufferSize) RunHook(file, file.TransferHook);
+}
+
+void PutBlanks(TextFile& file, int count) {
+  for (int i = 0; i < count; ++i) PutByte(file, ' ');
+}
+
+void Open(TextFile& file, FileMode mode) {
+  if (Failed()) return;
+  if (file.Mode == ModeInput || file.Mode == ModeOutput) CloseFile(file);
+  if (Failed()) return;
+  if (file.OpenHook == nullptr) {
+    Fail(kErrorFileNotAssigned);
+    return;
+  }
+  file.Mode = mode;
+  file.BufferPos = 0;
+  file.BufferEnd = 0;
+  uint16_t error = file.OpenHook(file);
+  if (error != 0) {
+    Fail(error);
+    file.Mode = ModeClosed;
+  }
+}
+
+}  // namespace
+
+uint16_t PendingIoError() { return pendingIoError; }
+void SetPendingIoError(uint16_t error) { pendingIoError = error; }
+uint16_t TakePendingIoError() {
+  uint16_t error = pendingIoError;
+  pendingIoError = 0;
+  return error;
+}
+
+std::string_view BoundNameOf(const TextFile& file) {
+  return {file.BoundName, strnlen(file.BoundName, kBoundNameSize)};
+}
+
+void OpenForReading(TextFile& file) { Open(file, ModeInput); }
+void CreateForWriting(TextFile& file) { Open(file, ModeOutput); }
+void OpenForAppending(TextFile& file) { Open(file, ModeAppend); }
+
+void CloseFile(TextFile& file) {
+  if (Failed()) return;
+  if (file.Mode != ModeInput && file.Mode != ModeOutput) {
+    Fail(kErrorFileNotOpen);
+    return;
+  }
+  if (file.Mode == ModeOutput) RunHook(file, file.TransferHook);
+  // The close runs even after a failed last transfer, so no handle leaks;
+  // the first error is the one reported.
+  uint16_t error = file.CloseHook != nullptr ? file.CloseHook(file) : 0;
+  if (error != 0) Fail(error);
+  file.Mode = ModeClosed;
+}
+
+bool AtEndOfFile(TextFile& file) {
+  if (!ReadyForInput(file)) return true;
+  return PeekTextByte(file) == kNoByte;
+}
+
+int ReadChars(TextFile& file, char* destination, int capacity) {
+  if (!ReadyForInput(file)) return 0;
+  int count = 0;
+  while (count < capacity) {
+    int byte = PeekTextByte(file);
+    if (byte == kNoByte || byte == kCarriageReturn) break;
+    destination[count++] = static_cast<char>(byte);
+    SkipByte(file);
+  }
+  return count;
+}
+
+void ReadLineEnd(TextFile& file) {
+  if (!ReadyForInput(file)) return;
+  int byte = PeekTextByte(file);
+  while (byte != kNoByte && byte != kCarriageReturn) {
+    SkipByte(file);
+    byte = PeekTextByte(file);
+  }
+  if (byte != kCarriageReturn) return;
+  SkipByte(file);
+  if (PeekTextByte(file) == kLineFeed) SkipByte(file);
+}
+
+int32_t ReadNumber(TextFile& file) {
+  if (!ReadyForInput(file)) return 0;
+  int byte = PeekTextByte(file);
+  while (byte != kNoByte && byte <= ' ') {
+    SkipByte(file);
+    byte = PeekTextByte(file);
+  }
+  if (byte == kNoByte) return 0;
+  char characters[kNumberCharacters];
+  int count = 0;
+  while (byte != kNoByte && byte > ' ') {
+    if (count < kNumberCharacters) characters[count++] = static_cast<char>(byte);
+    SkipByte(file);
+    byte = PeekTextByte(file);
+  }
+  if (Failed()) return 0;
+  int32_t value = 0;
+  if (!ParseWholeNumber({characters, static_cast<size_t>(count)}, value)) {
+    Fail(kErrorInvalidNumber);
+    return 0;
+  }
+  return value;
+}
+
+void WriteText(TextFile& file, std::string_view text, int width) {
+  if (!ReadyForOutput(file)) return;
+  PutBlanks(file, width - static_cast<int>(text.size()));
+  for (char c : text) PutByte(file, static_cast<uint8_t>(c));
+}
+
+void WriteChar(TextFile& file, char c, int width) {
+  WriteText(file, std::string_view(&c, 1), width);
+}
+
+void WriteNumber(TextFile& file, int64_t value, int width) {
+  char digits[21];
+  int length = FormatDecimal(value, digits);
+  WriteText(file, {digits, static_cast<size_t>(length)}, width);
+}
+
+void WriteLineEnd(TextFile& file) {
+  if (!ReadyForOutput(file)) return;
+  PutByte(file, kCarriageReturn);
+  PutByte(file, kLineFeed);
+}
+
+void EndWriteStatement(TextFile& file) {
+  if (!ReadyForOutput(file)) return;
+  RunHook(file, file.FlushHook);
+}
+
+}  // namespace logtally
