@@ -1,0 +1,77 @@
+#include "callerlog/log_selection.h"
+
+#include "run/config.h"
+#include "run/console_file.h"
+#include "run/io_check.h"
+#include "run/number_text.h"
+#include "run/run_state.h"
+#include "sharedfile/shared_driver.h"
+
+namespace logtally {
+
+namespace {
+
+LogSelectionRecord selection;
+TextFile callerLogFile;
+
+void ShowLogHeading() {
+  TextFile& console = Console();
+  WriteLineEnd(console);
+  EndWriteStatement(console);
+  CheckIo(console, "WRITE");
+  if (RunState().TestingPass) {
+    WriteText(console, "TESTING Caller logs...");
+  } else {
+    WriteText(console, "Reading Caller log #");
+    WriteNumber(console, RunState().CurrentLog);
+    WriteLineEnd(console);
+  }
+  EndWriteStatement(console);
+  CheckIo(console, "WRITE");
+}
+
+void SelectNumberedLog() {
+  const ConfigRecord& config = Config();
+  RunStateRecord& run = RunState();
+  ++run.CurrentLog;
+  selection.LineCounter = 0;
+  ShowLogHeading();
+  selection.ProgressRow = WhereY();
+  NumberToText(run.CurrentLog, selection.LogNumberText);
+  selection.LogFileName.Assign(config.LogDirectory.View());
+  selection.LogFileName.Append(config.LogBaseName.View());
+  selection.LogFileName.Append(selection.LogNumberText.View());
+}
+
+void SelectSingleLog() {
+  const ConfigRecord& config = Config();
+  selection.LogFileName.Assign(config.LogDirectory.View());
+  selection.LogFileName.Append(config.LogBaseName.View());
+  RunState().CurrentLog = 1;
+  selection.ProgressRow = WhereY();
+}
+
+}  // namespace
+
+LogSelectionRecord& LogSelection() { return selection; }
+TextFile& CallerLogFile() { return callerLogFile; }
+
+void ResetLogSelection() {
+  selection = LogSelectionRecord{};
+  callerLogFile = TextFile{};
+}
+
+void OpenCallerLog() {
+  const ConfigRecord& config = Config();
+  if (config.MultiLog == "YES") SelectNumberedLog();
+  if (config.MultiLog == "NO") SelectSingleLog();
+  if (callerLogFile.Mode == ModeInput) {
+    CloseFile(callerLogFile);
+    CheckIo(callerLogFile, "CLOSE");
+  }
+  AssignShared(callerLogFile, selection.LogFileName.View());
+  OpenForReading(callerLogFile);
+  CheckIo(callerLogFile, "OPEN");
+}
+
+}  // namespace logtally

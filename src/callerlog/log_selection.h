@@ -1,0 +1,30 @@
+// Choosing and opening the caller log to read next: one log, or several
+// numbered ones, with their headings on the console.
+#pragma once
+
+#include <cstdint>
+
+#include "run/bounded_string.h"
+#include "run/text_file.h"
+
+namespace logtally {
+
+struct LogSelectionRecord {
+  // Directory, base name and (with several logs) the whole log number.
+  BoundedString<64> LogFileName;
+  BoundedString<5> LogNumberText;
+  // Console row of the "Line #" progress text.
+  int ProgressRow = 1;
+  // Lines read so far from the current log.
+  int64_t LineCounter = 0;
+};
+
+LogSelectionRecord& LogSelection();
+TextFile& CallerLogFile();
+void ResetLogSelection();
+
+// Advances CurrentLog, shows the log's heading, closes the previous log and
+// opens the next one for reading.
+void OpenCallerLog();
+
+}  // namespace logtally

@@ -1,0 +1,129 @@
+#include "callerlog/record_scanner.h"
+
+#include "callerlog/caller_fields.h"
+#include "callerlog/caller_table.h"
+#include "callerlog/log_selection.h"
+#include "run/config.h"
+#include "run/console_file.h"
+#include "run/io_check.h"
+#include "run/run_state.h"
+#include "run/text_file.h"
+
+namespace logtally {
+
+namespace {
+
+RecordScannerRecord scanner;
+
+constexpr std::string_view kSeparator = "**********";
+constexpr int kDateWidth = 8;
+constexpr int kDateMarkColumn = 9;
+
+bool LogAtEnd() {
+  TextFile& log = CallerLogFile();
+  bool atEnd = AtEndOfFile(log);
+  CheckIo(log, "READ");
+  return atEnd;
+}
+
+bool IsSeparator(const BoundedString<kLogLineWidth>& line) {
+  return line.View().substr(0, kSeparator.size()) == kSeparator;
+}
+
+void ShowProgress() {
+  LogSelectionRecord& selection = LogSelection();
+  TextFile& console = Console();
+  GotoXY(1, selection.ProgressRow);
+  WriteText(console, "Line #");
+  WriteNumber(console, selection.LineCounter);
+  EndWriteStatement(console);
+  CheckIo(console, "WRITE");
+  selection.ProgressRow = WhereY();
+}
+
+enum class Step { Accepted, ScanEnds };
+
+// Phase A: reads until a line of today is found. A separator on the way
+// marks that a record may begin; the log's last line never counts.
+Step SeekFirstLine() {
+  for (;;) {
+    scanner.LineAccepted = true;
+    ReadLogLine();
+    if (IsSeparator(scanner.CurrentLine)) scanner.SeparatorSeen = true;
+    if (LogAtEnd()) return Step::ScanEnds;
+    CheckLineDate();
+    if (scanner.LineAccepted) return Step::Accepted;
+  }
+}
+
+// Phase B: reads until the record's second line of today. A separator
+// first cuts the record short.
+Step SeekLastLine() {
+  for (;;) {
+    scanner.LineAccepted = true;
+    ReadLogLine();
+    if (IsSeparator(scanner.CurrentLine)) {
+      scanner.SeparatorSeen = false;
+      return Step::ScanEnds;
+    }
+    if (LogAtEnd()) return Step::ScanEnds;
+    CheckLineDate();
+    if (scanner.LineAccepted) return Step::Accepted;
+  }
+}
+
+}  // namespace
+
+RecordScannerRecord& RecordScanner() { return scanner; }
+void ResetRecordScanner() { scanner = RecordScannerRecord{}; }
+
+void ReadLogLine() {
+  if (LogAtEnd()) return;
+  TextFile& log = CallerLogFile();
+  ReadText(log, scanner.CurrentLine);
+  ReadLineEnd(log);
+  CheckIo(log, "READ");
+  ShowProgress();
+  ++LogSelection().LineCounter;
+}
+
+void CheckLineDate() {
+  const ConfigRecord& config = Config();
+  std::string_view line = scanner.CurrentLine.View();
+  if (config.DatedLines == "YES") {
+    if (line.substr(0, kDateWidth) != RunState().TodayStamp.View()) {
+      scanner.LineAccepted = false;
+    }
+  }
+  if (config.DatedLines == "NO") {
+    size_t mark = line.find(" (");
+    if (mark == std::string_view::npos || mark + 1 != kDateMarkColumn) {
+      scanner.LineAccepted = false;
+    }
+  }
+}
+
+void ScanCallerRecord() {
+  for (;;) {
+    if (SeekFirstLine() == Step::ScanEnds) return;
+    scanner.RecordFirstLine = scanner.CurrentLine;
+    if (SeekLastLine() == Step::ScanEnds) return;
+    scanner.RecordLastLine = scanner.CurrentLine;
+    if (scanner.SeparatorSeen) return;
+  }
+}
+
+void ProcessCallerRecord() {
+  ScanCallerRecord();
+  if (!scanner.SeparatorSeen) {
+    scanner.SeparatorSeen = true;
+    return;
+  }
+  if (LogAtEnd()) return;
+  ExtractCallerName();
+  ExtractCallerPlace();
+  ComputeCallMinutes();
+  TallyCaller();
+}
+
+}  // namespace logtally

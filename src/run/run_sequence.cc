@@ -1,0 +1,173 @@
+#include "run/run_sequence.h"
+
+#include "bulletin/bulletin_files.h"
+#include "bulletin/bulletin_frame.h"
+#include "callerlog/caller_fields.h"
+#include "callerlog/caller_table.h"
+#include "callerlog/log_selection.h"
+#include "callerlog/record_scanner.h"
+#include "platform/platform.h"
+#include "run/config.h"
+#include "run/console_file.h"
+#include "run/exit_codes.h"
+#include "run/io_check.h"
+#include "run/read_config.h"
+#include "run/run_state.h"
+#include "sharedfile/dos_state.h"
+#include "sharedfile/retry_count.h"
+#include "sharedfile/shared_driver.h"
+
+namespace logtally {
+
+namespace {
+
+void WriteBanner() {
+  TextFile& console = Console();
+  WriteText(console, kProgramTitle);
+  WriteText(console, " ");
+  WriteText(console, kProgramVersion);
+  WriteText(console, " ");
+  WriteText(console, kProgramDate);
+  WriteLineEnd(console);
+  EndWriteStatement(console);
+  CheckIo(console, "WRITE");
+  ConsoleLine("");
+}
+
+void ClearReadingState() {
+  RunStateRecord& run = RunState();
+  RecordScanner().SeparatorSeen = false;
+  NextSlot() = 0;
+  run.CurrentLog = 0;
+  LogSelection().LineCounter = 0;
+  run.FirstCaller = false;
+}
+
+bool CallerLogAtEnd() {
+  bool atEnd = AtEndOfFile(CallerLogFile());
+  CheckIo(CallerLogFile(), "READ");
+  return atEnd;
+}
+
+// The number of the last log: with a single log it is read once, whatever
+// the configured count.
+int16_t LastLogNumber() {
+  return Config().MultiLog == "YES" ? Config().LogCount : 1;
+}
+
+void ReadingPass() {
+  RunStateRecord& run = RunState();
+  NextSlot() = 1;
+  run.CurrentLog = 0;
+  do {
+    if (run.CurrentLog <= LastLogNumber()) OpenCallerLog();
+    while (!CallerLogAtEnd()) ProcessCallerRecord();
+  } while (run.CurrentLog != LastLogNumber());
+}
+
+void ReportLeftOutCallers() {
+  if (LeftOutCallers() == 0) return;
+  TextFile& console = Console();
+  WriteLineEnd(console);
+  WriteText(console, "The caller table is full: ");
+  WriteNumber(console, LeftOutCallers());
+  WriteText(console, " more callers were left out");
+  EndWriteStatement(console);
+  CheckIo(console, "WRITE");
+}
+
+void CreateBulletins() {
+  const ConfigRecord& config = Config();
+  AssignShared(PlainBulletin(), config.PlainBulletinFile.View());
+  AssignShared(AnsiBulletin(), config.AnsiBulletinFile.View());
+  CreateForWriting(PlainBulletin());
+  CheckIo(PlainBulletin(), "CREATE");
+  CreateForWriting(AnsiBulletin());
+  CheckIo(AnsiBulletin(), "CREATE");
+}
+
+void CloseBulletins() {
+  CloseFile(PlainBulletin());
+  CheckIo(PlainBulletin(), "CLOSE");
+  CloseFile(AnsiBulletin());
+  CheckIo(AnsiBulletin(), "CLOSE");
+}
+
+void WriteClosingLines() {
+  TextFile& console = Console();
+  WriteText(console, "DONE!");
+  WriteLineEnd(console);
+  EndWriteStatement(console);
+  CheckIo(console, "WRITE");
+  WriteText(console, "All done ");
+  WriteText(console, Config().SysopName.View());
+  WriteText(console, ", ready to load the board!");
+  WriteLineEnd(console);
+  EndWriteStatement(console);
+  CheckIo(console, "WRITE");
+}
+
+void TwoDigits(int value, BoundedString<255>& stamp) {
+  stamp.Append(static_cast<char>('0' + value / 10 % 10));
+  stamp.Append(static_cast<char>('0' + value % 10));
+}
+
+}  // namespace
+
+void BuildTodayStamp() {
+  platform::Date date = platform::Current().SystemDate();
+  // Years from 2100 on keep the two-digit form: the year modulo 100.
+  int year = (date.year % 100 + 100) % 100;
+  BoundedString<255>& stamp = RunState().TodayStamp;
+  stamp.Clear();
+  TwoDigits(date.month, stamp);
+  stamp.Append('-');
+  TwoDigits(date.day, stamp);
+  stamp.Append('-');
+  TwoDigits(year, stamp);
+}
+
+void RunSequence() {
+  RunStateRecord& run = RunState();
+  ClearScreen();
+  WriteBanner();
+  ReadConfig();
+  ValidateConfig();
+  ClearReadingState();
+  BuildTodayStamp();
+  run.TestingPass = true;
+  OpenCallerLog();
+  run.TestingPass = false;
+  if (!CallerLogAtEnd()) ReadingPass();
+  ReportLeftOutCallers();
+  run.FirstCaller = NextSlot() < 2;
+  CreateBulletins();
+  TextFile& console = Console();
+  WriteLineEnd(console);
+  WriteText(console, "Writing the bulletins to disk...");
+  EndWriteStatement(console);
+  CheckIo(console, "WRITE");
+  WriteBulletins();
+  CloseBulletins();
+  WriteClosingLines();
+}
+
+void ResetAllState() {
+  ResetConfig();
+  ResetRunState();
+  ResetCallerTable();
+  ResetCallerFields();
+  ResetRecordScanner();
+  ResetLogSelection();
+  ResetDosState();
+  TakePendingIoError();
+}
+
+void RunLogtally() {
+  ReadRetryCount();
+  OpenConsole();
+  RunSequence();
+  platform::Current().Exit(kExitSuccess);
+}
+
+}  // namespace logtally

@@ -1,0 +1,96 @@
+#include "sharedfile/dos_state.h"
+
+#include <cstring>
+
+#include "run/console_file.h"
+#include "run/io_check.h"
+#include "sharedfile/pause.h"
+
+namespace logtally {
+
+const char* const OperationNames[kOperationCount] = {
+    "OPEN", "CREAT", "CLOSE", "TIMES", "READ",
+    "WRITE", "RSEEK", "LSEEK", "LOCK", "UNLCK"};
+
+namespace {
+
+char currentFileName[kFileNameLength + 1] = {};
+size_t currentFileNameLength = 0;
+uint16_t dosResult = 0;
+bool latestCallFailed = false;
+uint16_t lastDosError = 0;
+
+constexpr uint32_t kReportPauseMillis = 3000;
+
+void WriteErrorText(TextFile& console, uint16_t code) {
+  switch (code) {
+    case platform::kDosFileNotFound:
+      WriteText(console, "FILE NOT FOUND");
+      break;
+    case platform::kDosPathNotFound:
+      WriteText(console, "DIR NOT FOUND");
+      break;
+    case platform::kDosAccessDenied:
+      WriteText(console, "ACCESS DENIED");
+      break;
+    default:
+      WriteNumber(console, code);
+  }
+}
+
+}  // namespace
+
+std::string_view CurrentFileName() {
+  return {currentFileName, currentFileNameLength};
+}
+
+const char* CurrentFileNameForDos() { return currentFileName; }
+
+bool PrepareFileName(std::string_view name) {
+  if (name.size() > kFileNameLength) name = name.substr(0, kFileNameLength);
+  while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') {
+    name.remove_suffix(1);
+  }
+  std::memcpy(currentFileName, name.data(), name.size());
+  currentFileName[name.size()] = '\0';
+  currentFileNameLength = name.size();
+  return !name.empty();
+}
+
+uint16_t DosResult() { return dosResult; }
+void SetDosResult(uint16_t value) { dosResult = value; }
+uint16_t LastDosError() { return lastDosError; }
+
+void RecordDosCall(platform::DosCall call) {
+  dosResult = call.value;
+  latestCallFailed = !call.ok;
+}
+
+void ReportDosError(int operation) {
+  lastDosError = dosResult;
+  if (!latestCallFailed) return;
+  TextFile& console = Console();
+  WriteText(console, " DOS error [");
+  WriteErrorText(console, dosResult);
+  WriteText(console, "] on file [");
+  WriteText(console, CurrentFileName());
+  WriteText(console, "] during [");
+  WriteText(console, OperationNames[operation]);
+  WriteText(console, "]");
+  WriteLineEnd(console);
+  EndWriteStatement(console);
+  CheckIo(console, "WRITE");
+  dosResult = kDosReported;
+  latestCallFailed = false;
+  PauseMillis(kReportPauseMillis);
+}
+
+void ResetDosState() {
+  currentFileName[0] = '\0';
+  currentFileNameLength = 0;
+  dosResult = 0;
+  latestCallFailed = false;
+  lastDosError = 0;
+}
+
+}  // namespace logtally

@@ -1,0 +1,56 @@
+// State shared by the retrying file primitives: the name of the latest
+// name-based operation, the result of the latest DOS call and the error
+// reported last, plus the error report itself.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace logtally {
+
+// Indexes into OperationNames.
+enum DosOperation : int {
+  kOperationOpen = 0,
+  kOperationCreate = 1,
+  kOperationClose = 2,
+  kOperationTimes = 3,
+  kOperationRead = 4,
+  kOperationWrite = 5,
+  kOperationRseek = 6,
+  kOperationLseek = 7,
+  kOperationLock = 8,
+  kOperationUnlock = 9,
+};
+
+inline constexpr int kOperationCount = 10;
+extern const char* const OperationNames[kOperationCount];
+
+inline constexpr int kFileNameLength = 64;
+inline constexpr uint16_t kDosReported = 0xFFFF;
+
+// The trimmed name of the latest name-based operation.
+std::string_view CurrentFileName();
+// The same name, zero-terminated, as handed to the platform.
+const char* CurrentFileNameForDos();
+// Cuts the name to 64 characters, removes trailing characters of code 32 or
+// less and stores it as CurrentFileName; false when nothing is left.
+bool PrepareFileName(std::string_view name);
+
+// Result of the latest DOS call: handle, count or low position word on
+// success, the DOS error code on failure, 65535 after a report.
+uint16_t DosResult();
+void SetDosResult(uint16_t value);
+uint16_t LastDosError();
+// Records the outcome of a platform call in DosResult.
+void RecordDosCall(platform::DosCall call);
+
+// Reports the latest DOS call when it failed: one console line naming the
+// error, CurrentFileName and the operation, then a pause of 3000 ms.
+void ReportDosError(int operation);
+
+// Back to the start-of-run state.
+void ResetDosState();
+
+}  // namespace logtally

@@ -1,0 +1,23 @@
+// The driver that binds a TextFile to a named file: every open is shared and
+// retried, every failed DOS call is reported, creating empties the file and
+// appending continues on an end-of-file mark.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "run/text_file.h"
+
+namespace logtally {
+
+// Binds `file` to the first 64 characters of `name`, closing it first when
+// it is still open. The file gets its own 128-character buffer.
+void AssignShared(TextFile& file, std::string_view name);
+
+uint16_t SharedOpenHook(TextFile& file);
+uint16_t SharedReadHook(TextFile& file);
+uint16_t SharedWriteHook(TextFile& file);
+uint16_t SharedFlushHook(TextFile& file);
+uint16_t SharedCloseHook(TextFile& file);
+
+}  // namespace logtally
