@@ -7,5 +7,7 @@ namespace logtally {
 
 TextFile& PlainBulletin();
 TextFile& AnsiBulletin();
+// Both back to unbound and closed.
+void ResetBulletinFiles();
 
 }  // namespace logtally

@@ -15,4 +15,9 @@ Platform& Current() {
 
 void Install(Platform* platform) { installed = platform; }
 
+void ExitProcess(int code) {
+  Current().Exit(code);
+  std::abort();  // Exit does not return; this keeps the promise checkable.
+}
+
 }  // namespace logtally::platform

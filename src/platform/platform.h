@@ -102,4 +102,7 @@ class Platform {
 Platform& Current();
 void Install(Platform* platform);
 
+// Ends the process through the platform in use.
+[[noreturn]] void ExitProcess(int code);
+
 }  // namespace logtally::platform

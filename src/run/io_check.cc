@@ -46,7 +46,7 @@ void EndRunWithError(uint16_t error, std::string_view operation,
     report.Append('\n');
     system.WriteDiagnostic(report.View().data(), report.View().size());
   }
-  system.Exit(static_cast<int>(error & 0xFFu));
+  platform::ExitProcess(static_cast<int>(error & 0xFFu));
 }
 
 }  // namespace logtally

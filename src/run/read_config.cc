@@ -86,7 +86,7 @@ bool IsYesOrNo(const BoundedString<3>& value) {
   WriteLineEnd(console);
   EndWriteStatement(console);
   CheckIo(console, "WRITE");
-  platform::Current().Exit(kExitBadConfig);
+  platform::ExitProcess(kExitBadConfig);
 }
 
 }  // namespace

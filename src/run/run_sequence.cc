@@ -2,6 +2,7 @@
 
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_frame.h"
+#include "bulletin/caller_list.h"
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/log_selection.h"
@@ -160,6 +161,8 @@ void ResetAllState() {
   ResetRecordScanner();
   ResetLogSelection();
   ResetDosState();
+  ResetBulletinFiles();
+  StartCallerList();
   TakePendingIoError();
 }
 
@@ -167,7 +170,7 @@ void RunLogtally() {
   ReadRetryCount();
   OpenConsole();
   RunSequence();
-  platform::Current().Exit(kExitSuccess);
+  platform::ExitProcess(kExitSuccess);
 }
 
 }  // namespace logtally

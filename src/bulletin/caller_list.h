@@ -1,0 +1,48 @@
+// The caller list of both bulletins: a heading, one row per caller of the
+// caller table (boxed and coloured in the ANSI bulletin) and a totals line.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace logtally {
+
+inline constexpr int16_t kFirstRowColour = 37;
+inline constexpr int16_t kLastRowColour = 31;
+
+// State of one list, from StartCallerList to WriteTotals.
+struct CallerListRecord {
+  int16_t Slot = 1;                     // the slot whose row comes next
+  int16_t RowColour = kFirstRowColour;  // ANSI colour code of the next row
+  int32_t TotalCalls = 0;
+  int32_t TotalMinutes = 0;
+  int32_t TotalHours = 0;       // whole hours in TotalMinutes
+  int32_t LeftoverMinutes = 0;  // minutes after TotalHours
+  std::string_view CallsWord;
+  std::string_view MinutesWord;
+  std::string_view HoursWord;
+};
+
+CallerListRecord& CallerList();
+
+// Sets the list state to its starting values: slot 1, colour 37, sums 0.
+void StartCallerList();
+
+// The heading of both bulletins and the top of the ANSI box.
+void WriteListHeading();
+
+// One row per caller in slot order, from the current slot up to
+// NextSlot() - 1; leaves the sums at their final values.
+void WriteCallerRows();
+
+// The row of the current slot in both bulletins, with RowColour, CallsWord
+// and MinutesWord as they stand.
+void WriteCallerRow();
+
+// Steps RowColour through 37, 36, ..., 31 and back to 37.
+void NextRowColour();
+
+// The bottom of the ANSI box and the totals line of both bulletins.
+void WriteTotals();
+
+}  // namespace logtally

@@ -1,0 +1,113 @@
+#include "callerlog/caller_fields.h"
+
+#include <string>
+
+#include "callerlog/record_scanner.h"
+#include "platform/fake_platform_fixture.h"
+
+namespace logtally {
+namespace {
+
+std::string Padded(const std::string& text) {
+  return text + std::string(25 - text.size(), ' ');
+}
+
+class CallerFieldsTest : public FakePlatformTest {
+ protected:
+  void Extract(const std::string& first, const std::string& last = "") {
+    RecordScanner().RecordFirstLine.Assign(first);
+    RecordScanner().RecordLastLine.Assign(last);
+    ExtractCallerName();
+    ExtractCallerPlace();
+    ComputeCallMinutes();
+  }
+  std::string Name() { return std::string(CallerFields().CallerName.View()); }
+  std::string Place() { return std::string(CallerFields().CallerPlace.View()); }
+};
+
+TEST_F(CallerFieldsTest, TheWorkedExample) {
+  Extract("12-27-91 (14:05) Pat Sample (A) Anytown", "12-27-91 (14:31) x");
+  EXPECT_EQ(Name(), Padded("Pat Sample "));
+  EXPECT_EQ(Place(), Padded("Anytown"));
+  EXPECT_EQ(CallerFields().CallMinutes, 27);
+}
+
+TEST_F(CallerFieldsTest, NameColumns) {
+  const std::string head = "12-27-91 (14:05) ";
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"a name longer than 25 characters",
+       head + "Alexandra Bartholomew-Smithson (A) X",
+       "Alexandra Bartholomew-Smi"},
+      {"a four-character tag before the name", head + "(S) Pat Sample (A) X",
+       Padded("Pat Sample ")},
+      {"a line shorter than 18 characters", "12-27-91 (14:05)", Padded("")},
+      {"no parenthesis within 31 columns",
+       head + std::string(40, 'n'), std::string(25, 'n')},
+      {"a parenthesis in column 18 is taken as a tag", head + "(A) Place",
+       Padded("Place")},
+      {"a parenthesis in the start column gives blanks", head + "(S) (A) Place",
+       Padded("")},
+      {"the name ends at the line's end", head + "Pat", Padded("Pat")},
+  };
+  for (const Case& c : cases) {
+    Extract(c.line);
+    EXPECT_EQ(Name(), c.name) << c.what;
+  }
+}
+
+TEST_F(CallerFieldsTest, PlaceMarkers) {
+  const std::string head = "12-27-91 (14:05) Pat Sample ";
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string place;
+  };
+  const Case cases[] = {
+      {"(G)", head + "(G) Guestville", Padded("Guestville")},
+      {"(N) wins over an earlier (A)",
+       head + "(A) Anytown" + std::string(21, ' ') + "(N) Newplace",
+       Padded("Newplace")},
+      {"(G) wins over a later (A)", head + "(A) First (G) Second",
+       Padded("Second")},
+      {"a marker that ends the line", head + "(A)", Padded("")},
+      {"a place longer than 25 characters",
+       head + "(A) " + std::string(30, 'p'), std::string(25, 'p')},
+      {"no marker at all", head + "from Anytown", Padded("")},
+  };
+  for (const Case& c : cases) {
+    Extract(c.line);
+    EXPECT_EQ(Place(), c.place) << c.what;
+  }
+}
+
+TEST_F(CallerFieldsTest, CallMinutes) {
+  struct Case {
+    const char* first;
+    const char* last;
+    int minutes;
+  };
+  const Case cases[] = {
+      {"14:05", "14:31", 27},
+      {"14:05", "14:05", 1},
+      {"23:50", "00:05", 16},
+      {"14:31", "14:05", -25},
+      {"14:50", "13:10", (37 - 14) * 60 + (10 - 50) + 1},
+      {" 9:05", " 9:15", 11},  // a blank then a digit reads as the digit
+      {"9 :05", "10:05", 10 * 60 + 1},  // a digit then a blank reads as 0
+      {"xx:yy", "00:10", 11},
+  };
+  for (const Case& c : cases) {
+    Extract(std::string("12-27-91 (") + c.first + ") Pat (A) X",
+            std::string("12-27-91 (") + c.last + ")");
+    EXPECT_EQ(CallerFields().CallMinutes, c.minutes)
+        << c.first << " to " << c.last;
+  }
+}
+
+}  // namespace
+}  // namespace logtally

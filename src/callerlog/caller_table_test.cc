@@ -1,0 +1,86 @@
+#include "callerlog/caller_table.h"
+
+#include <string>
+
+#include "callerlog/caller_fields.h"
+#include "platform/fake_platform_fixture.h"
+
+namespace logtally {
+namespace {
+
+class CallerTableTest : public FakePlatformTest {
+ protected:
+  void SetUp() override {
+    FakePlatformTest::SetUp();
+    NextSlot() = 1;
+  }
+  void Call(const std::string& name, const std::string& place, int minutes) {
+    CallerFields().CallerName.Assign(name);
+    CallerFields().CallerName.PadTo(25);
+    CallerFields().CallerPlace.Assign(place);
+    CallerFields().CallerPlace.PadTo(25);
+    CallerFields().CallMinutes = static_cast<int16_t>(minutes);
+    TallyCaller();
+  }
+  static std::string Trimmed(const BoundedString<25>& text) {
+    std::string s(text.View());
+    return s.erase(s.find_last_not_of(' ') + 1);
+  }
+};
+
+TEST_F(CallerTableTest, ReturningCallersAddUpAndKeepTheirFirstPlace) {
+  Call("Pat Sample", "Anytown", 27);
+  Call("Lee Other", "Elsewhere", 3);
+  Call("Pat Sample", "Othertown", 5);
+  Call("Pat Sample", "Anytown", -1);
+  ASSERT_EQ(NextSlot(), 3);
+  EXPECT_EQ(Trimmed(CallerTable()[1].Name), "Pat Sample");
+  EXPECT_EQ(Trimmed(CallerTable()[1].Place), "Anytown");
+  EXPECT_EQ(CallerTable()[1].Calls, 3);
+  EXPECT_EQ(CallerTable()[1].Minutes, 31);
+  EXPECT_EQ(Trimmed(CallerTable()[2].Name), "Lee Other");
+}
+
+TEST_F(CallerTableTest, NamesAreToldApartExactly) {
+  Call("Pat Sample", "A", 1);
+  Call("PAT SAMPLE", "A", 1);
+  Call(" Pat Sample", "A", 1);
+  EXPECT_EQ(NextSlot(), 4);
+}
+
+TEST_F(CallerTableTest, SkippedNamesAreNeverCountedButOtherSpellingsAre) {
+  SkipList()[1].Assign("Sysop Name");
+  SkipList()[1].PadTo(25);
+  SkipList()[2].Assign("Pat Sample");
+  SkipList()[2].PadTo(25);
+  Call("Pat Sample", "A", 1);
+  Call("Pat Sample", "A", 1);
+  Call("PAT SAMPLE", "A", 1);
+  ASSERT_EQ(NextSlot(), 2);
+  EXPECT_EQ(Trimmed(CallerTable()[1].Name), "PAT SAMPLE");
+}
+
+TEST_F(CallerTableTest, TheSkipTestStopsAtTheFirstEmptySlot) {
+  SkipList()[2].Assign("Pat Sample");
+  SkipList()[2].PadTo(25);
+  Call("Pat Sample", "A", 1);
+  EXPECT_EQ(NextSlot(), 2);
+}
+
+TEST_F(CallerTableTest, ANewCallerFindsNoSlotOnceAllTwoHundredAreTaken) {
+  for (int i = 0; i < 203; ++i) Call("Caller " + std::to_string(i), "A", 1);
+  Call("Caller 5", "A", 2);
+  EXPECT_EQ(NextSlot(), 201);
+  EXPECT_EQ(LeftOutCallers(), 3);
+  EXPECT_EQ(Trimmed(CallerTable()[200].Name), "Caller 199");
+  EXPECT_EQ(CallerTable()[6].Calls, 2);
+}
+
+TEST_F(CallerTableTest, SumsGoBeyondSixteenBits) {
+  for (int i = 0; i < 40000; ++i) Call("Pat Sample", "A", 2);
+  EXPECT_EQ(CallerTable()[1].Calls, 40000);
+  EXPECT_EQ(CallerTable()[1].Minutes, 80000);
+}
+
+}  // namespace
+}  // namespace logtally

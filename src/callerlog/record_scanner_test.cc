@@ -1,0 +1,164 @@
+#include "callerlog/record_scanner.h"
+
+#include <string>
+#include <vector>
+
+#include "callerlog/caller_table.h"
+#include "callerlog/log_selection.h"
+#include "platform/fake_platform_fixture.h"
+#include "run/config.h"
+#include "run/run_state.h"
+
+namespace logtally {
+namespace {
+
+const std::string kSeparator = "**********";
+
+std::string Line(const std::string& time, const std::string& rest = "",
+                 const std::string& date = "12-27-91") {
+  return date + " (" + time + ") " + rest;
+}
+
+std::string Logon(const std::string& time, const std::string& name) {
+  return Line(time, name + " (A) Anytown");
+}
+
+struct Tally {
+  std::string name;
+  int calls;
+  int minutes;
+  bool operator==(const Tally&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Tally& t) {
+  return out << t.name << "/" << t.calls << "/" << t.minutes;
+}
+
+class RecordScannerTest : public FakePlatformTest {
+ protected:
+  void SetUp() override {
+    FakePlatformTest::SetUp();
+    Config().MultiLog.Assign("NO");
+    Config().LogCount = 1;
+    Config().DatedLines.Assign("YES");
+    Config().LogBaseName.Assign("CALLER");
+    RunState().TodayStamp.Assign("12-27-91");
+  }
+
+  // Reads `bytes` as the only log, as the reading pass does.
+  std::vector<Tally> ReadLog(const std::string& bytes) {
+    fake.PutFile("CALLER", bytes);
+    NextSlot() = 1;
+    OpenCallerLog();
+    while (!AtEndOfFile(CallerLogFile())) ProcessCallerRecord();
+    std::vector<Tally> tallies;
+    for (int slot = 1; slot < NextSlot(); ++slot) {
+      const CallerEntry& entry = CallerTable()[slot];
+      std::string name(entry.Name.View());
+      name.erase(name.find_last_not_of(' ') + 1);
+      tallies.push_back({name, entry.Calls, entry.Minutes});
+    }
+    return tallies;
+  }
+
+  static std::string Lines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+  }
+};
+
+TEST_F(RecordScannerTest, WhatCountsAsACall) {
+  struct Case {
+    const char* what;
+    std::string log;
+    std::vector<Tally> expected;
+  };
+  const std::string pat = Logon("14:05", "Pat Sample");
+  const std::string left = Line("14:31", "Logoff");
+  const std::string lee = Logon("15:00", "Lee Other");
+  const std::string leeLeft = Line("15:09", "Logoff");
+  const Case cases[] = {
+      {"a record followed by a separator",
+       Lines({kSeparator, pat, "activity", left, kSeparator}),
+       {{"Pat Sample", 1, 27}}},
+      {"the second line is the log's last line",
+       Lines({kSeparator, pat, left}), {}},
+      {"the second line ends the log without a line end",
+       Lines({kSeparator, pat}) + left, {}},
+      {"the second line is followed only by the end mark",
+       Lines({kSeparator, pat, left}) + "\x1a", {}},
+      {"one empty line after the record", Lines({kSeparator, pat, left, ""}),
+       {{"Pat Sample", 1, 27}}},
+      {"a record cut short by a separator",
+       Lines({kSeparator, pat, kSeparator, lee, leeLeft, ""}),
+       {{"Lee Other", 1, 10}}},
+      {"three accepted lines: the third is dropped",
+       Lines({kSeparator, pat, left, lee, kSeparator}),
+       {{"Pat Sample", 1, 27}}},
+      {"four accepted lines: two calls",
+       Lines({kSeparator, pat, left, lee, leeLeft, ""}),
+       {{"Pat Sample", 1, 27}, {"Lee Other", 1, 10}}},
+      {"lines before the first separator are dropped in pairs",
+       Lines({pat, left, lee, kSeparator, lee, leeLeft, ""}),
+       {{"Lee Other", 1, 10}}},
+      {"nine asterisks are no separator",
+       Lines({"*********", pat, left, ""}), {}},
+      {"ten asterisks and more text are a separator",
+       Lines({"********** node 2", pat, left, ""}), {{"Pat Sample", 1, 27}}},
+      {"lines of another day are ignored",
+       Lines({kSeparator, Line("14:00", "Old Caller (A) X", "12-26-91"), pat,
+              Line("14:10", "", "12-26-91"), left, kSeparator}),
+       {{"Pat Sample", 1, 27}}},
+      {"a line of exactly the date is accepted",
+       Lines({kSeparator, pat, "12-27-91", ""}),
+       // No time on the second line: 00:00, counted as the next day.
+       {{"Pat Sample", 1, 596}}},
+  };
+  for (const Case& c : cases) {
+    ResetCallerTable();
+    ResetRecordScanner();
+    EXPECT_EQ(ReadLog(c.log), c.expected) << c.what;
+  }
+}
+
+TEST_F(RecordScannerTest, UndatedLinesAreAcceptedByTheParenthesisInColumnNine) {
+  Config().DatedLines.Assign("NO");
+  const std::string log = Lines({
+      kSeparator,
+      "Node 1   (14:05) Pat Sample (A) Anytown",
+      "xxxxxxxx (14:31) left",
+      "",
+      kSeparator,
+      "a (b)    (15:00) Lee Other (A) Elsewhere",
+      "xxxxxxxx (15:09) left",
+      "",
+  });
+  EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Pat Sample", 1, 27}}));
+}
+
+TEST_F(RecordScannerTest, OnlyTheFirstEightyCharactersOfALineAreKept) {
+  std::string longLogon = Logon("14:05", "Pat Sample") + std::string(100, 'z');
+  EXPECT_EQ(ReadLog(Lines({kSeparator, longLogon, Line("14:31"), ""})),
+            (std::vector<Tally>{{"Pat Sample", 1, 27}}));
+  EXPECT_EQ(RecordScanner().RecordFirstLine.Length(), 80);
+  EXPECT_EQ(RecordScanner().RecordFirstLine.View(), longLogon.substr(0, 80));
+}
+
+TEST_F(RecordScannerTest, ProgressShowsTheLinesReadBeforeTheCurrentOne) {
+  ReadLog(Lines({"a", "b", "c"}));
+  EXPECT_EQ(fake.Transcript(), "Line #2\n");
+  EXPECT_EQ(LogSelection().LineCounter, 3);
+}
+
+TEST_F(RecordScannerTest, TheSeparatorFlagCarriesIntoTheNextLog) {
+  // A second log's lines before its first separator form a record.
+  const std::string pat = Logon("14:05", "Pat Sample");
+  ReadLog(Lines({kSeparator, "x"}));
+  EXPECT_TRUE(RecordScanner().SeparatorSeen);
+  EXPECT_EQ(ReadLog(Lines({pat, Line("14:31"), ""})),
+            (std::vector<Tally>{{"Pat Sample", 1, 27}}));
+}
+
+}  // namespace
+}  // namespace logtally

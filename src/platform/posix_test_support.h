@@ -1,0 +1,178 @@
+// Helpers for the tests of the POSIX platform: a scoped temporary directory,
+// whole-file reads and writes, a second process that holds a lock, and a
+// function run in a child process.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace logtally::platform {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it at the end of the scope.
+class ScopedTempDir {
+ public:
+  ScopedTempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "logtally-posix-XXXXXX")
+            .string();
+    if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
+  }
+  ~ScopedTempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  // The path of `name` inside the directory.
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+
+ private:
+  std::string root_;
+};
+
+inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline void AppendToFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// `size` bytes of every value, in a pattern that does not repeat every 128
+// or 256 bytes.
+inline std::string PatternBytes(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) & 0xFF);
+  return bytes;
+}
+
+// Runs `body` in a forked child and returns its exit code (-1 when the
+// child did not exit normally). The child ends with _exit, so nothing of
+// the test framework runs twice.
+inline int RunInChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The ways in which other programs mark a file as in use.
+enum class LockKind {
+  kRecordRead,
+  kRecordWrite,
+  kOfdRead,
+  kOfdWrite,
+  kFlockShared,
+  kFlockExclusive,
+};
+
+inline const char* LockKindName(LockKind kind) {
+  switch (kind) {
+    case LockKind::kRecordRead:
+      return "record read lock";
+    case LockKind::kRecordWrite:
+      return "record write lock";
+    case LockKind::kOfdRead:
+      return "OFD read lock";
+    case LockKind::kOfdWrite:
+      return "OFD write lock";
+    case LockKind::kFlockShared:
+      return "flock LOCK_SH";
+    case LockKind::kFlockExclusive:
+      return "flock LOCK_EX";
+  }
+  return "?";
+}
+
+// A second process that opens a file, takes a lock on it and holds it until
+// Release (or the end of the scope). The constructor returns once the lock
+// is held, or once the child has failed to take it (Holding() false).
+class LockHolder {
+ public:
+  LockHolder(const std::string& path, LockKind kind, off_t start = 0,
+             off_t length = 0) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    if (pipe(release_) != 0) {
+      close(ready[0]);
+      close(ready[1]);
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(release_[1]);
+      const char taken = TakeLock(path, kind, start, length) ? 'y' : 'n';
+      char byte;
+      if (write(ready[1], &taken, 1) == 1) (void)!read(release_[0], &byte, 1);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char taken = 'n';
+    if (pid_ > 0 && read(ready[0], &taken, 1) == 1) holding_ = taken == 'y';
+    close(ready[0]);
+  }
+  ~LockHolder() { Release(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  bool Holding() const { return holding_; }
+
+  // Lets the child drop the lock and waits until it has ended.
+  void Release() {
+    if (pid_ <= 0) return;
+    (void)!write(release_[1], "x", 1);
+    close(release_[1]);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    holding_ = false;
+  }
+
+ private:
+  static bool TakeLock(const std::string& path, LockKind kind, off_t start,
+                       off_t length) {
+    const int fd = open(path.c_str(), O_RDWR);
+    if (fd < 0) return false;
+    switch (kind) {
+      case LockKind::kFlockShared:
+        return flock(fd, LOCK_SH | LOCK_NB) == 0;
+      case LockKind::kFlockExclusive:
+        return flock(fd, LOCK_EX | LOCK_NB) == 0;
+      default:
+        break;
+    }
+    const bool ofd = kind == LockKind::kOfdRead || kind == LockKind::kOfdWrite;
+    const bool read_lock =
+        kind == LockKind::kRecordRead || kind == LockKind::kOfdRead;
+    struct flock lock {};
+    lock.l_type = read_lock ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    return fcntl(fd, ofd ? F_OFD_SETLK : F_SETLK, &lock) == 0;
+  }
+
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+  bool holding_ = false;
+};
+
+}  // namespace logtally::platform

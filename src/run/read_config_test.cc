@@ -1,0 +1,190 @@
+#include "run/read_config.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/fake_platform_fixture.h"
+#include "run/config.h"
+#include "run/exit_codes.h"
+
+namespace logtally {
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+const std::vector<std::string> kHeader = {
+    "YES", "3", "YES", "CALLER", "C:\\BBS\\", "BULL.TXT", "BULL.ANS",
+    "The Board", "Sam Sysop"};
+
+std::vector<std::string> With(std::vector<std::string> lines, size_t index,
+                              const std::string& value) {
+  lines[index] = value;
+  return lines;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> lines,
+                              const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+class ReadConfigTest : public FakePlatformTest {
+ protected:
+  int Read(const std::string& bytes) {
+    fake.PutFile("Logtally.CFG", bytes);
+    return ExitCodeOf([] { ReadConfig(); });
+  }
+};
+
+TEST_F(ReadConfigTest, ReadsTheNineLinesAndListsTheSkipNames) {
+  ASSERT_EQ(Read(Lines(Plus(kHeader, {"Sam Sysop", "Pat Sample", "", "x"}))),
+            -1);
+  const ConfigRecord& config = Config();
+  EXPECT_EQ(config.MultiLog.View(), "YES");
+  EXPECT_EQ(config.LogCount, 3);
+  EXPECT_EQ(config.DatedLines.View(), "YES");
+  EXPECT_EQ(config.LogBaseName.View(), "CALLER");
+  EXPECT_EQ(config.LogDirectory.View(), "C:\\BBS\\");
+  EXPECT_EQ(config.PlainBulletinFile.View(), "BULL.TXT");
+  EXPECT_EQ(config.AnsiBulletinFile.View(), "BULL.ANS");
+  EXPECT_EQ(config.BoardName.View(), "The Board");
+  EXPECT_EQ(config.SysopName.View(), "Sam Sysop");
+  EXPECT_EQ(SkipList()[1].View(), "Sam Sysop                ");
+  EXPECT_EQ(SkipList()[2].View(), "Pat Sample               ");
+  EXPECT_TRUE(SkipList()[3].Empty());
+  EXPECT_EQ(fake.Transcript(),
+            "Skipping Sam Sysop                \n"
+            "Skipping Pat Sample               \n"
+            "\n");
+}
+
+TEST_F(ReadConfigTest, TextFieldsAreCutToTheirWidthAndNeverTrimmed) {
+  struct Case {
+    std::string line1;
+    std::string multiLog;
+  };
+  const Case cases[] = {
+      {"YES ", "YES"}, {" YES", " YE"}, {"yes", "yes"}, {"NO", "NO"}};
+  for (const Case& c : cases) {
+    ResetConfig();
+    ASSERT_EQ(Read(Lines(With(kHeader, 0, c.line1))), -1);
+    EXPECT_EQ(Config().MultiLog.View(), c.multiLog) << c.line1;
+  }
+}
+
+TEST_F(ReadConfigTest, TheLogCountLine) {
+  struct Case {
+    std::string line2;
+    int16_t count;
+  };
+  const Case cases[] = {{"  3  logs", 3}, {"+3", 3}, {"$A", 10}, {"-2", -2}};
+  for (const Case& c : cases) {
+    ResetConfig();
+    ASSERT_EQ(Read(Lines(With(kHeader, 1, c.line2))), -1) << c.line2;
+    EXPECT_EQ(Config().LogCount, c.count) << c.line2;
+    EXPECT_EQ(Config().DatedLines.View(), "YES") << c.line2;
+  }
+}
+
+TEST_F(ReadConfigTest, ALogCountThatIsNoNumberEndsTheRunBeforeAnySkipName) {
+  EXPECT_EQ(Read(Lines(Plus(With(kHeader, 1, "YES"), {"Pat Sample"}))), 106);
+  EXPECT_EQ(fake.Transcript(), "Runtime error 106 at READ Logtally.CFG.\n");
+}
+
+TEST_F(ReadConfigTest, AnEmptyLineTwoTakesTheNumberFromTheNextLine) {
+  std::vector<std::string> lines = kHeader;
+  lines[1] = "";
+  lines.insert(lines.begin() + 2, "4 logs");
+  ASSERT_EQ(Read(Lines(lines)), -1);
+  EXPECT_EQ(Config().LogCount, 4);
+  EXPECT_EQ(Config().DatedLines.View(), "YES");
+  EXPECT_EQ(Read(Lines(With(kHeader, 1, ""))), 106);
+}
+
+TEST_F(ReadConfigTest, SkipNameLines) {
+  ASSERT_EQ(Read(Lines(Plus(kHeader, {std::string(30, 'n'), "   ", "Pat"}))),
+            -1);
+  EXPECT_EQ(SkipList()[1].View(), std::string(25, 'n'));
+  EXPECT_EQ(SkipList()[2].View(), std::string(25, ' '));
+  EXPECT_EQ(SkipList()[3].View(), "Pat                      ");
+  EXPECT_EQ(fake.Transcript(), "Skipping " + std::string(25, 'n') +
+                                   "\nSkipping " + std::string(25, ' ') +
+                                   "\nSkipping Pat                      \n\n");
+}
+
+TEST_F(ReadConfigTest, NoSkipNamesShowsOnlyTheEmptyRow) {
+  ASSERT_EQ(Read(Lines(kHeader)), -1);
+  EXPECT_TRUE(SkipList()[1].Empty());
+  EXPECT_EQ(fake.Transcript(), "\n");
+}
+
+TEST_F(ReadConfigTest, TheEndMarkEndsTheFile) {
+  ASSERT_EQ(Read(Lines({"NO", "1", "YES"}) + "\x1a" + Lines({"CALLER"})), -1);
+  EXPECT_EQ(Config().DatedLines.View(), "YES");
+  EXPECT_TRUE(Config().LogBaseName.Empty());
+  EXPECT_TRUE(Config().SysopName.Empty());
+  EXPECT_TRUE(SkipList()[1].Empty());
+}
+
+TEST_F(ReadConfigTest, AFileThatEndsEarlyLeavesTheFieldsEmpty) {
+  ASSERT_EQ(Read(Lines({"NO"})), -1);
+  EXPECT_EQ(Config().LogCount, 0);
+  EXPECT_TRUE(Config().BoardName.Empty());
+}
+
+TEST_F(ReadConfigTest, AMissingFileEndsTheRunWithErrorTwo) {
+  EXPECT_EQ(ExitCodeOf([] { ReadConfig(); }), 2);
+  EXPECT_EQ(fake.Transcript(), "Runtime error 002 at OPEN Logtally.CFG.\n");
+}
+
+TEST_F(ReadConfigTest, OnlyTheFirst199SkipNamesAreUsed) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 201; ++i) names.push_back("Name " + std::to_string(i));
+  ASSERT_EQ(Read(Lines(Plus(kHeader, names))), -1);
+  EXPECT_EQ(SkipList()[199].View(), "Name 199                 ");
+  EXPECT_TRUE(SkipList()[200].Empty());
+  std::string transcript = fake.Transcript();
+  EXPECT_EQ(transcript.find("Name 200"), std::string::npos);
+  EXPECT_NE(transcript.find("Skipping Name 199                 \n"
+                            "More than 199 skip names: the rest are ignored\n"
+                            "\n"),
+            std::string::npos);
+}
+
+TEST_F(ReadConfigTest, ConfigurationsThatCannotGiveAMeaningfulRunAreRefused) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {kHeader, ""},
+      {With(kHeader, 0, "yes"), "Logtally.CFG line 1: MultiLog must be YES or NO\n"},
+      {With(kHeader, 1, "0"),
+       "Logtally.CFG line 2: the log count must be 1 or more with MultiLog "
+       "YES\n"},
+      {With(kHeader, 1, "40000"),
+       "Logtally.CFG line 2: the log count must lie between -32768 and "
+       "32767\n"},
+      {With(With(kHeader, 0, "NO"), 1, "0"), ""},
+      {With(kHeader, 2, "No"), "Logtally.CFG line 3: DatedLines must be YES or NO\n"},
+  };
+  for (const Case& c : cases) {
+    platform::FakePlatform local;
+    platform::Install(&local);
+    ResetConfig();
+    OpenConsole();
+    local.PutFile("Logtally.CFG", Lines(c.lines));
+    ASSERT_EQ(ExitCodeOf([] { ReadConfig(); }), -1);
+    int code = ExitCodeOf([] { ValidateConfig(); });
+    EXPECT_EQ(code, c.message.empty() ? -1 : kExitBadConfig) << c.message;
+    EXPECT_EQ(local.Transcript(), "\n" + c.message);
+  }
+  platform::Install(&fake);
+}
+
+}  // namespace
+}  // namespace logtally

@@ -1,0 +1,209 @@
+#include "run/run_sequence.h"
+
+#include <string>
+#include <vector>
+
+#include "callerlog/caller_table.h"
+#include "platform/fake_platform_fixture.h"
+#include "run/run_state.h"
+
+namespace logtally {
+namespace {
+
+using platform::FakeCall;
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string Config(const std::string& multiLog, int count) {
+  return Lines({multiLog, std::to_string(count), "YES", "CALLER", "logs/",
+                "BULL.TXT", "BULL.ANS", "The Board", "Sam Sysop",
+                "Sam Sysop"});
+}
+
+// One complete record of `name` on 27 December 1991, `minutes` long.
+std::string Record(const std::string& name, int minutes) {
+  return Lines({"**********", "12-27-91 (14:00) " + name + " (A) Anytown",
+                "12-27-91 (14:" + std::string(minutes < 11 ? "0" : "") +
+                    std::to_string(minutes - 1) + ") Logoff"});
+}
+
+const char* const kSkipRows =
+    "Logtally 2.0 12-27-91\n"
+    "\n"
+    "Skipping Sam Sysop                \n"
+    "\n";
+
+class RunSequenceTest : public FakePlatformTest {
+ protected:
+  void SetUp() override {
+    FakePlatformTest::SetUp();
+    fake.AddDirectory("logs");
+  }
+  int Run() { return ExitCodeOf([] { RunSequence(); }); }
+  std::vector<std::string> OpenedNames() const {
+    std::vector<std::string> names;
+    for (const auto& call : fake.Calls()) {
+      if (call.call == FakeCall::Open) names.push_back(call.name);
+    }
+    return names;
+  }
+};
+
+TEST_F(RunSequenceTest, MultiLogRunShowsItsRowsAndReadsEveryLog) {
+  fake.PutFile("Logtally.CFG", Config("YES", 3));
+  fake.PutFile("logs/CALLER1", Record("Pat Sample", 27) + "\r\n");
+  fake.PutFile("logs/CALLER2", Record("Sam Sysop", 5) + "\r\n");
+  fake.PutFile("logs/CALLER3", Record("Pat Sample", 3) + "\r\n");
+  ASSERT_EQ(Run(), -1);
+  EXPECT_EQ(fake.Transcript(), std::string(kSkipRows) +
+                                   "\n"
+                                   "TESTING Caller logs...\n"
+                                   "Reading Caller log #1\n"
+                                   "Line #3\n"
+                                   "Reading Caller log #2\n"
+                                   "Line #3\n"
+                                   "Reading Caller log #3\n"
+                                   "Line #3\n"
+                                   "Writing the bulletins to disk...DONE!\n"
+                                   "All done Sam Sysop, ready to load the "
+                                   "board!\n");
+  EXPECT_EQ(OpenedNames(),
+            (std::vector<std::string>{"Logtally.CFG", "logs/CALLER1",
+                                      "logs/CALLER1", "logs/CALLER2",
+                                      "logs/CALLER3"}));
+  ASSERT_EQ(NextSlot(), 2);
+  EXPECT_EQ(CallerTable()[1].Calls, 2);
+  EXPECT_EQ(CallerTable()[1].Minutes, 30);
+}
+
+TEST_F(RunSequenceTest, SingleLogRunWritesBothBulletins) {
+  fake.PutFile("Logtally.CFG", Config("NO", 7));
+  fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
+  ASSERT_EQ(Run(), -1);
+  EXPECT_EQ(fake.Transcript(), std::string(kSkipRows) +
+                                   "Line #3\n"
+                                   "Writing the bulletins to disk...DONE!\n"
+                                   "All done Sam Sysop, ready to load the "
+                                   "board!\n");
+  EXPECT_EQ(OpenedNames(),
+            (std::vector<std::string>{"Logtally.CFG", "logs/CALLER",
+                                      "logs/CALLER"}));
+  const std::string row =
+      "Pat Sample                Anytown                    1 call     27 "
+      "minutes\r\n";
+  EXPECT_EQ(fake.FileBytes("BULL.TXT"),
+            "           Logtally 2.0 \xe2 12-27-91  To The Board\r\n"
+            "\r\n"
+            "          Here is a list of names who have called so far today!\r\n"
+            "\r\n" +
+                row +
+                "\r\n"
+                "     There has been a total of 1 call using 27 minutes!\r\n"
+                "\r\n"
+                " Logtally brought to you by " LOGTALLY_CREDIT_AUTHOR
+                " SysOp " LOGTALLY_CREDIT_BOARD "  " LOGTALLY_CREDIT_PHONE
+                "\r\n");
+  EXPECT_EQ(fake.FileBytes("BULL.ANS").substr(0, 8), "\x1b[2J\x1b[0m");
+}
+
+TEST_F(RunSequenceTest, AnEmptyFirstLogMeansNoLogIsRead) {
+  fake.PutFile("Logtally.CFG", Config("YES", 2));
+  fake.PutFile("logs/CALLER1", "\x1a");
+  fake.PutFile("logs/CALLER2", Record("Pat Sample", 27) + "\r\n");
+  ASSERT_EQ(Run(), -1);
+  EXPECT_EQ(fake.Transcript(), std::string(kSkipRows) +
+                                   "\n"
+                                   "TESTING Caller logs...\n"
+                                   "Writing the bulletins to disk...DONE!\n"
+                                   "All done Sam Sysop, ready to load the "
+                                   "board!\n");
+  EXPECT_EQ(NextSlot(), 0);
+  EXPECT_TRUE(RunState().FirstCaller);
+  EXPECT_NE(fake.FileBytes("BULL.TXT").find("Congrats!"), std::string::npos);
+}
+
+TEST_F(RunSequenceTest, LogsWithoutCallersOfTodayGiveTheFirstCallerNotice) {
+  fake.PutFile("Logtally.CFG", Config("NO", 1));
+  fake.PutFile("logs/CALLER",
+               Lines({"**********", "12-26-91 (14:00) Pat (A) X",
+                      "12-26-91 (14:10) x", ""}));
+  ASSERT_EQ(Run(), -1);
+  EXPECT_EQ(NextSlot(), 1);
+  EXPECT_TRUE(RunState().FirstCaller);
+}
+
+TEST_F(RunSequenceTest, AMissingLaterLogLeavesTheBulletinsAsTheyWere) {
+  fake.PutFile("Logtally.CFG", Config("YES", 3));
+  fake.PutFile("logs/CALLER1", Record("Pat Sample", 27) + "\r\n");
+  fake.PutFile("BULL.TXT", "old plain");
+  fake.PutFile("BULL.ANS", "old ansi");
+  EXPECT_EQ(Run(), 2);
+  std::string transcript = fake.Transcript();
+  EXPECT_NE(transcript.find("Reading Caller log #2\n"
+                            "Runtime error 002 at OPEN logs/CALLER2.\n"),
+            std::string::npos);
+  EXPECT_EQ(transcript.find("DONE!"), std::string::npos);
+  EXPECT_EQ(fake.FileBytes("BULL.TXT"), "old plain");
+  EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
+}
+
+TEST_F(RunSequenceTest, AFailedAnsiCreateLeavesThePlainBulletinEmpty) {
+  fake.PutFile("Logtally.CFG", Config("NO", 1));
+  fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
+  fake.PutFile("BULL.TXT", "old plain");
+  fake.PutFile("BULL.ANS", "old ansi");
+  fake.FailCalls(FakeCall::Create, 5, 1, "BULL.ANS");
+  EXPECT_EQ(Run(), 255);
+  EXPECT_EQ(fake.FileBytes("BULL.TXT"), "");
+  EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
+  EXPECT_NE(fake.Transcript().find(
+                " DOS error [ACCESS DENIED] on file [BULL.ANS] during "
+                "[CREAT]\nRuntime error 255 at CREATE BULL.ANS.\n"),
+            std::string::npos);
+}
+
+TEST_F(RunSequenceTest, LogNumbersAboveNinetyNineKeepAllTheirDigits) {
+  fake.PutFile("Logtally.CFG", Config("YES", 100));
+  for (int log = 1; log <= 100; ++log) {
+    fake.PutFile("logs/CALLER" + std::to_string(log), "\r\n");
+  }
+  ASSERT_EQ(Run(), -1) << fake.Transcript();
+  EXPECT_EQ(OpenedNames().back(), "logs/CALLER100");
+}
+
+TEST_F(RunSequenceTest, ALongDirectoryKeepsTheBaseNameAndNumber) {
+  std::string directory = std::string(35, 'd') + "/";
+  fake.AddDirectory(std::string(35, 'd'));
+  fake.PutFile("Logtally.CFG",
+               Lines({"YES", "2", "YES", "CALLERXX", directory, "B.TXT",
+                      "B.ANS", "Board", "Sysop"}));
+  fake.PutFile(directory + "CALLERXX1", "\r\n");
+  fake.PutFile(directory + "CALLERXX2", "\r\n");
+  ASSERT_EQ(Run(), -1);
+  EXPECT_EQ(OpenedNames().back(), directory + "CALLERXX2");
+}
+
+TEST_F(RunSequenceTest, TodayStamp) {
+  struct Case {
+    platform::Date date;
+    const char* stamp;
+  };
+  const Case cases[] = {{{1991, 12, 27}, "12-27-91"},
+                        {{1999, 12, 31}, "12-31-99"},
+                        {{2000, 1, 5}, "01-05-00"},
+                        {{2009, 3, 7}, "03-07-09"},
+                        {{2100, 2, 1}, "02-01-00"},
+                        {{2126, 12, 22}, "12-22-26"}};
+  for (const Case& c : cases) {
+    fake.SetDate(c.date);
+    BuildTodayStamp();
+    EXPECT_EQ(RunState().TodayStamp.View(), c.stamp);
+  }
+}
+
+}  // namespace
+}  // namespace logtally
