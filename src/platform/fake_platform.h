@@ -83,6 +83,11 @@ class FakePlatform : public Platform, private ByteSink {
   bool GetEnvironment(const char* name, char* out, size_t capacity) override;
   Console& TheConsole() override;
   void WriteDiagnostic(const char* text, size_t length) override;
+  uint16_t WriteStandardOutput(const char* text, size_t length) override {
+    standardOutput_.append(text, length);
+    return 0;
+  }
+  const std::string& StandardOutput() const { return standardOutput_; }
   [[noreturn]] void Exit(int code) override;
 
  private:
@@ -113,6 +118,7 @@ class FakePlatform : public Platform, private ByteSink {
   std::map<std::string, std::string> environment_;
   std::string transcript_;
   std::string diagnostics_;
+  std::string standardOutput_;
   uint16_t consoleFailure_ = 0;
   std::unique_ptr<TranscriptConsole> console_;
 };

@@ -93,6 +93,9 @@ class Platform {
   // Writes a last-resort message where the operator will see it even when
   // the console has failed (standard error on POSIX).
   virtual void WriteDiagnostic(const char* text, size_t length) = 0;
+  // Writes plain text to standard output, past the console screen (for
+  // command-line help); returns 0 or a DOS error code.
+  virtual uint16_t WriteStandardOutput(const char* text, size_t length) = 0;
 
   // Ends the process with `code`, bringing the console up to date first.
   [[noreturn]] virtual void Exit(int code) = 0;

@@ -16,7 +16,7 @@ namespace logtally::platform {
 namespace {
 
 constexpr uint16_t kDosInvalidFunction = 1;
-constexpr size_t kReadAheadBytes = 64 * 1024;
+constexpr size_t kReadAheadBytes = size_t{64} * 1024;
 constexpr int kOpenFileSlots = 8;
 constexpr int kHighestHandle = 0xFFFE;  // 0xFFFF means "no handle"
 

@@ -53,6 +53,10 @@ class PosixSystem final : public Platform {
   bool GetEnvironment(const char* name, char* out, size_t capacity) override;
   Console& TheConsole() override { return StandardOutputConsole(); }
   void WriteDiagnostic(const char* text, size_t length) override;
+  uint16_t WriteStandardOutput(const char* text, size_t length) override {
+    return DescriptorSink(STDOUT_FILENO)
+        .Put(reinterpret_cast<const uint8_t*>(text), length);
+  }
   [[noreturn]] void Exit(int code) override;
 };
 

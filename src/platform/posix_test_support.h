@@ -126,6 +126,7 @@ class LockHolder {
     }
     close(ready[1]);
     close(release_[0]);
+    if (pid_ < 0) close(release_[1]);
     char taken = 'n';
     if (pid_ > 0 && read(ready[0], &taken, 1) == 1) holding_ = taken == 'y';
     close(ready[0]);
