@@ -25,6 +25,7 @@ class BoundedString {
   void Append(std::string_view text) {
     size_t room = N - length_;
     size_t count = text.size() < room ? text.size() : room;
+    if (count == 0) return;
     std::memcpy(chars_ + length_, text.data(), count);
     length_ = static_cast<uint8_t>(length_ + count);
   }

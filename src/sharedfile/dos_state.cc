@@ -51,7 +51,7 @@ bool PrepareFileName(std::string_view name) {
   while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') {
     name.remove_suffix(1);
   }
-  std::memcpy(currentFileName, name.data(), name.size());
+  if (!name.empty()) std::memcpy(currentFileName, name.data(), name.size());
   currentFileName[name.size()] = '\0';
   currentFileNameLength = name.size();
   return !name.empty();

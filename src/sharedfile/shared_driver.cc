@@ -42,7 +42,7 @@ void AssignShared(TextFile& file, std::string_view name) {
   file.Buffer = file.OwnBuffer;
   file.OpenHook = SharedOpenHook;
   std::memset(file.BoundName, 0, sizeof file.BoundName);
-  std::memcpy(file.BoundName, name.data(), name.size());
+  if (!name.empty()) std::memcpy(file.BoundName, name.data(), name.size());
 }
 
 uint16_t SharedOpenHook(TextFile& file) {
