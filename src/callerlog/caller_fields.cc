@@ -70,8 +70,8 @@ void ComputeCallMinutes() {
   int lastHour = TwoDigitNumber(last, 11);
   int lastMinute = TwoDigitNumber(last, 14);
   if (lastHour - firstHour < 0) lastHour += 24;
-  fields.CallMinutes = static_cast<int16_t>(
-      (lastHour - firstHour) * 60 + (lastMinute - firstMinute) + 1);
+  fields.CallMinutes = static_cast<int16_t>((lastHour - firstHour) * 60 +
+                                            (lastMinute - firstMinute) + 1);
 }
 
 }  // namespace logtally

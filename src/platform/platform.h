@@ -85,8 +85,7 @@ class Platform {
 
   // Copies the variable's value, cut to `capacity` - 1 bytes and
   // zero-terminated, into `out`; returns false (and "" in `out`) when unset.
-  virtual bool GetEnvironment(const char* name, char* out,
-                              size_t capacity) = 0;
+  virtual bool GetEnvironment(const char* name, char* out, size_t capacity) = 0;
 
   virtual Console& TheConsole() = 0;
 

@@ -42,7 +42,9 @@ void Print(std::string_view text) {
 }
 
 // Help that could not be printed is a failure, not a success.
-int PrintedExitCode() { return outputFailed ? kExitOutputFailed : kExitSuccess; }
+int PrintedExitCode() {
+  return outputFailed ? kExitOutputFailed : kExitSuccess;
+}
 
 }  // namespace
 

@@ -28,19 +28,21 @@ std::string Padded(const std::string& text) {
 void LayOutBoard(const ScratchBoard& board) {
   const std::string today = TodayStamp();
   board.Write("Logtally.CFG", Config("YES", "2"));
-  board.Write("logs/CALLER1",
-              CrLfLines({"**********", today + " (14:05) Pat Sample (A) Anytown",
-                         "          Read mail", today + " (14:31) Logoff",
-                         "**********", today + " (15:00) Sam Sysop (A) Here",
-                         today + " (15:02) Logoff", "**********",
-                         today + " (16:00) Cut Short (A) Nowhere",
-                         "**********", "01-01-80 (10:00) Old Caller (A) Past",
-                         "01-01-80 (10:05) Logoff", "**********"}));
-  board.Write("logs/caller2",
-              CrLfLines({"**********", today + " (09:58) Lee Other (G) Elsewhere",
-                         today + " (10:07) Logoff", "**********",
-                         today + " (11:00) Pat Sample (N) Othertown",
-                         today + " (11:05) Logoff", ""}));
+  board.Write(
+      "logs/CALLER1",
+      CrLfLines({"**********", today + " (14:05) Pat Sample (A) Anytown",
+                 "          Read mail", today + " (14:31) Logoff", "**********",
+                 today + " (15:00) Sam Sysop (A) Here",
+                 today + " (15:02) Logoff", "**********",
+                 today + " (16:00) Cut Short (A) Nowhere", "**********",
+                 "01-01-80 (10:00) Old Caller (A) Past",
+                 "01-01-80 (10:05) Logoff", "**********"}));
+  board.Write(
+      "logs/caller2",
+      CrLfLines({"**********", today + " (09:58) Lee Other (G) Elsewhere",
+                 today + " (10:07) Logoff", "**********",
+                 today + " (11:00) Pat Sample (N) Othertown",
+                 today + " (11:05) Logoff", ""}));
 }
 
 std::string PlainRow(const std::string& name, const std::string& place,
@@ -70,44 +72,51 @@ TEST(LogtallyProgram, WritesBothBulletinsOfTodaysCallers) {
 
   const std::string footerCredits = LOGTALLY_CREDIT_AUTHOR
       " SysOp " LOGTALLY_CREDIT_BOARD "  " LOGTALLY_CREDIT_PHONE;
-  const std::string pat = PlainRow("Pat Sample", "Anytown", " 2 calls", " 33 minutes");
-  const std::string lee = PlainRow("Lee Other", "Elsewhere", " 1 call ", " 10 minutes");
-  EXPECT_EQ(board.Read("BULL.TXT"),
-            "           Logtally 2.0 \xe2 12-27-91  To The Board\r\n"
-            "\r\n"
-            "          Here is a list of names who have called so far today!\r\n"
-            "\r\n" + pat + lee +
-            "\r\n"
-            "     There has been a total of 3 calls using 43 minutes!\r\n"
-            "\r\n"
-            " Logtally brought to you by " + footerCredits + "\r\n");
+  const std::string pat =
+      PlainRow("Pat Sample", "Anytown", " 2 calls", " 33 minutes");
+  const std::string lee =
+      PlainRow("Lee Other", "Elsewhere", " 1 call ", " 10 minutes");
+  EXPECT_EQ(
+      board.Read("BULL.TXT"),
+      "           Logtally 2.0 \xe2 12-27-91  To The Board\r\n"
+      "\r\n"
+      "          Here is a list of names who have called so far today!\r\n"
+      "\r\n" +
+          pat + lee +
+          "\r\n"
+          "     There has been a total of 3 calls using 43 minutes!\r\n"
+          "\r\n"
+          " Logtally brought to you by " +
+          footerCredits + "\r\n");
 
   const std::string rule(76, '\xc4');
   const std::string title = Sgr("0;1;37") + "L" + Sgr("36") + "o" + Sgr("35") +
                             "g" + Sgr("34") + "t" + Sgr("33") + "a" +
                             Sgr("32") + "l" + Sgr("31") + "l" + Sgr("37") + "y";
-  const std::string footerTitle = Sgr("0;1;37") + " L" + title.substr(Sgr("0;1;37").size() + 1);
+  const std::string footerTitle =
+      Sgr("0;1;37") + " L" + title.substr(Sgr("0;1;37").size() + 1);
   auto ansiRow = [&](const std::string& colour, const std::string& row) {
     return Sgr("0;1;36") + "\xb3 " + Sgr("1;" + colour) +
            row.substr(0, row.size() - 2) + " " + Sgr("0;1;36") + "\xb3\r\n";
   };
-  EXPECT_EQ(board.Read("BULL.ANS"),
-            kEsc + "[2J" + Sgr("0") + std::string(12, ' ') + title + " " +
-                Sgr("0") + "2.0 \xe2 12-27-91 " + Sgr("0;1;36") +
-                " To The Board\r\n"
-                "\r\n" +
-                Sgr("0;1;32") + std::string(11, ' ') +
-                "Here is a list of names who have called so far today!\r\n" +
-                Sgr("0;1;36") + "\xda" + rule + "\xbf\r\n" + ansiRow("37", pat) +
-                ansiRow("36", lee) + "\xc0" + rule + "\xd9\r\n" +
-                Sgr("0;1;32") + "      There has been a total of " +
-                Sgr("1;33") + "3" + Sgr("1;32") + " calls using " +
-                Sgr("1;33") + "43" + Sgr("1;32") + " minutes! \r\n"
-                "\r\n" +
-                footerTitle + Sgr("1;36") + " brought to you by " +
-                Sgr("1;34") + LOGTALLY_CREDIT_AUTHOR " " + Sgr("1;36") +
-                "SysOp " + Sgr("1;34") + LOGTALLY_CREDIT_BOARD "  " +
-                Sgr("1;36") + LOGTALLY_CREDIT_PHONE "\r\n");
+  EXPECT_EQ(
+      board.Read("BULL.ANS"),
+      kEsc + "[2J" + Sgr("0") + std::string(12, ' ') + title + " " + Sgr("0") +
+          "2.0 \xe2 12-27-91 " + Sgr("0;1;36") +
+          " To The Board\r\n"
+          "\r\n" +
+          Sgr("0;1;32") + std::string(11, ' ') +
+          "Here is a list of names who have called so far today!\r\n" +
+          Sgr("0;1;36") + "\xda" + rule + "\xbf\r\n" + ansiRow("37", pat) +
+          ansiRow("36", lee) + "\xc0" + rule + "\xd9\r\n" + Sgr("0;1;32") +
+          "      There has been a total of " + Sgr("1;33") + "3" + Sgr("1;32") +
+          " calls using " + Sgr("1;33") + "43" + Sgr("1;32") +
+          " minutes! \r\n"
+          "\r\n" +
+          footerTitle + Sgr("1;36") + " brought to you by " + Sgr("1;34") +
+          LOGTALLY_CREDIT_AUTHOR " " + Sgr("1;36") + "SysOp " + Sgr("1;34") +
+          LOGTALLY_CREDIT_BOARD "  " + Sgr("1;36") +
+          LOGTALLY_CREDIT_PHONE "\r\n");
 }
 
 TEST(LogtallyProgram, FailuresEndWithTheReportAndLeaveTheBulletinsAlone) {

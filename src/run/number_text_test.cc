@@ -12,13 +12,14 @@ TEST(NumberText, TextToNumberGivesZeroAndTheFirstColumnThatDoesNotFit) {
     int errorColumn;
   };
   const Case cases[] = {
-      {"14", 14, 0},  {" 9", 9, 0},   {"9 ", 0, 2},   {"9:", 0, 2},
-      {"", 0, 1},     {"  ", 0, 3},   {"-5", -5, 0},  {"$1f", 31, 0},
-      {"x1", 0, 1},   {"+", 0, 2},    {"12a", 0, 3},
+      {"14", 14, 0}, {" 9", 9, 0}, {"9 ", 0, 2},  {"9:", 0, 2},
+      {"", 0, 1},    {"  ", 0, 3}, {"-5", -5, 0}, {"$1f", 31, 0},
+      {"x1", 0, 1},  {"+", 0, 2},  {"12a", 0, 3},
   };
   for (const Case& c : cases) {
     int errorColumn = -1;
-    EXPECT_EQ(TextToNumber(c.text, errorColumn), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(TextToNumber(c.text, errorColumn), c.value)
+        << '"' << c.text << '"';
     EXPECT_EQ(errorColumn, c.errorColumn) << '"' << c.text << '"';
   }
 }

@@ -2,8 +2,8 @@
 // today's date stamp and a run with its exit code and output.
 #pragma once
 
-#include <sys/wait.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <ctime>
 #include <filesystem>

@@ -16,9 +16,9 @@ std::string Lines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-const std::vector<std::string> kHeader = {
-    "YES", "3", "YES", "CALLER", "C:\\BBS\\", "BULL.TXT", "BULL.ANS",
-    "The Board", "Sam Sysop"};
+const std::vector<std::string> kHeader = {"YES",      "3",         "YES",
+                                          "CALLER",   "C:\\BBS\\", "BULL.TXT",
+                                          "BULL.ANS", "The Board", "Sam Sysop"};
 
 std::vector<std::string> With(std::vector<std::string> lines, size_t index,
                               const std::string& value) {
@@ -162,7 +162,8 @@ TEST_F(ReadConfigTest, ConfigurationsThatCannotGiveAMeaningfulRunAreRefused) {
   };
   const Case cases[] = {
       {kHeader, ""},
-      {With(kHeader, 0, "yes"), "Logtally.CFG line 1: MultiLog must be YES or NO\n"},
+      {With(kHeader, 0, "yes"),
+       "Logtally.CFG line 1: MultiLog must be YES or NO\n"},
       {With(kHeader, 1, "0"),
        "Logtally.CFG line 2: the log count must be 1 or more with MultiLog "
        "YES\n"},
@@ -170,7 +171,8 @@ TEST_F(ReadConfigTest, ConfigurationsThatCannotGiveAMeaningfulRunAreRefused) {
        "Logtally.CFG line 2: the log count must lie between -32768 and "
        "32767\n"},
       {With(With(kHeader, 0, "NO"), 1, "0"), ""},
-      {With(kHeader, 2, "No"), "Logtally.CFG line 3: DatedLines must be YES or NO\n"},
+      {With(kHeader, 2, "No"),
+       "Logtally.CFG line 3: DatedLines must be YES or NO\n"},
   };
   for (const Case& c : cases) {
     platform::FakePlatform local;

@@ -20,8 +20,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 std::string Config(const std::string& multiLog, int count) {
   return Lines({multiLog, std::to_string(count), "YES", "CALLER", "logs/",
-                "BULL.TXT", "BULL.ANS", "The Board", "Sam Sysop",
-                "Sam Sysop"});
+                "BULL.TXT", "BULL.ANS", "The Board", "Sam Sysop", "Sam Sysop"});
 }
 
 // One complete record of `name` on 27 December 1991, `minutes` long.
@@ -43,7 +42,9 @@ class RunSequenceTest : public FakePlatformTest {
     FakePlatformTest::SetUp();
     fake.AddDirectory("logs");
   }
-  int Run() { return ExitCodeOf([] { RunSequence(); }); }
+  int Run() {
+    return ExitCodeOf([] { RunSequence(); });
+  }
   std::vector<std::string> OpenedNames() const {
     std::vector<std::string> names;
     for (const auto& call : fake.Calls()) {
@@ -71,10 +72,9 @@ TEST_F(RunSequenceTest, MultiLogRunShowsItsRowsAndReadsEveryLog) {
                                    "Writing the bulletins to disk...DONE!\n"
                                    "All done Sam Sysop, ready to load the "
                                    "board!\n");
-  EXPECT_EQ(OpenedNames(),
-            (std::vector<std::string>{"Logtally.CFG", "logs/CALLER1",
-                                      "logs/CALLER1", "logs/CALLER2",
-                                      "logs/CALLER3"}));
+  EXPECT_EQ(OpenedNames(), (std::vector<std::string>{
+                               "Logtally.CFG", "logs/CALLER1", "logs/CALLER1",
+                               "logs/CALLER2", "logs/CALLER3"}));
   ASSERT_EQ(NextSlot(), 2);
   EXPECT_EQ(CallerTable()[1].Calls, 2);
   EXPECT_EQ(CallerTable()[1].Minutes, 30);
@@ -89,24 +89,23 @@ TEST_F(RunSequenceTest, SingleLogRunWritesBothBulletins) {
                                    "Writing the bulletins to disk...DONE!\n"
                                    "All done Sam Sysop, ready to load the "
                                    "board!\n");
-  EXPECT_EQ(OpenedNames(),
-            (std::vector<std::string>{"Logtally.CFG", "logs/CALLER",
-                                      "logs/CALLER"}));
+  EXPECT_EQ(OpenedNames(), (std::vector<std::string>{
+                               "Logtally.CFG", "logs/CALLER", "logs/CALLER"}));
   const std::string row =
       "Pat Sample                Anytown                    1 call     27 "
       "minutes\r\n";
-  EXPECT_EQ(fake.FileBytes("BULL.TXT"),
-            "           Logtally 2.0 \xe2 12-27-91  To The Board\r\n"
-            "\r\n"
-            "          Here is a list of names who have called so far today!\r\n"
-            "\r\n" +
-                row +
-                "\r\n"
-                "     There has been a total of 1 call using 27 minutes!\r\n"
-                "\r\n"
-                " Logtally brought to you by " LOGTALLY_CREDIT_AUTHOR
-                " SysOp " LOGTALLY_CREDIT_BOARD "  " LOGTALLY_CREDIT_PHONE
-                "\r\n");
+  EXPECT_EQ(
+      fake.FileBytes("BULL.TXT"),
+      "           Logtally 2.0 \xe2 12-27-91  To The Board\r\n"
+      "\r\n"
+      "          Here is a list of names who have called so far today!\r\n"
+      "\r\n" +
+          row +
+          "\r\n"
+          "     There has been a total of 1 call using 27 minutes!\r\n"
+          "\r\n"
+          " Logtally brought to you by " LOGTALLY_CREDIT_AUTHOR
+          " SysOp " LOGTALLY_CREDIT_BOARD "  " LOGTALLY_CREDIT_PHONE "\r\n");
   EXPECT_EQ(fake.FileBytes("BULL.ANS").substr(0, 8), "\x1b[2J\x1b[0m");
 }
 
@@ -128,9 +127,8 @@ TEST_F(RunSequenceTest, AnEmptyFirstLogMeansNoLogIsRead) {
 
 TEST_F(RunSequenceTest, LogsWithoutCallersOfTodayGiveTheFirstCallerNotice) {
   fake.PutFile("Logtally.CFG", Config("NO", 1));
-  fake.PutFile("logs/CALLER",
-               Lines({"**********", "12-26-91 (14:00) Pat (A) X",
-                      "12-26-91 (14:10) x", ""}));
+  fake.PutFile("logs/CALLER", Lines({"**********", "12-26-91 (14:00) Pat (A) X",
+                                     "12-26-91 (14:10) x", ""}));
   ASSERT_EQ(Run(), -1);
   EXPECT_EQ(NextSlot(), 1);
   EXPECT_TRUE(RunState().FirstCaller);
@@ -178,9 +176,8 @@ TEST_F(RunSequenceTest, LogNumbersAboveNinetyNineKeepAllTheirDigits) {
 TEST_F(RunSequenceTest, ALongDirectoryKeepsTheBaseNameAndNumber) {
   std::string directory = std::string(35, 'd') + "/";
   fake.AddDirectory(std::string(35, 'd'));
-  fake.PutFile("Logtally.CFG",
-               Lines({"YES", "2", "YES", "CALLERXX", directory, "B.TXT",
-                      "B.ANS", "Board", "Sysop"}));
+  fake.PutFile("Logtally.CFG", Lines({"YES", "2", "YES", "CALLERXX", directory,
+                                      "B.TXT", "B.ANS", "Board", "Sysop"}));
   fake.PutFile(directory + "CALLERXX1", "\r\n");
   fake.PutFile(directory + "CALLERXX2", "\r\n");
   ASSERT_EQ(Run(), -1);
@@ -192,12 +189,10 @@ TEST_F(RunSequenceTest, TodayStamp) {
     platform::Date date;
     const char* stamp;
   };
-  const Case cases[] = {{{1991, 12, 27}, "12-27-91"},
-                        {{1999, 12, 31}, "12-31-99"},
-                        {{2000, 1, 5}, "01-05-00"},
-                        {{2009, 3, 7}, "03-07-09"},
-                        {{2100, 2, 1}, "02-01-00"},
-                        {{2126, 12, 22}, "12-22-26"}};
+  const Case cases[] = {
+      {{1991, 12, 27}, "12-27-91"}, {{1999, 12, 31}, "12-31-99"},
+      {{2000, 1, 5}, "01-05-00"},   {{2009, 3, 7}, "03-07-09"},
+      {{2100, 2, 1}, "02-01-00"},   {{2126, 12, 22}, "12-22-26"}};
   for (const Case& c : cases) {
     fake.SetDate(c.date);
     BuildTodayStamp();

@@ -160,7 +160,8 @@ int32_t ReadNumber(TextFile& file) {
   char characters[kNumberCharacters];
   int count = 0;
   while (byte != kNoByte && byte > ' ') {
-    if (count < kNumberCharacters) characters[count++] = static_cast<char>(byte);
+    if (count < kNumberCharacters)
+      characters[count++] = static_cast<char>(byte);
     SkipByte(file);
     byte = PeekTextByte(file);
   }

@@ -51,7 +51,9 @@ TEST_F(TextFileTest, ReadTextKeepsTheFirstCharactersAndLineEndSkipsTheRest) {
 }
 
 TEST_F(TextFileTest, ByteTwentySixEndsTheInput) {
-  OpenWith("ab\x1a" "cd\r\n");
+  OpenWith(
+      "ab\x1a"
+      "cd\r\n");
   EXPECT_EQ(ReadLine(), "ab");
   EXPECT_TRUE(AtEndOfFile(file));
   EXPECT_EQ(ReadLine(), "");
@@ -119,7 +121,8 @@ TEST_F(TextFileTest, OutputReachesTheDiskInWholeBuffersAndTheRestAtClose) {
   CreateForWriting(file);
   WriteText(file, std::string(300, 'x'));
   EndWriteStatement(file);
-  EXPECT_EQ(fake.Counts(FakeCall::Write, "OUT.TXT"), (std::vector<int>{128, 128}));
+  EXPECT_EQ(fake.Counts(FakeCall::Write, "OUT.TXT"),
+            (std::vector<int>{128, 128}));
   CloseFile(file);
   EXPECT_EQ(fake.Counts(FakeCall::Write, "OUT.TXT"),
             (std::vector<int>{128, 128, 44}));

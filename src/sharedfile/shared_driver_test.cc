@@ -5,8 +5,8 @@
 #include "platform/fake_platform_fixture.h"
 #include "run/io_check.h"
 #include "sharedfile/dos_state.h"
-#include "sharedfile/shared_primitives.h"
 #include "sharedfile/retry_count.h"
+#include "sharedfile/shared_primitives.h"
 
 namespace logtally {
 namespace {

@@ -1,19 +1,18 @@
 // The shared file layer on real files, beside a real second process.
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/fake_platform.h"
 #include "platform/fake_real_files.h"
 #include "platform/posix_test_support.h"
 #include "run/console_file.h"
 #include "run/run_sequence.h"
-#include "sharedfile/shared_driver.h"
-#include "sharedfile/shared_primitives.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
+#include "sharedfile/shared_driver.h"
+#include "sharedfile/shared_primitives.h"
 
 namespace logtally {
 namespace {

@@ -51,7 +51,8 @@ int SharedCreate(std::string_view name) {
     SetDosResult(kErrorEmptyName);
     return kNoFile;
   }
-  platform::DosCall call = System().Create(CurrentFileNameForDos(), kNormalFile);
+  platform::DosCall call =
+      System().Create(CurrentFileNameForDos(), kNormalFile);
   RecordDosCall(call);
   ReportDosError(kOperationCreate);
   return call.ok ? call.value : kNoFile;

@@ -41,9 +41,10 @@ TEST_F(SharedPrimitivesTest, RetryCountFromTheEnvironment) {
     int16_t retries;
   };
   const Case cases[] = {
-      {nullptr, 5}, {"", 5},     {"0", 5},      {"many", 5}, {"3 ", 5},
-      {" 3", 3},    {"$A", 10},  {"65536", 5},  {"-1", -1},  {"+7", 7},
-      {"65537", 1}, {"32768", -32768},          {"99999999999", 5},
+      {nullptr, 5},       {"", 5},   {"0", 5},     {"many", 5},
+      {"3 ", 5},          {" 3", 3}, {"$A", 10},   {"65536", 5},
+      {"-1", -1},         {"+7", 7}, {"65537", 1}, {"32768", -32768},
+      {"99999999999", 5},
   };
   for (const Case& c : cases) {
     platform::FakePlatform local;
@@ -64,7 +65,8 @@ TEST_F(SharedPrimitivesTest, OpeningAMissingFileIsSilent) {
   EXPECT_EQ(fake.Transcript(), "");
 }
 
-TEST_F(SharedPrimitivesTest, AMissingDirectoryIsReportedOnceWhateverTheRetries) {
+TEST_F(SharedPrimitivesTest,
+       AMissingDirectoryIsReportedOnceWhateverTheRetries) {
   SetRetries("9");
   EXPECT_EQ(SharedOpen("NODIR/LOG1", 0), kNoFile);
   EXPECT_EQ(OpenCalls(), 1);
@@ -160,8 +162,10 @@ TEST_F(SharedPrimitivesTest, SeekBeforeEofMarkFindsTheMarkInTheLastBlock) {
     std::string bytes;
     int32_t position;
   };
-  std::string withMarkAt150 = std::string(150, 'a') + '\x1a' + std::string(49, 'b');
-  std::string onlyMarkAt100 = std::string(100, 'a') + '\x1a' + std::string(99, 'b');
+  std::string withMarkAt150 =
+      std::string(150, 'a') + '\x1a' + std::string(49, 'b');
+  std::string onlyMarkAt100 =
+      std::string(100, 'a') + '\x1a' + std::string(99, 'b');
   const Case cases[] = {
       {"empty", "", 0},
       {"300 bytes ending in 26", std::string(299, 'a') + '\x1a', 299},
