@@ -6,6 +6,7 @@
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_write.h"
 #include "callerlog/caller_table.h"
+#include "run/saturating_sum.h"
 
 namespace logtally {
 
@@ -14,15 +15,6 @@ namespace {
 constexpr int32_t kMinutesPerHour = 60;
 
 CallerListRecord callerList;
-
-// Saturating, so that sums beyond 32 bits show the largest value instead of
-// wrapping round to a negative one.
-int32_t AddSaturating(int32_t sum, int32_t addend) {
-  int64_t total = int64_t{sum} + addend;
-  if (total > INT32_MAX) return INT32_MAX;
-  if (total < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(total);
-}
 
 // Whole hours and the minutes left over. A total below one hour, negative
 // ones included, is all leftover minutes.

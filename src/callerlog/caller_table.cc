@@ -1,6 +1,7 @@
 #include "callerlog/caller_table.h"
 
 #include "callerlog/caller_fields.h"
+#include "run/saturating_sum.h"
 
 namespace logtally {
 
@@ -17,15 +18,6 @@ bool OnSkipList(const BoundedString<kNameWidth>& name) {
     if (skipList[slot].Empty()) return false;
   }
   return false;
-}
-
-// Saturating, so a day of more calls or minutes than 32 bits can hold shows
-// the largest value rather than wrapping to a negative one.
-int32_t AddSaturating(int32_t sum, int32_t addend) {
-  int64_t total = int64_t{sum} + addend;
-  if (total > INT32_MAX) return INT32_MAX;
-  if (total < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(total);
 }
 
 }  // namespace

@@ -12,41 +12,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix_test_support.h"
+
 namespace logtally {
 
+// A scratch board directory, removed with everything in it at the end of
+// the scope.
 class ScratchBoard {
  public:
-  ScratchBoard() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "logtally-board-XXXXXX")
-            .string();
-    if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
-  }
-  ~ScratchBoard() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  ScratchBoard(const ScratchBoard&) = delete;
-  ScratchBoard& operator=(const ScratchBoard&) = delete;
-
-  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
 
   void Write(const std::string& name, const std::string& bytes) const {
     std::filesystem::create_directories(
         std::filesystem::path(Path(name)).parent_path());
-    std::ofstream(Path(name), std::ios::binary) << bytes;
+    platform::WriteWholeFile(Path(name), bytes);
   }
   std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in),
-            std::istreambuf_iterator<char>()};
-  }
-  bool Exists(const std::string& name) const {
-    return std::filesystem::exists(Path(name));
+    return platform::ReadWholeFile(Path(name));
   }
 
  private:
-  std::string root_;
+  platform::ScopedTempDir dir_;
 };
 
 struct ProgramRun {
