@@ -17,10 +17,18 @@ constexpr std::string_view kPlaceMarkers[] = {"(A)", "(G)", "(N)"};
 
 using LogLine = BoundedString<kLogLineWidth>;
 
-// The two-column number at `column`; 0 when it does not convert.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The two-column number at `column`; 0 when it does not convert. Two digits,
+// or a blank and a digit, are read directly: they are nearly every case.
 int TwoDigitNumber(const LogLine& line, int column) {
+  std::string_view text = line.Columns(column, 2);
+  if (text.size() == 2 && IsDigit(text[1])) {
+    if (IsDigit(text[0])) return (text[0] - '0') * 10 + (text[1] - '0');
+    if (text[0] == ' ') return text[1] - '0';
+  }
   int errorColumn = 0;
-  return TextToNumber(line.Columns(column, 2), errorColumn);
+  return TextToNumber(text, errorColumn);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/log_selection.h"
+#include "callerlog/progress_text.h"
 #include "run/config.h"
 #include "run/console_file.h"
 #include "run/io_check.h"
@@ -14,6 +15,7 @@ namespace logtally {
 namespace {
 
 RecordScannerRecord scanner;
+ProgressText progressText;
 
 constexpr std::string_view kSeparator = "**********";
 constexpr int kDateWidth = 8;
@@ -34,8 +36,7 @@ void ShowProgress() {
   LogSelectionRecord& selection = LogSelection();
   TextFile& console = Console();
   GotoXY(1, selection.ProgressRow);
-  WriteText(console, "Line #");
-  WriteNumber(console, selection.LineCounter);
+  WriteText(console, progressText.For(selection.LineCounter));
   EndWriteStatement(console);
   CheckIo(console, "WRITE");
   selection.ProgressRow = WhereY();

@@ -1,5 +1,7 @@
 #include "platform/posix_clock.h"
 
+#include <chrono>
+
 #include "gtest/gtest.h"
 
 namespace logtally::platform {
@@ -45,9 +47,11 @@ TEST(PosixClock, LocalDateIsACalendarDate) {
 }
 
 TEST(PosixClock, NapSleepsAtLeastAsLongAsAsked) {
-  const uint64_t before = MonotonicMillis();
+  // The console's monotonic clock is coarse; the nap is measured finely.
+  const auto before = std::chrono::steady_clock::now();
   NapMillis(2);
-  EXPECT_GE(MonotonicMillis(), before + 2);
+  EXPECT_GE(std::chrono::steady_clock::now() - before,
+            std::chrono::milliseconds(2));
 }
 
 }  // namespace

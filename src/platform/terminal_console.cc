@@ -25,7 +25,9 @@ void TerminalConsole::ClearScreen() {
 void TerminalConsole::GotoXY(int column, int row) {
   if (!screen_.cursor().Contains(column, row)) return;
   screen_.MoveTo(column, row);
-  Changed();
+  // A move is shown with the next text, refresh or flush; it does not read
+  // the clock, since the progress text moves and writes on every log line.
+  changed_ = true;
 }
 
 uint16_t TerminalConsole::Write(const uint8_t* bytes, size_t count) {

@@ -27,13 +27,23 @@ void TranscriptConsole::GotoXY(int column, int row) {
 }
 
 uint16_t TranscriptConsole::Write(const uint8_t* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count;) {
     if (bytes[i] == kCarriageReturn) {
       cursor_.CarriageReturn();
+      ++i;
     } else if (bytes[i] == kLineFeed) {
       LineFeed();
+      ++i;
     } else {
-      PutText(bytes[i]);
+      size_t run = 1;
+      while (i + run < count && bytes[i + run] != kCarriageReturn &&
+             bytes[i + run] != kLineFeed) {
+        ++run;
+      }
+      if (!PutRun(bytes + i, run)) {
+        for (size_t k = 0; k < run; ++k) PutText(bytes[i + k]);
+      }
+      i += run;
     }
   }
   return output_.Send();
@@ -62,6 +72,22 @@ void TranscriptConsole::PutText(uint8_t byte) {
   }
   text_[index] = byte;
   if (cursor_.Advance()) --startRow_;
+}
+
+bool TranscriptConsole::PutRun(const uint8_t* bytes, size_t count) {
+  // Only a run that ends before the last column, in the row's buffer and
+  // after what was written out, is copied at once; the rest goes byte by
+  // byte with wrapping.
+  size_t room = static_cast<size_t>(cursor_.width() - cursor_.column());
+  size_t offset = Offset();
+  if (count > room || offset < written_) return false;
+  size_t index = offset - written_;
+  if (index + count > kRowCapacity) return false;
+  if (index > length_) std::memset(text_ + length_, ' ', index - length_);
+  std::memcpy(text_ + index, bytes, count);
+  if (index + count > length_) length_ = index + count;
+  cursor_.MoveTo(cursor_.column() + static_cast<int>(count), cursor_.row());
+  return true;
 }
 
 void TranscriptConsole::LineFeed() {

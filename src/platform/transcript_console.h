@@ -40,6 +40,9 @@ class TranscriptConsole final : public Console {
   // Where the cursor falls in the unwrapped row.
   size_t Offset() const;
   void PutText(uint8_t byte);
+  // Places a run of text that stays inside the current screen row; false
+  // (and nothing placed) when it would not.
+  bool PutRun(const uint8_t* bytes, size_t count);
   void LineFeed();
   // Writes out the row in progress and a line end; the next row is empty.
   void EndRow();

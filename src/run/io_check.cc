@@ -27,9 +27,8 @@ void FormatReport(uint16_t error, std::string_view operation,
 
 }  // namespace
 
-void CheckIo(const TextFile& file, std::string_view operation) {
-  uint16_t error = TakePendingIoError();
-  if (error != 0) EndRunWithError(error, operation, BoundNameOf(file));
+void ReportPendingIoError(const TextFile& file, std::string_view operation) {
+  EndRunWithError(TakePendingIoError(), operation, BoundNameOf(file));
 }
 
 void EndRunWithError(uint16_t error, std::string_view operation,

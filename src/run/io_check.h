@@ -9,9 +9,15 @@
 
 namespace logtally {
 
+// Ends the run with the report of the pending error.
+[[noreturn]] void ReportPendingIoError(const TextFile& file,
+                                       std::string_view operation);
+
 // Ends the run when an error is pending. `operation` and the file's bound
 // name form the location shown in the report.
-void CheckIo(const TextFile& file, std::string_view operation);
+inline void CheckIo(const TextFile& file, std::string_view operation) {
+  if (PendingIoError() != 0) ReportPendingIoError(file, operation);
+}
 
 // Ends the run with the report for `error` at the given location.
 [[noreturn]] void EndRunWithError(uint16_t error, std::string_view operation,

@@ -60,6 +60,26 @@ int PeekTextByte(TextFile& file) {
 
 void SkipByte(TextFile& file) { ++file.BufferPos; }
 
+// How many of the buffered bytes, at most `limit`, are line text: the run
+// before the next CR or end mark 26.
+size_t TextRunLength(const TextFile& file, size_t limit) {
+  const uint8_t* start = file.Buffer + file.BufferPos;
+  size_t available = static_cast<size_t>(file.BufferEnd - file.BufferPos);
+  if (limit > available) limit = available;
+  if (limit == 0 || start[0] == kCarriageReturn || start[0] == kEndOfFileMark) {
+    return 0;
+  }
+  const void* lineEnd = std::memchr(start, kCarriageReturn, limit);
+  if (lineEnd != nullptr) {
+    limit = static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - start);
+  }
+  const void* endMark = std::memchr(start, kEndOfFileMark, limit);
+  if (endMark != nullptr) {
+    limit = static_cast<size_t>(static_cast<const uint8_t*>(endMark) - start);
+  }
+  return limit;
+}
+
 void PutByte(TextFile& file, uint8_t byte) {
   if (Failed()) return;
   file.Buffer[file.BufferPos++] = byte;
@@ -128,23 +148,25 @@ bool AtEndOfFile(TextFile& file) {
 int ReadChars(TextFile& file, char* destination, int capacity) {
   if (!ReadyForInput(file)) return 0;
   int count = 0;
-  while (count < capacity) {
-    int byte = PeekTextByte(file);
-    if (byte == kNoByte || byte == kCarriageReturn) break;
-    destination[count++] = static_cast<char>(byte);
-    SkipByte(file);
+  while (count < capacity && PeekByte(file) != kNoByte) {
+    size_t room = static_cast<size_t>(capacity - count);
+    size_t taken = TextRunLength(file, room);
+    std::memcpy(destination + count, file.Buffer + file.BufferPos, taken);
+    file.BufferPos = static_cast<uint16_t>(file.BufferPos + taken);
+    count += static_cast<int>(taken);
+    if (taken < room && file.BufferPos < file.BufferEnd) break;
   }
   return count;
 }
 
 void ReadLineEnd(TextFile& file) {
   if (!ReadyForInput(file)) return;
-  int byte = PeekTextByte(file);
-  while (byte != kNoByte && byte != kCarriageReturn) {
-    SkipByte(file);
-    byte = PeekTextByte(file);
+  while (PeekByte(file) != kNoByte) {
+    size_t skipped = TextRunLength(file, file.BufferEnd);
+    file.BufferPos = static_cast<uint16_t>(file.BufferPos + skipped);
+    if (file.BufferPos < file.BufferEnd) break;
   }
-  if (byte != kCarriageReturn) return;
+  if (PeekTextByte(file) != kCarriageReturn) return;
   SkipByte(file);
   if (PeekTextByte(file) == kLineFeed) SkipByte(file);
 }
@@ -177,7 +199,14 @@ int32_t ReadNumber(TextFile& file) {
 void WriteText(TextFile& file, std::string_view text, int width) {
   if (!ReadyForOutput(file)) return;
   PutBlanks(file, width - static_cast<int>(text.size()));
-  for (char c : text) PutByte(file, static_cast<uint8_t>(c));
+  while (!text.empty() && !Failed()) {
+    size_t room = static_cast<size_t>(file.BufferSize - file.BufferPos);
+    size_t count = text.size() < room ? text.size() : room;
+    std::memcpy(file.Buffer + file.BufferPos, text.data(), count);
+    file.BufferPos = static_cast<uint16_t>(file.BufferPos + count);
+    text.remove_prefix(count);
+    if (file.BufferPos >= file.BufferSize) RunHook(file, file.TransferHook);
+  }
 }
 
 void WriteChar(TextFile& file, char c, int width) {
