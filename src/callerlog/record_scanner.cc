@@ -1,5 +1,7 @@
 #include "callerlog/record_scanner.h"
 
+#include <cstring>
+
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/log_selection.h"
@@ -29,7 +31,18 @@ bool LogAtEnd() {
 }
 
 bool IsSeparator(const BoundedString<kLogLineWidth>& line) {
-  return line.View().substr(0, kSeparator.size()) == kSeparator;
+  return line.Length() >= static_cast<int>(kSeparator.size()) &&
+         std::memcmp(line.View().data(), kSeparator.data(),
+                     kSeparator.size()) == 0;
+}
+
+// The first 8 characters of `line` (the whole line when it is shorter)
+// equal `stamp`.
+bool BeginsWithStamp(std::string_view line, std::string_view stamp) {
+  if (stamp.size() != kDateWidth || line.size() < kDateWidth) {
+    return line.substr(0, kDateWidth) == stamp;
+  }
+  return std::memcmp(line.data(), stamp.data(), kDateWidth) == 0;
 }
 
 void ShowProgress() {
@@ -92,7 +105,7 @@ void CheckLineDate() {
   const ConfigRecord& config = Config();
   std::string_view line = scanner.CurrentLine.View();
   if (config.DatedLines == "YES") {
-    if (line.substr(0, kDateWidth) != RunState().TodayStamp.View()) {
+    if (!BeginsWithStamp(line, RunState().TodayStamp.View())) {
       scanner.LineAccepted = false;
     }
   }

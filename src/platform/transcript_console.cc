@@ -7,6 +7,12 @@ namespace logtally::platform {
 namespace {
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineFeed = 10;
+
+// CR or LF; every byte above CR is text, which the common case tests once.
+bool IsLineControl(uint8_t byte) {
+  return byte <= kCarriageReturn &&
+         (byte == kCarriageReturn || byte == kLineFeed);
+}
 }  // namespace
 
 TranscriptConsole::TranscriptConsole(ByteSink& sink, int width, int height)
@@ -36,10 +42,7 @@ uint16_t TranscriptConsole::Write(const uint8_t* bytes, size_t count) {
       ++i;
     } else {
       size_t run = 1;
-      while (i + run < count && bytes[i + run] != kCarriageReturn &&
-             bytes[i + run] != kLineFeed) {
-        ++run;
-      }
+      while (i + run < count && !IsLineControl(bytes[i + run])) ++run;
       if (!PutRun(bytes + i, run)) {
         for (size_t k = 0; k < run; ++k) PutText(bytes[i + k]);
       }

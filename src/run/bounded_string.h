@@ -39,7 +39,10 @@ class BoundedString {
   }
   // Appends blanks until the text holds `width` characters.
   void PadTo(int width) {
-    while (length_ < width && length_ < N) chars_[length_++] = ' ';
+    int end = width < N ? width : N;
+    if (length_ >= end) return;
+    std::memset(chars_ + length_, ' ', static_cast<size_t>(end - length_));
+    length_ = static_cast<uint8_t>(end);
   }
 
   int Length() const { return length_; }
