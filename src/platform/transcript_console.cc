@@ -8,10 +8,18 @@ namespace {
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineFeed = 10;
 
-// CR or LF; every byte above CR is text, which the common case tests once.
-bool IsLineControl(uint8_t byte) {
-  return byte <= kCarriageReturn &&
-         (byte == kCarriageReturn || byte == kLineFeed);
+// How many of the `count` bytes come before the first CR or LF.
+size_t TextBeforeLineControl(const uint8_t* bytes, size_t count) {
+  if (count == 0) return 0;
+  const void* lineEnd = std::memchr(bytes, kCarriageReturn, count);
+  if (lineEnd != nullptr) {
+    count = static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - bytes);
+  }
+  const void* lineFeed = std::memchr(bytes, kLineFeed, count);
+  if (lineFeed != nullptr) {
+    count = static_cast<size_t>(static_cast<const uint8_t*>(lineFeed) - bytes);
+  }
+  return count;
 }
 }  // namespace
 
@@ -41,8 +49,7 @@ uint16_t TranscriptConsole::Write(const uint8_t* bytes, size_t count) {
       LineFeed();
       ++i;
     } else {
-      size_t run = 1;
-      while (i + run < count && !IsLineControl(bytes[i + run])) ++run;
+      size_t run = 1 + TextBeforeLineControl(bytes + i + 1, count - i - 1);
       if (!PutRun(bytes + i, run)) {
         for (size_t k = 0; k < run; ++k) PutText(bytes[i + k]);
       }

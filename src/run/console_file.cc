@@ -8,10 +8,12 @@ namespace logtally {
 namespace {
 
 TextFile console;
+// The screen of the platform that was in use when the console was opened.
+platform::Console* screen = nullptr;
 
 constexpr uint16_t kConsoleHandle = 1;
 
-platform::Console& Screen() { return platform::Current().TheConsole(); }
+platform::Console& Screen() { return *screen; }
 
 // Hands the buffered text to the screen.
 uint16_t ConsoleTransfer(TextFile& file) {
@@ -35,6 +37,7 @@ uint16_t ConsoleOpen(TextFile& file) {
 TextFile& Console() { return console; }
 
 void OpenConsole() {
+  screen = &platform::Current().TheConsole();
   console = TextFile{};
   console.BufferSize = kOwnBufferSize;
   console.Buffer = console.OwnBuffer;

@@ -10,7 +10,8 @@ namespace logtally {
 
 // The console's TextFile, open for writing after OpenConsole.
 TextFile& Console();
-// Sets the console channel up; called once at start-up.
+// Sets the console channel up on the screen of the platform in use; called
+// once at start-up (and by tests after installing a platform).
 void OpenConsole();
 
 void ClearScreen();
