@@ -31,6 +31,29 @@ int TwoDigitNumber(const LogLine& line, int column) {
   return TextToNumber(text, errorColumn);
 }
 
+// The column (from 1) where the place starts: 4 after the first "(N)", else
+// the first "(G)", else the first "(A)"; 0 when the line holds none.
+int PlaceColumn(std::string_view line) {
+  size_t first[3] = {std::string_view::npos, std::string_view::npos,
+                     std::string_view::npos};
+  for (size_t at = line.find('('); at != std::string_view::npos;
+       at = line.find('(', at + 1)) {
+    if (at + 2 >= line.size() || line[at + 2] != ')') continue;
+    for (int marker = 0; marker < 3; ++marker) {
+      if (line[at + 1] == kPlaceMarkers[marker][1] &&
+          first[marker] == std::string_view::npos) {
+        first[marker] = at;
+      }
+    }
+  }
+  for (int marker = 2; marker >= 0; --marker) {
+    if (first[marker] != std::string_view::npos) {
+      return static_cast<int>(first[marker]) + 1 + kMarkerToPlace;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 CallerFieldsRecord& CallerFields() { return fields; }
@@ -53,14 +76,7 @@ void ExtractCallerName() {
 }
 
 void ExtractCallerPlace() {
-  std::string_view line = RecordScanner().RecordFirstLine.View();
-  int start = 0;
-  for (std::string_view marker : kPlaceMarkers) {
-    size_t found = line.find(marker);
-    if (found != std::string_view::npos) {
-      start = static_cast<int>(found) + 1 + kMarkerToPlace;
-    }
-  }
+  int start = PlaceColumn(RecordScanner().RecordFirstLine.View());
   // A logon line without any marker gives no place: 25 blanks.
   fields.CallerPlace.Clear();
   if (start > 0) {

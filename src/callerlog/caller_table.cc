@@ -1,5 +1,7 @@
 #include "callerlog/caller_table.h"
 
+#include <cstring>
+
 #include "callerlog/caller_fields.h"
 #include "run/saturating_sum.h"
 
@@ -11,10 +13,20 @@ CallerTableRecord callerTable;
 int16_t nextSlot = 0;
 int32_t leftOutCallers = 0;
 
-bool OnSkipList(const BoundedString<kNameWidth>& name) {
+using Name = BoundedString<kNameWidth>;
+
+// Exact equality over the whole 25 characters. Names always hold 25, so the
+// comparison is one of fixed width, tried on the first character first.
+bool SameName(const Name& a, const Name& b) {
+  if (a.Length() != kNameWidth || b.Length() != kNameWidth) return a == b;
+  return a.View()[0] == b.View()[0] &&
+         std::memcmp(a.View().data(), b.View().data(), kNameWidth) == 0;
+}
+
+bool OnSkipList(const Name& name) {
   SkipListRecord& skipList = SkipList();
   for (int slot = 1; slot <= kSkipSlots; ++slot) {
-    if (skipList[slot] == name) return true;
+    if (SameName(skipList[slot], name)) return true;
     if (skipList[slot].Empty()) return false;
   }
   return false;
@@ -31,7 +43,7 @@ void TallyCaller() {
   if (OnSkipList(fields.CallerName)) return;
   for (int slot = 1; slot < nextSlot; ++slot) {
     CallerEntry& entry = callerTable[slot];
-    if (entry.Name == fields.CallerName) {
+    if (SameName(entry.Name, fields.CallerName)) {
       entry.Calls = AddSaturating(entry.Calls, 1);
       entry.Minutes = AddSaturating(entry.Minutes, fields.CallMinutes);
       return;
