@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/byte_scan.h"
+
 namespace logtally::platform {
 
 namespace {
@@ -10,16 +12,7 @@ constexpr uint8_t kLineFeed = 10;
 
 // How many of the `count` bytes come before the first CR or LF.
 size_t TextBeforeLineControl(const uint8_t* bytes, size_t count) {
-  if (count == 0) return 0;
-  const void* lineEnd = std::memchr(bytes, kCarriageReturn, count);
-  if (lineEnd != nullptr) {
-    count = static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - bytes);
-  }
-  const void* lineFeed = std::memchr(bytes, kLineFeed, count);
-  if (lineFeed != nullptr) {
-    count = static_cast<size_t>(static_cast<const uint8_t*>(lineFeed) - bytes);
-  }
-  return count;
+  return FindEitherByte(bytes, count, kCarriageReturn, kLineFeed);
 }
 }  // namespace
 

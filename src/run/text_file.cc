@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/byte_scan.h"
 #include "run/number_text.h"
 
 namespace logtally {
@@ -42,13 +43,17 @@ bool ReadyForOutput(TextFile& file) {
   return false;
 }
 
+// Refills the used-up buffer; false at the end of the input or after an
+// error.
+[[gnu::noinline]] bool Refill(TextFile& file) {
+  RunHook(file, file.TransferHook);
+  return !Failed() && file.BufferPos < file.BufferEnd;
+}
+
 // The next byte without consuming it, refilling the buffer when it is used
 // up; kNoByte at the end of the input or after an error.
-int PeekByte(TextFile& file) {
-  if (file.BufferPos >= file.BufferEnd) {
-    RunHook(file, file.TransferHook);
-    if (Failed() || file.BufferPos >= file.BufferEnd) return kNoByte;
-  }
+inline int PeekByte(TextFile& file) {
+  if (file.BufferPos >= file.BufferEnd && !Refill(file)) return kNoByte;
   return file.Buffer[file.BufferPos];
 }
 
@@ -66,18 +71,7 @@ size_t TextRunLength(const TextFile& file, size_t limit) {
   const uint8_t* start = file.Buffer + file.BufferPos;
   size_t available = static_cast<size_t>(file.BufferEnd - file.BufferPos);
   if (limit > available) limit = available;
-  if (limit == 0 || start[0] == kCarriageReturn || start[0] == kEndOfFileMark) {
-    return 0;
-  }
-  const void* lineEnd = std::memchr(start, kCarriageReturn, limit);
-  if (lineEnd != nullptr) {
-    limit = static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - start);
-  }
-  const void* endMark = std::memchr(start, kEndOfFileMark, limit);
-  if (endMark != nullptr) {
-    limit = static_cast<size_t>(static_cast<const uint8_t*>(endMark) - start);
-  }
-  return limit;
+  return FindEitherByte(start, limit, kCarriageReturn, kEndOfFileMark);
 }
 
 void PutByte(TextFile& file, uint8_t byte) {
