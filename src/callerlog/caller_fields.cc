@@ -1,5 +1,7 @@
 #include "callerlog/caller_fields.h"
 
+#include <cstring>
+
 #include "callerlog/record_scanner.h"
 #include "run/number_text.h"
 
@@ -54,6 +56,16 @@ int PlaceColumn(std::string_view line) {
   return 0;
 }
 
+// `field` := `text` cut or filled with blanks to exactly 25 characters,
+// built whole in a local buffer and stored in one fixed-size copy.
+void SetPadded(BoundedString<kNameWidth>& field, std::string_view text) {
+  char padded[kNameWidth];
+  std::memset(padded, ' ', kNameWidth);
+  size_t count = text.size() < kNameWidth ? text.size() : kNameWidth;
+  if (count > 0) std::memcpy(padded, text.data(), count);
+  field.Assign({padded, kNameWidth});
+}
+
 }  // namespace
 
 CallerFieldsRecord& CallerFields() { return fields; }
@@ -71,19 +83,16 @@ void ExtractCallerName() {
     }
     if (count > kNameSearchLimit) break;
   }
-  fields.CallerName.Assign(line.Columns(start, count));
-  fields.CallerName.PadTo(kNameWidth);
+  SetPadded(fields.CallerName, line.Columns(start, count));
 }
 
 void ExtractCallerPlace() {
   int start = PlaceColumn(RecordScanner().RecordFirstLine.View());
   // A logon line without any marker gives no place: 25 blanks.
-  fields.CallerPlace.Clear();
-  if (start > 0) {
-    fields.CallerPlace.Assign(
-        RecordScanner().RecordFirstLine.Columns(start, kNameWidth));
-  }
-  fields.CallerPlace.PadTo(kNameWidth);
+  SetPadded(fields.CallerPlace,
+            start > 0
+                ? RecordScanner().RecordFirstLine.Columns(start, kNameWidth)
+                : std::string_view());
 }
 
 void ComputeCallMinutes() {

@@ -94,8 +94,7 @@ void ResetRecordScanner() { scanner = RecordScannerRecord{}; }
 void ReadLogLine() {
   if (LogAtEnd()) return;
   TextFile& log = CallerLogFile();
-  ReadText(log, scanner.CurrentLine);
-  ReadLineEnd(log);
+  ReadTextLine(log, scanner.CurrentLine);
   CheckIo(log, "READ");
   ShowProgress();
   ++LogSelection().LineCounter;

@@ -18,8 +18,7 @@ bool skipNamesIgnored = false;
 
 template <int N>
 void ReadTextLine(BoundedString<N>& field) {
-  ReadText(configFile, field);
-  ReadLineEnd(configFile);
+  ReadTextLine(configFile, field);
   CheckIo(configFile, "READ");
 }
 

@@ -165,6 +165,28 @@ void ReadLineEnd(TextFile& file) {
   if (PeekTextByte(file) == kLineFeed) SkipByte(file);
 }
 
+int ReadLineChars(TextFile& file, char* destination, int capacity) {
+  if (!ReadyForInput(file)) return 0;
+  int count = 0;
+  while (PeekByte(file) != kNoByte) {
+    size_t available = static_cast<size_t>(file.BufferEnd - file.BufferPos);
+    const uint8_t* start = file.Buffer + file.BufferPos;
+    size_t run =
+        FindEitherByte(start, available, kCarriageReturn, kEndOfFileMark);
+    size_t room = static_cast<size_t>(capacity - count);
+    size_t taken = run < room ? run : room;
+    std::memcpy(destination + count, start, taken);
+    count += static_cast<int>(taken);
+    file.BufferPos = static_cast<uint16_t>(file.BufferPos + run);
+    if (run < available) break;
+  }
+  if (PeekTextByte(file) == kCarriageReturn) {
+    SkipByte(file);
+    if (PeekTextByte(file) == kLineFeed) SkipByte(file);
+  }
+  return count;
+}
+
 int32_t ReadNumber(TextFile& file) {
   if (!ReadyForInput(file)) return 0;
   int byte = PeekTextByte(file);

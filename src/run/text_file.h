@@ -74,6 +74,12 @@ void ReadText(TextFile& file, BoundedString<N>& text) {
 }
 // Skips the rest of the line, its CR and one LF right after that CR.
 void ReadLineEnd(TextFile& file);
+// ReadText and then ReadLineEnd, in one pass over the buffer.
+int ReadLineChars(TextFile& file, char* destination, int capacity);
+template <int N>
+void ReadTextLine(TextFile& file, BoundedString<N>& text) {
+  text.SetLength(ReadLineChars(file, text.Data(), N));
+}
 // Reads a whole number (see number_text.h for the syntax); error 106 on a
 // malformed number, 0 without an error at the end of the input.
 int32_t ReadNumber(TextFile& file);

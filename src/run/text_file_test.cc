@@ -1,6 +1,7 @@
 #include "run/text_file.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/fake_platform_fixture.h"
 #include "run/io_check.h"
@@ -48,6 +49,21 @@ TEST_F(TextFileTest, ReadTextKeepsTheFirstCharactersAndLineEndSkipsTheRest) {
   EXPECT_EQ(text.View(), "abc");
   ReadLineEnd(file);
   EXPECT_EQ(ReadLine(), "next");
+}
+
+TEST_F(TextFileTest, ReadTextLineIsReadTextThenReadLineEnd) {
+  const std::string bytes =
+      "one\r\ntwo\nstill\r\r" + std::string(200, 'x') + "\r\n\x1a" + "after";
+  OpenWith(bytes);
+  std::vector<std::string> lines;
+  BoundedString<100> text;
+  while (!AtEndOfFile(file)) {
+    ReadTextLine(file, text);
+    lines.emplace_back(text.View());
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two\nstill", "",
+                                             std::string(100, 'x')}));
+  EXPECT_EQ(PendingIoError(), 0);
 }
 
 TEST_F(TextFileTest, ByteTwentySixEndsTheInput) {
