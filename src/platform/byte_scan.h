@@ -1,6 +1,7 @@
-// Finding the first of two byte values in a short run of bytes, eight bytes
-// at a time: log lines and console texts are scanned for their line ends
-// once per line, where a library search call costs more than the scan.
+// Scanning and copying the short runs of bytes that every log line and
+// console text goes through, where a library call costs more than the work:
+// finding the first of two byte values eight bytes at a time, and copying
+// up to 32 bytes with a few fixed-size moves.
 #pragma once
 
 #include <bit>
@@ -26,8 +27,8 @@ inline size_t FindEitherByte(const uint8_t* bytes, size_t count, uint8_t a,
       uint64_t xa = word ^ repeatedA;
       uint64_t xb = word ^ repeatedB;
       // A zero byte in xa or xb marks a match; the lowest flag is exact.
-      uint64_t hits = ((xa - kOnes) & ~xa & kHighs) |
-                      ((xb - kOnes) & ~xb & kHighs);
+      uint64_t hits =
+          ((xa - kOnes) & ~xa & kHighs) | ((xb - kOnes) & ~xb & kHighs);
       if (hits != 0) {
         return i + static_cast<size_t>(std::countr_zero(hits) / 8);
       }
@@ -37,6 +38,23 @@ inline size_t FindEitherByte(const uint8_t* bytes, size_t count, uint8_t a,
     if (bytes[i] == a || bytes[i] == b) return i;
   }
   return count;
+}
+
+// Copies `count` bytes; the runs do not overlap.
+inline void CopyBytes(void* destination, const void* source, size_t count) {
+  auto* to = static_cast<uint8_t*>(destination);
+  const auto* from = static_cast<const uint8_t*>(source);
+  if (count >= 16 && count <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8 && count < 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count < 8) {
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, count);
+  }
 }
 
 }  // namespace logtally

@@ -33,5 +33,17 @@ TEST(ByteScan, BytesNextToTheValuesAreNoMatch) {
   EXPECT_EQ(Find(std::string("\x01\x00\x0d", 3), 0x0d, 0x1a), 2u);
 }
 
+TEST(ByteScan, CopiesEveryLength) {
+  std::string source(100, '\0');
+  for (size_t i = 0; i < source.size(); ++i) source[i] = char('a' + i % 26);
+  for (size_t count = 0; count <= 70; ++count) {
+    std::string target(80, '-');
+    CopyBytes(target.data() + 3, source.data(), count);
+    EXPECT_EQ(target, std::string(3, '-') + source.substr(0, count) +
+                          std::string(77 - count, '-'))
+        << count;
+  }
+}
+
 }  // namespace
 }  // namespace logtally

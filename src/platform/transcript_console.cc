@@ -87,7 +87,7 @@ bool TranscriptConsole::PutRun(const uint8_t* bytes, size_t count) {
   size_t index = offset - written_;
   if (index + count > kRowCapacity) return false;
   if (index > length_) std::memset(text_ + length_, ' ', index - length_);
-  std::memcpy(text_ + index, bytes, count);
+  CopyBytes(text_ + index, bytes, count);
   if (index + count > length_) length_ = index + count;
   cursor_.MoveTo(cursor_.column() + static_cast<int>(count), cursor_.row());
   return true;

@@ -175,7 +175,7 @@ int ReadLineChars(TextFile& file, char* destination, int capacity) {
         FindEitherByte(start, available, kCarriageReturn, kEndOfFileMark);
     size_t room = static_cast<size_t>(capacity - count);
     size_t taken = run < room ? run : room;
-    std::memcpy(destination + count, start, taken);
+    CopyBytes(destination + count, start, taken);
     count += static_cast<int>(taken);
     file.BufferPos = static_cast<uint16_t>(file.BufferPos + run);
     if (run < available) break;
@@ -218,7 +218,7 @@ void WriteText(TextFile& file, std::string_view text, int width) {
   while (!text.empty() && !Failed()) {
     size_t room = static_cast<size_t>(file.BufferSize - file.BufferPos);
     size_t count = text.size() < room ? text.size() : room;
-    std::memcpy(file.Buffer + file.BufferPos, text.data(), count);
+    CopyBytes(file.Buffer + file.BufferPos, text.data(), count);
     file.BufferPos = static_cast<uint16_t>(file.BufferPos + count);
     text.remove_prefix(count);
     if (file.BufferPos >= file.BufferSize) RunHook(file, file.TransferHook);
