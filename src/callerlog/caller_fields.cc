@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "callerlog/record_scanner.h"
+#include "platform/byte_scan.h"
 #include "run/number_text.h"
 
 namespace logtally {
@@ -62,7 +63,7 @@ void SetPadded(BoundedString<kNameWidth>& field, std::string_view text) {
   char padded[kNameWidth];
   std::memset(padded, ' ', kNameWidth);
   size_t count = text.size() < kNameWidth ? text.size() : kNameWidth;
-  if (count > 0) std::memcpy(padded, text.data(), count);
+  CopyBytes(padded, text.data(), count);
   field.Assign({padded, kNameWidth});
 }
 
