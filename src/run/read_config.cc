@@ -90,6 +90,12 @@ bool IsYesOrNo(const BoundedString<3>& value) {
 
 }  // namespace
 
+void ResetConfigReading() {
+  configFile = TextFile{};
+  lineTwoNumber = 0;
+  skipNamesIgnored = false;
+}
+
 void ReadConfig() {
   AssignShared(configFile, kConfigFileName);
   OpenForReading(configFile);

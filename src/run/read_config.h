@@ -9,6 +9,9 @@ inline constexpr const char* kConfigFileName = "Logtally.CFG";
 // Fills Config and SkipList and lists the skip names.
 void ReadConfig();
 
+// Back to the start-of-run state.
+void ResetConfigReading();
+
 // Refuses a configuration that cannot give a meaningful run: one console
 // line naming the wrong line of the file, then the run ends.
 void ValidateConfig();

@@ -155,6 +155,7 @@ void RunSequence() {
 
 void ResetAllState() {
   ResetConfig();
+  ResetConfigReading();
   ResetRunState();
   ResetCallerTable();
   ResetCallerFields();

@@ -1,0 +1,62 @@
+// The two lines of a caller record from the input (split at the first LF,
+// else in halves), the caller fields taken from them, and the caller tallied
+// twice into an empty table. The fields are compared with the plain model of
+// their columns in caller_model.h.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "caller_model.h"
+#include "callerlog/caller_fields.h"
+#include "callerlog/caller_table.h"
+#include "callerlog/record_scanner.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace logtally;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  size_t split = input.find('\n');
+  std::string_view first = input.substr(0, split);
+  std::string_view last = split == std::string_view::npos
+                              ? input.substr(size / 2)
+                              : input.substr(split + 1);
+  if (split == std::string_view::npos) first = input.substr(0, size / 2);
+
+  fuzz::FreshRun run;
+  RecordScanner().RecordFirstLine.Assign(first);
+  RecordScanner().RecordLastLine.Assign(last);
+  first = first.substr(0, kLogLineWidth);
+  last = last.substr(0, kLogLineWidth);
+  FUZZ_CHECK(RecordScanner().RecordFirstLine == first);
+  FUZZ_CHECK(RecordScanner().RecordLastLine == last);
+
+  ExtractCallerName();
+  ExtractCallerPlace();
+  ComputeCallMinutes();
+  const CallerFieldsRecord& fields = CallerFields();
+  FUZZ_CHECK(fields.CallerName.Length() == kNameWidth);
+  FUZZ_CHECK(fields.CallerPlace.Length() == kNameWidth);
+  FUZZ_CHECK(fields.CallerName == fuzz::ModelName(first));
+  FUZZ_CHECK(fields.CallerPlace == fuzz::ModelPlace(first));
+  // Hours and minutes lie in -9..99, and a negative hour difference gains
+  // 24: the difference runs from -84 to 108 hours.
+  FUZZ_CHECK(fields.CallMinutes >= -(84 * 60 + 108) + 1);
+  FUZZ_CHECK(fields.CallMinutes <= 108 * 60 + 108 + 1);
+  FUZZ_CHECK(fields.CallMinutes == fuzz::ModelMinutes(first, last));
+
+  // The skip list is empty: the first tally takes slot 1, the second adds
+  // to it.
+  NextSlot() = 1;
+  TallyCaller();
+  TallyCaller();
+  const CallerEntry& entry = CallerTable()[1];
+  FUZZ_CHECK(NextSlot() == 2);
+  FUZZ_CHECK(LeftOutCallers() == 0);
+  FUZZ_CHECK(entry.Name == fields.CallerName.View());
+  FUZZ_CHECK(entry.Place == fields.CallerPlace.View());
+  FUZZ_CHECK(entry.Calls == 2);
+  FUZZ_CHECK(entry.Minutes == 2 * fields.CallMinutes);
+  FUZZ_CHECK(CallerTable()[2].Calls == 0);
+  return 0;
+}

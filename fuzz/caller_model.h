@@ -1,0 +1,70 @@
+// A plain model of the caller fields, written from the column layout of the
+// logon line rather than from the code that reads it: the fuzz targets
+// compare the program's fields with it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "run/config.h"
+
+namespace logtally::fuzz {
+
+inline std::string Padded(std::string_view text) {
+  std::string padded(text.substr(0, kNameWidth));
+  padded.resize(kNameWidth, ' ');
+  return padded;
+}
+
+// From column 18, or 22 after a "(" in column 18, up to the next "(".
+inline std::string ModelName(std::string_view line) {
+  size_t start = line.size() >= 18 && line[17] == '(' ? 21 : 17;
+  if (start >= line.size()) return Padded("");
+  std::string_view rest = line.substr(start);
+  return Padded(rest.substr(0, rest.find('(')));
+}
+
+// From 4 columns after the marker tested last among those present.
+inline std::string ModelPlace(std::string_view line) {
+  size_t start = std::string_view::npos;
+  for (std::string_view marker : {"(A)", "(G)", "(N)"}) {
+    size_t found = line.find(marker);
+    if (found != std::string_view::npos) start = found + 4;
+  }
+  if (start >= line.size()) return Padded("");
+  return Padded(line.substr(start));
+}
+
+// The two-column number at `column` (from 1): leading blanks, then a digit
+// or two, a sign and a digit, or "$" and a hexadecimal digit; else 0.
+inline int ModelNumber(std::string_view line, size_t column) {
+  if (column > line.size()) return 0;
+  std::string_view text = line.substr(column - 1, 2);
+  while (!text.empty() && text[0] == ' ') text.remove_prefix(1);
+  auto decimal = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.size() == 2 && decimal(text[0]) && decimal(text[1])) {
+    return (text[0] - '0') * 10 + (text[1] - '0');
+  }
+  if (text.size() == 1 && decimal(text[0])) return text[0] - '0';
+  if (text.size() == 2 && (text[0] == '+' || text[0] == '-') &&
+      decimal(text[1])) {
+    return text[0] == '-' ? -(text[1] - '0') : text[1] - '0';
+  }
+  if (text.size() == 2 && text[0] == '$') {
+    char c = text[1];
+    if (decimal(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  }
+  return 0;
+}
+
+inline int ModelMinutes(std::string_view first, std::string_view last) {
+  int firstHour = ModelNumber(first, 11);
+  int lastHour = ModelNumber(last, 11);
+  if (lastHour < firstHour) lastHour += 24;
+  return (lastHour - firstHour) * 60 +
+         (ModelNumber(last, 14) - ModelNumber(first, 14)) + 1;
+}
+
+}  // namespace logtally::fuzz
