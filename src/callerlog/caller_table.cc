@@ -1,8 +1,8 @@
 #include "callerlog/caller_table.h"
 
-#include <cstring>
 
 #include "callerlog/caller_fields.h"
+#include "platform/byte_scan.h"
 #include "run/saturating_sum.h"
 
 namespace logtally {
@@ -20,7 +20,7 @@ using Name = BoundedString<kNameWidth>;
 bool SameName(const Name& a, const Name& b) {
   if (a.Length() != kNameWidth || b.Length() != kNameWidth) return a == b;
   return a.View()[0] == b.View()[0] &&
-         std::memcmp(a.View().data(), b.View().data(), kNameWidth) == 0;
+         SameBytes(a.View().data(), b.View().data(), kNameWidth);
 }
 
 bool OnSkipList(const Name& name) {

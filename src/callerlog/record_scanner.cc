@@ -1,11 +1,11 @@
 #include "callerlog/record_scanner.h"
 
-#include <cstring>
 
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/log_selection.h"
 #include "callerlog/progress_text.h"
+#include "platform/byte_scan.h"
 #include "run/config.h"
 #include "run/console_file.h"
 #include "run/io_check.h"
@@ -32,8 +32,7 @@ bool LogAtEnd() {
 
 bool IsSeparator(const BoundedString<kLogLineWidth>& line) {
   return line.Length() >= static_cast<int>(kSeparator.size()) &&
-         std::memcmp(line.View().data(), kSeparator.data(),
-                     kSeparator.size()) == 0;
+         SameBytes(line.View().data(), kSeparator.data(), kSeparator.size());
 }
 
 // The first 8 characters of `line` (the whole line when it is shorter)
@@ -42,7 +41,7 @@ bool BeginsWithStamp(std::string_view line, std::string_view stamp) {
   if (stamp.size() != kDateWidth || line.size() < kDateWidth) {
     return line.substr(0, kDateWidth) == stamp;
   }
-  return std::memcmp(line.data(), stamp.data(), kDateWidth) == 0;
+  return SameBytes(line.data(), stamp.data(), kDateWidth);
 }
 
 void ShowProgress() {

@@ -21,23 +21,51 @@ inline size_t FindEitherByte(const uint8_t* bytes, size_t count, uint8_t a,
     constexpr uint64_t kHighs = 0x8080808080808080ull;
     const uint64_t repeatedA = kOnes * a;
     const uint64_t repeatedB = kOnes * b;
-    for (; i + 8 <= count; i += 8) {
+    // The first match among the 8 bytes at `at`, or 8 when there is none.
+    auto firstHit = [&](size_t at) -> size_t {
       uint64_t word;
-      std::memcpy(&word, bytes + i, 8);
+      std::memcpy(&word, bytes + at, 8);
       uint64_t xa = word ^ repeatedA;
       uint64_t xb = word ^ repeatedB;
       // A zero byte in xa or xb marks a match; the lowest flag is exact.
       uint64_t hits =
           ((xa - kOnes) & ~xa & kHighs) | ((xb - kOnes) & ~xb & kHighs);
-      if (hits != 0) {
-        return i + static_cast<size_t>(std::countr_zero(hits) / 8);
-      }
+      return hits == 0 ? 8 : static_cast<size_t>(std::countr_zero(hits) / 8);
+    };
+    for (; i + 8 <= count; i += 8) {
+      size_t hit = firstHit(i);
+      if (hit < 8) return i + hit;
+    }
+    // The last bytes as one word that overlaps bytes already passed over,
+    // which hold no match, so any match it shows lies at or after i.
+    if (i < count && count >= 8) {
+      size_t hit = firstHit(count - 8);
+      return hit < 8 ? count - 8 + hit : count;
     }
   }
   for (; i < count; ++i) {
     if (bytes[i] == a || bytes[i] == b) return i;
   }
   return count;
+}
+
+// True when the `count` bytes at `a` and `b` are the same, compared eight
+// at a time.
+inline bool SameBytes(const void* a, const void* b, size_t count) {
+  const auto* left = static_cast<const uint8_t*>(a);
+  const auto* right = static_cast<const uint8_t*>(b);
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, left + i, 8);
+    std::memcpy(&y, right + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < count; ++i) {
+    if (left[i] != right[i]) return false;
+  }
+  return true;
 }
 
 // Copies `count` bytes; the runs do not overlap.

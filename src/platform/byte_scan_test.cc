@@ -33,6 +33,18 @@ TEST(ByteScan, BytesNextToTheValuesAreNoMatch) {
   EXPECT_EQ(Find(std::string("\x01\x00\x0d", 3), 0x0d, 0x1a), 2u);
 }
 
+TEST(ByteScan, ComparesEveryLengthAndPosition) {
+  const std::string base(40, 'q');
+  for (size_t count = 0; count <= 40; ++count) {
+    EXPECT_TRUE(SameBytes(base.data(), base.data(), count));
+    for (size_t at = 0; at < count; ++at) {
+      std::string other = base;
+      other[at] = 'r';
+      EXPECT_FALSE(SameBytes(base.data(), other.data(), count)) << count;
+    }
+  }
+}
+
 TEST(ByteScan, CopiesEveryLength) {
   std::string source(100, '\0');
   for (size_t i = 0; i < source.size(); ++i) source[i] = char('a' + i % 26);

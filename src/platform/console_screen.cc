@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/byte_scan.h"
+
 namespace logtally::platform {
 
 namespace {
@@ -42,6 +44,27 @@ void ConsoleScreen::Put(uint8_t byte) {
                 static_cast<size_t>(cursor_.column() - 1);
   cells_[cell] = byte == 0 ? kBlank : byte;
   if (cursor_.Advance()) Scroll();
+}
+
+void ConsoleScreen::PutBytes(const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    size_t run = FindEitherByte(bytes, count, kCarriageReturn, kLineFeed);
+    // Cells before the last column take text without wrapping.
+    size_t room = static_cast<size_t>(width() - cursor_.column());
+    size_t direct = run < room ? run : room;
+    uint8_t* cells = cells_.data() +
+                     static_cast<size_t>(cursor_.row() - 1) * width() +
+                     static_cast<size_t>(cursor_.column() - 1);
+    for (size_t i = 0; i < direct; ++i) {
+      cells[i] = bytes[i] == 0 ? kBlank : bytes[i];
+    }
+    cursor_.MoveTo(cursor_.column() + static_cast<int>(direct), cursor_.row());
+    size_t put = direct;
+    // The byte that wraps, or the CR or LF that ends the run.
+    if (put < count) Put(bytes[put++]);
+    bytes += put;
+    count -= put;
+  }
 }
 
 bool ConsoleScreen::TakeCleared() { return std::exchange(cleared_, false); }

@@ -2,6 +2,7 @@
 // of the clears and scrolls since a painter last caught up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,9 @@ class ConsoleScreen {
   // CR and LF move the cursor; every other byte fills the cell under it
   // (byte 0 as a blank) and the cursor steps on.
   void Put(uint8_t byte);
+  // Puts `count` bytes, as Put does one by one; runs of text that end
+  // before the last column are copied at once.
+  void PutBytes(const uint8_t* bytes, size_t count);
 
   // Whether the screen was cleared since the last call.
   bool TakeCleared();

@@ -31,7 +31,7 @@ void TerminalConsole::GotoXY(int column, int row) {
 }
 
 uint16_t TerminalConsole::Write(const uint8_t* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) screen_.Put(bytes[i]);
+  screen_.PutBytes(bytes, count);
   if (count > 0) Changed();
   return output_.error();
 }
