@@ -5,8 +5,8 @@
 #
 # Prints, side by side: the program's wall time with the console as a plain
 # transcript, `wc -l` on the same file and their ratio; the same run under a
-# pseudo-terminal (through script(1)) with the bytes it wrote to that
-# terminal; and the peak resident memory and the number of heap allocations
+# pseudo-terminal (through script(1), whose own start-up time is measured
+# and shown apart) with the bytes it wrote to that terminal; and the peak resident memory and the number of heap allocations
 # of a 10-line run and of the large one. Times are the best of three runs.
 # Builds a release binary in build-bench/ (LOGTALLY_BENCH_BUILD_DIR chooses
 # another).
@@ -59,6 +59,9 @@ run_transcript() { (cd "$1" && "$program" >"$1/console.txt"); }
 run_terminal() {
   (cd "$1" && script -q -e -c "$program" -O "$1/terminal.txt" >/dev/null)
 }
+# script(1) itself, running a command that does nothing: its own start-up
+# cost, taken off the pseudo-terminal run so the ratio compares the program.
+run_script_alone() { script -q -e -c true -O /dev/null >/dev/null; }
 
 peak_kib() { (cd "$1" && /usr/bin/time -f %M "$program" 2>&1 >/dev/null | tail -1); }
 heap_allocations() {
@@ -73,6 +76,8 @@ size=$(stat -c %s "$work/large/CALLER")
 wc_time=$(best_of_three wc -l "$work/large/CALLER")
 transcript_time=$(best_of_three run_transcript "$work/large")
 terminal_time=$(best_of_three run_terminal "$work/large")
+script_time=$(best_of_three run_script_alone)
+terminal_net=$(awk -v a="$terminal_time" -v b="$script_time" 'BEGIN { printf "%.3f", a - b }')
 # script(1) frames the log with a line of its own at each end.
 terminal_bytes=$(sed '1d;$d' "$work/large/terminal.txt" | wc -c)
 
@@ -80,9 +85,11 @@ echo "caller log: $lines lines, $size bytes"
 printf '%-34s %8s s\n' "wc -l" "$wc_time"
 printf '%-34s %8s s   %5.1f x wc -l\n' "logtally, console as a transcript" \
   "$transcript_time" "$(awk -v a="$transcript_time" -v b="$wc_time" 'BEGIN { print a / b }')"
+printf '%-34s %8s s   (%s s of it script(1) starting up)\n' \
+  "logtally under a pseudo-terminal" "$terminal_time" "$script_time"
 printf '%-34s %8s s   %5.2f x transcript run, %d bytes to the terminal\n' \
-  "logtally under a pseudo-terminal" "$terminal_time" \
-  "$(awk -v a="$terminal_time" -v b="$transcript_time" 'BEGIN { print a / b }')" \
+  "  without script's start-up" "$terminal_net" \
+  "$(awk -v a="$terminal_net" -v b="$transcript_time" 'BEGIN { print a / b }')" \
   "$terminal_bytes"
 printf '%-34s %8s KiB peak resident, %s heap allocations\n' "10-line log" \
   "$(peak_kib "$work/small")" "$(heap_allocations "$work/small")"
