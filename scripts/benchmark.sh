@@ -7,7 +7,7 @@
 # transcript, `wc -l` on the same file and their ratio; the same run under a
 # pseudo-terminal (through script(1), whose own start-up time is measured
 # and shown apart) with the bytes it wrote to that terminal; and the peak resident memory and the number of heap allocations
-# of a 10-line run and of the large one. Times are the best of three runs.
+# of a 10-line run and of the large one. Times are the best of five runs.
 # Builds a release binary in build-bench/ (LOGTALLY_BENCH_BUILD_DIR chooses
 # another).
 set -euo pipefail
@@ -42,10 +42,10 @@ make_board() {
     "Benchmark Board" "Bench Sysop" "Robin Hale" >"$dir/Logtally.CFG"
 }
 
-# Best wall time in seconds of three runs of the command "$@".
-best_of_three() {
+# Best wall time in seconds of five runs of the command "$@".
+best_of_five() {
   local best="" start end elapsed
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     start=$(date +%s%N)
     "$@" >/dev/null 2>&1
     end=$(date +%s%N)
@@ -73,10 +73,10 @@ make_board "$work/large" "$lines"
 make_board "$work/small" 10
 size=$(stat -c %s "$work/large/CALLER")
 
-wc_time=$(best_of_three wc -l "$work/large/CALLER")
-transcript_time=$(best_of_three run_transcript "$work/large")
-terminal_time=$(best_of_three run_terminal "$work/large")
-script_time=$(best_of_three run_script_alone)
+wc_time=$(best_of_five wc -l "$work/large/CALLER")
+transcript_time=$(best_of_five run_transcript "$work/large")
+terminal_time=$(best_of_five run_terminal "$work/large")
+script_time=$(best_of_five run_script_alone)
 terminal_net=$(awk -v a="$terminal_time" -v b="$script_time" 'BEGIN { printf "%.3f", a - b }')
 # script(1) frames the log with a line of its own at each end.
 terminal_bytes=$(sed '1d;$d' "$work/large/terminal.txt" | wc -c)

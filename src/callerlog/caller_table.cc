@@ -1,6 +1,5 @@
 #include "callerlog/caller_table.h"
 
-
 #include "callerlog/caller_fields.h"
 #include "platform/byte_scan.h"
 #include "run/saturating_sum.h"

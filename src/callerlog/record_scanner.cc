@@ -1,6 +1,5 @@
 #include "callerlog/record_scanner.h"
 
-
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/log_selection.h"
