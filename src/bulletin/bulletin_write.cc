@@ -16,11 +16,6 @@ bool IsControlByte(char c) {
 
 }  // namespace
 
-void EndStatement(TextFile& file) {
-  EndWriteStatement(file);
-  CheckIo(file, "WRITE");
-}
-
 void WriteEmptyLine(TextFile& file) {
   WriteLineEnd(file);
   EndStatement(file);

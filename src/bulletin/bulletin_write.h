@@ -1,15 +1,13 @@
-// Write helpers shared by the bulletin sections: ending a write statement,
-// runs of one character, and text typed by callers.
+// Write helpers shared by the bulletin sections: empty lines, runs of one
+// character, and text typed by callers.
 #pragma once
 
 #include <string_view>
 
+#include "run/io_check.h"
 #include "run/text_file.h"
 
 namespace logtally {
-
-// Ends a write statement on `file` and runs the input/output check.
-void EndStatement(TextFile& file);
 
 // Writes an empty line as one statement.
 void WriteEmptyLine(TextFile& file);

@@ -17,8 +17,7 @@ TextFile callerLogFile;
 void ShowLogHeading() {
   TextFile& console = Console();
   WriteLineEnd(console);
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
   if (RunState().TestingPass) {
     WriteText(console, "TESTING Caller logs...");
   } else {
@@ -26,8 +25,7 @@ void ShowLogHeading() {
     WriteNumber(console, RunState().CurrentLog);
     WriteLineEnd(console);
   }
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
 }
 
 void SelectNumberedLog() {
@@ -59,6 +57,12 @@ TextFile& CallerLogFile() { return callerLogFile; }
 void ResetLogSelection() {
   selection = LogSelectionRecord{};
   callerLogFile = TextFile{};
+}
+
+bool CallerLogAtEnd() {
+  bool atEnd = AtEndOfFile(callerLogFile);
+  CheckIo(callerLogFile, "READ");
+  return atEnd;
 }
 
 void OpenCallerLog() {

@@ -23,6 +23,10 @@ LogSelectionRecord& LogSelection();
 TextFile& CallerLogFile();
 void ResetLogSelection();
 
+// The end-of-file test of CallerLogFile, with the input/output check: a
+// read that fails on the way ends the run.
+bool CallerLogAtEnd();
+
 // Advances CurrentLog, shows the log's heading, closes the previous log and
 // opens the next one for reading.
 void OpenCallerLog();

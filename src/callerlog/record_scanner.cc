@@ -22,13 +22,6 @@ constexpr std::string_view kSeparator = "**********";
 constexpr int kDateWidth = 8;
 constexpr int kDateMarkColumn = 9;
 
-bool LogAtEnd() {
-  TextFile& log = CallerLogFile();
-  bool atEnd = AtEndOfFile(log);
-  CheckIo(log, "READ");
-  return atEnd;
-}
-
 bool IsSeparator(const BoundedString<kLogLineWidth>& line) {
   return line.Length() >= static_cast<int>(kSeparator.size()) &&
          SameBytes(line.View().data(), kSeparator.data(), kSeparator.size());
@@ -48,8 +41,7 @@ void ShowProgress() {
   TextFile& console = Console();
   GotoXY(1, selection.ProgressRow);
   WriteText(console, progressText.For(selection.LineCounter));
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
   selection.ProgressRow = WhereY();
 }
 
@@ -62,7 +54,7 @@ Step SeekFirstLine() {
     scanner.LineAccepted = true;
     ReadLogLine();
     if (IsSeparator(scanner.CurrentLine)) scanner.SeparatorSeen = true;
-    if (LogAtEnd()) return Step::ScanEnds;
+    if (CallerLogAtEnd()) return Step::ScanEnds;
     CheckLineDate();
     if (scanner.LineAccepted) return Step::Accepted;
   }
@@ -78,7 +70,7 @@ Step SeekLastLine() {
       scanner.SeparatorSeen = false;
       return Step::ScanEnds;
     }
-    if (LogAtEnd()) return Step::ScanEnds;
+    if (CallerLogAtEnd()) return Step::ScanEnds;
     CheckLineDate();
     if (scanner.LineAccepted) return Step::Accepted;
   }
@@ -90,7 +82,7 @@ RecordScannerRecord& RecordScanner() { return scanner; }
 void ResetRecordScanner() { scanner = RecordScannerRecord{}; }
 
 void ReadLogLine() {
-  if (LogAtEnd()) return;
+  if (CallerLogAtEnd()) return;
   TextFile& log = CallerLogFile();
   ReadTextLine(log, scanner.CurrentLine);
   CheckIo(log, "READ");
@@ -130,7 +122,7 @@ void ProcessCallerRecord() {
     scanner.SeparatorSeen = true;
     return;
   }
-  if (LogAtEnd()) return;
+  if (CallerLogAtEnd()) return;
   ExtractCallerName();
   ExtractCallerPlace();
   ComputeCallMinutes();

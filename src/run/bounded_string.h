@@ -33,10 +33,6 @@ class BoundedString {
     if (length_ < N) chars_[length_++] = c;
   }
   void Clear() { length_ = 0; }
-  // Keeps the first `length` characters (no effect when already shorter).
-  void Truncate(int length) {
-    if (length >= 0 && length < length_) length_ = static_cast<uint8_t>(length);
-  }
   // Appends blanks until the text holds `width` characters.
   void PadTo(int width) {
     int end = width < N ? width : N;

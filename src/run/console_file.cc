@@ -55,8 +55,7 @@ int WhereY() { return Screen().WhereY(); }
 void ConsoleLine(std::string_view text) {
   WriteText(console, text);
   WriteLineEnd(console);
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
 }
 
 }  // namespace logtally

@@ -27,6 +27,11 @@ void FormatReport(uint16_t error, std::string_view operation,
 
 }  // namespace
 
+void EndStatement(TextFile& file) {
+  EndWriteStatement(file);
+  CheckIo(file, "WRITE");
+}
+
 void ReportPendingIoError(const TextFile& file, std::string_view operation) {
   EndRunWithError(TakePendingIoError(), operation, BoundNameOf(file));
 }

@@ -19,6 +19,10 @@ inline void CheckIo(const TextFile& file, std::string_view operation) {
   if (PendingIoError() != 0) ReportPendingIoError(file, operation);
 }
 
+// Ends a write statement on `file` (its FlushHook runs) and runs the
+// input/output check.
+void EndStatement(TextFile& file);
+
 // Ends the run with the report for `error` at the given location.
 [[noreturn]] void EndRunWithError(uint16_t error, std::string_view operation,
                                   std::string_view fileName);

@@ -47,8 +47,7 @@ void ListSkipName(const BoundedString<kNameWidth>& name) {
   WriteText(console, "Skipping ");
   WriteText(console, name.View());
   WriteLineEnd(console);
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
 }
 
 // Reads names into slots 1 to 199; slot 200 stays empty as the end mark.
@@ -83,8 +82,7 @@ bool IsYesOrNo(const BoundedString<3>& value) {
   WriteText(console, ": ");
   WriteText(console, why);
   WriteLineEnd(console);
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
   platform::ExitProcess(kExitBadConfig);
 }
 

@@ -30,8 +30,7 @@ void WriteBanner() {
   WriteText(console, " ");
   WriteText(console, kProgramDate);
   WriteLineEnd(console);
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
   ConsoleLine("");
 }
 
@@ -42,12 +41,6 @@ void ClearReadingState() {
   run.CurrentLog = 0;
   LogSelection().LineCounter = 0;
   run.FirstCaller = false;
-}
-
-bool CallerLogAtEnd() {
-  bool atEnd = AtEndOfFile(CallerLogFile());
-  CheckIo(CallerLogFile(), "READ");
-  return atEnd;
 }
 
 // The number of the last log: with a single log it is read once, whatever
@@ -73,8 +66,7 @@ void ReportLeftOutCallers() {
   WriteText(console, "The caller table is full: ");
   WriteNumber(console, LeftOutCallers());
   WriteText(console, " more callers were left out");
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
 }
 
 void CreateBulletins() {
@@ -98,14 +90,12 @@ void WriteClosingLines() {
   TextFile& console = Console();
   WriteText(console, "DONE!");
   WriteLineEnd(console);
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
   WriteText(console, "All done ");
   WriteText(console, Config().SysopName.View());
   WriteText(console, ", ready to load the board!");
   WriteLineEnd(console);
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
 }
 
 void TwoDigits(int value, BoundedString<255>& stamp) {
@@ -146,8 +136,7 @@ void RunSequence() {
   TextFile& console = Console();
   WriteLineEnd(console);
   WriteText(console, "Writing the bulletins to disk...");
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
   WriteBulletins();
   CloseBulletins();
   WriteClosingLines();

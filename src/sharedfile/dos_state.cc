@@ -78,8 +78,7 @@ void ReportDosError(int operation) {
   WriteText(console, OperationNames[operation]);
   WriteText(console, "]");
   WriteLineEnd(console);
-  EndWriteStatement(console);
-  CheckIo(console, "WRITE");
+  EndStatement(console);
   dosResult = kDosReported;
   latestCallFailed = false;
   PauseMillis(kReportPauseMillis);
