@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/transcript_console.h"
-
 namespace logtally::platform {
 
 namespace {
@@ -47,10 +45,7 @@ void FakePlatform::SetEnvironment(const std::string& name,
   environment_[name] = value;
 }
 
-std::string FakePlatform::Transcript() {
-  if (console_ != nullptr) console_->Finish();
-  return transcript_;
-}
+std::string FakePlatform::Transcript() { return transcript_.Text(); }
 
 std::vector<int> FakePlatform::Counts(FakeCall call,
                                       const std::string& name) const {
@@ -187,25 +182,15 @@ bool FakePlatform::GetEnvironment(const char* name, char* out,
   return it != environment_.end();
 }
 
-Console& FakePlatform::TheConsole() {
-  ByteSink& sink = *this;
-  if (console_ == nullptr) console_ = std::make_unique<TranscriptConsole>(sink);
-  return *console_;
-}
+Console& FakePlatform::TheConsole() { return transcript_.TheConsole(); }
 
 void FakePlatform::WriteDiagnostic(const char* text, size_t length) {
   diagnostics_.append(text, length);
 }
 
 void FakePlatform::Exit(int code) {
-  if (console_ != nullptr) console_->Finish();
+  transcript_.Text();
   throw FakeExit{code};
-}
-
-uint16_t FakePlatform::Put(const uint8_t* bytes, size_t count) {
-  if (consoleFailure_ != 0) return consoleFailure_;
-  transcript_.append(reinterpret_cast<const char*>(bytes), count);
-  return 0;
 }
 
 }  // namespace logtally::platform

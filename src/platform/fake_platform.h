@@ -6,17 +6,14 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/console_sink.h"
+#include "platform/fake_transcript.h"
 #include "platform/platform.h"
 
 namespace logtally::platform {
-
-class TranscriptConsole;
 
 enum class FakeCall { Open, Create, Read, Write, Seek, Close };
 
@@ -32,7 +29,7 @@ struct FakeExit {
   int code;
 };
 
-class FakePlatform : public Platform, private ByteSink {
+class FakePlatform : public Platform {
  public:
   FakePlatform();
   ~FakePlatform() override;
@@ -48,7 +45,7 @@ class FakePlatform : public Platform, private ByteSink {
   void FailCalls(FakeCall call, uint16_t code, int times = 1,
                  const std::string& name = "");
   // Every console write from now on fails with `code`.
-  void FailConsole(uint16_t code) { consoleFailure_ = code; }
+  void FailConsole(uint16_t code) { transcript_.Fail(code); }
 
   void AdvanceMillis(uint64_t ms) { millis_ += ms; }
   void SetMillisSinceMidnight(uint64_t ms) { millis_ = ms; }
@@ -100,7 +97,6 @@ class FakePlatform : public Platform, private ByteSink {
     int64_t position;
   };
 
-  uint16_t Put(const uint8_t* bytes, size_t count) override;
   bool TakeFailure(FakeCall call, const std::string& name, uint16_t& code);
   bool DirectoryOf(const std::string& name) const;
   DosCall NewHandle(const std::string& name);
@@ -116,11 +112,9 @@ class FakePlatform : public Platform, private ByteSink {
   uint64_t nappedMillis_ = 0;
   Date date_{1991, 12, 27};
   std::map<std::string, std::string> environment_;
-  std::string transcript_;
+  FakeTranscript transcript_;
   std::string diagnostics_;
   std::string standardOutput_;
-  uint16_t consoleFailure_ = 0;
-  std::unique_ptr<TranscriptConsole> console_;
 };
 
 }  // namespace logtally::platform

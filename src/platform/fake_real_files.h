@@ -4,17 +4,14 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "platform/console_sink.h"
+#include "platform/fake_transcript.h"
 #include "platform/platform.h"
 
 namespace logtally::platform {
 
-class TranscriptConsole;
-
-class RealFilesPlatform : public Platform, private ByteSink {
+class RealFilesPlatform : public Platform {
  public:
   RealFilesPlatform();
   ~RealFilesPlatform() override;
@@ -53,20 +50,17 @@ class RealFilesPlatform : public Platform, private ByteSink {
   }
   Console& TheConsole() override;
   void WriteDiagnostic(const char* text, size_t length) override {
-    transcript_.append(text, length);
+    transcript_.Append(text, length);
   }
   uint16_t WriteStandardOutput(const char* text, size_t length) override {
-    transcript_.append(text, length);
+    transcript_.Append(text, length);
     return 0;
   }
   [[noreturn]] void Exit(int code) override;
 
  private:
-  uint16_t Put(const uint8_t* bytes, size_t count) override;
-
   Platform& real_;
-  std::string transcript_;
-  std::unique_ptr<TranscriptConsole> console_;
+  FakeTranscript transcript_;
 };
 
 }  // namespace logtally::platform
