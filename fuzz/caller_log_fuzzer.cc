@@ -15,12 +15,12 @@
 
 #include "caller_model.h"
 #include "callerlog/caller_table.h"
+#include "callerlog/config.h"
 #include "callerlog/log_selection.h"
 #include "callerlog/record_scanner.h"
+#include "callerlog/run_state.h"
 #include "fuzz_support.h"
-#include "run/config.h"
 #include "run/read_config.h"
-#include "run/run_state.h"
 
 namespace logtally {
 namespace {

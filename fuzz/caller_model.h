@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/config.h"
+#include "callerlog/config.h"
 
 namespace logtally::fuzz {
 

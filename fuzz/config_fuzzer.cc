@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/exit_codes.h"
+#include "callerlog/config.h"
 #include "fuzz_support.h"
-#include "run/config.h"
-#include "run/exit_codes.h"
 #include "run/read_config.h"
 
 namespace logtally {

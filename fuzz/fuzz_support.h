@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/fake_platform.h"
-#include "run/console_file.h"
 #include "run/run_sequence.h"
 #include "sharedfile/retry_count.h"
+#include "testing/fake_platform.h"
+#include "textio/console_file.h"
 
 namespace logtally::fuzz {
 

@@ -4,7 +4,7 @@
 #
 #   scripts/demo.sh
 #
-# The build goes to build/ in the repository (LOGTALLY_BUILD_DIR chooses
+# Installs what is missing first (scripts/setup.sh). The build goes to build/ in the repository (LOGTALLY_BUILD_DIR chooses
 # another); the board is laid out in a temporary directory that is removed at
 # exit. Bulletins are code page 437 with CR LF line ends; they are shown
 # converted to UTF-8 without the CRs.
@@ -14,6 +14,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${LOGTALLY_BUILD_DIR:-$root/build}
 board=$(mktemp -d "${TMPDIR:-/tmp}/logtally-demo.XXXXXX")
 trap 'rm -rf "$board"' EXIT
+
+"$root/scripts/setup.sh"
 
 # Only the program is built; its output is shown only when the build fails.
 if ! { cmake -S "$root" -B "$build" &&

@@ -1,7 +1,7 @@
 // The two bulletins: the plain one and the ANSI one, written side by side.
 #pragma once
 
-#include "run/text_file.h"
+#include "textio/text_file.h"
 
 namespace logtally {
 

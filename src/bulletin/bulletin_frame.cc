@@ -3,14 +3,14 @@
 #include <iterator>
 #include <string_view>
 
+#include "base/program_info.h"
 #include "bulletin/bulletin_codes.h"
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_write.h"
 #include "bulletin/caller_list.h"
 #include "bulletin/credits.h"
-#include "run/config.h"
-#include "run/run_sequence.h"
-#include "run/run_state.h"
+#include "callerlog/config.h"
+#include "callerlog/run_state.h"
 
 namespace logtally {
 

@@ -12,9 +12,9 @@
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_frame.h"
 #include "callerlog/caller_table.h"
-#include "run/config.h"
-#include "run/run_state.h"
-#include "run/text_file.h"
+#include "callerlog/config.h"
+#include "callerlog/run_state.h"
+#include "textio/text_file.h"
 
 namespace logtally::bulletin_test {
 

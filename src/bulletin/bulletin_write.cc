@@ -1,6 +1,6 @@
 #include "bulletin/bulletin_write.h"
 
-#include "run/io_check.h"
+#include "textio/io_check.h"
 
 namespace logtally {
 

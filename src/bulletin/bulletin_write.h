@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "run/io_check.h"
-#include "run/text_file.h"
+#include "textio/io_check.h"
+#include "textio/text_file.h"
 
 namespace logtally {
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "base/saturating_sum.h"
 #include "bulletin/bulletin_codes.h"
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_write.h"
 #include "callerlog/caller_table.h"
-#include "run/saturating_sum.h"
 
 namespace logtally {
 

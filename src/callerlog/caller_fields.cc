@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "callerlog/record_scanner.h"
-#include "platform/byte_scan.h"
-#include "run/number_text.h"
+#include "base/byte_scan.h"
+#include "base/number_text.h"
+#include "callerlog/record_lines.h"
 
 namespace logtally {
 

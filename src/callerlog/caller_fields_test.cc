@@ -3,7 +3,7 @@
 #include <string>
 
 #include "callerlog/record_scanner.h"
-#include "platform/fake_platform_fixture.h"
+#include "testing/fake_platform_fixture.h"
 
 namespace logtally {
 namespace {

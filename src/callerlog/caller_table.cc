@@ -1,8 +1,8 @@
 #include "callerlog/caller_table.h"
 
+#include "base/byte_scan.h"
+#include "base/saturating_sum.h"
 #include "callerlog/caller_fields.h"
-#include "platform/byte_scan.h"
-#include "run/saturating_sum.h"
 
 namespace logtally {
 

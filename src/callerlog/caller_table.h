@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "run/bounded_string.h"
-#include "run/config.h"
+#include "base/bounded_string.h"
+#include "callerlog/config.h"
 
 namespace logtally {
 

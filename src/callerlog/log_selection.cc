@@ -1,11 +1,11 @@
 #include "callerlog/log_selection.h"
 
-#include "run/config.h"
-#include "run/console_file.h"
-#include "run/io_check.h"
-#include "run/number_text.h"
-#include "run/run_state.h"
+#include "base/number_text.h"
+#include "callerlog/config.h"
+#include "callerlog/run_state.h"
 #include "sharedfile/shared_driver.h"
+#include "textio/console_file.h"
+#include "textio/io_check.h"
 
 namespace logtally {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "run/bounded_string.h"
-#include "run/text_file.h"
+#include "base/bounded_string.h"
+#include "textio/text_file.h"
 
 namespace logtally {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "run/number_text.h"
+#include "base/number_text.h"
 
 namespace logtally {
 

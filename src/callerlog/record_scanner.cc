@@ -1,15 +1,15 @@
 #include "callerlog/record_scanner.h"
 
+#include "base/byte_scan.h"
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
+#include "callerlog/config.h"
 #include "callerlog/log_selection.h"
 #include "callerlog/progress_text.h"
-#include "platform/byte_scan.h"
-#include "run/config.h"
-#include "run/console_file.h"
-#include "run/io_check.h"
-#include "run/run_state.h"
-#include "run/text_file.h"
+#include "callerlog/run_state.h"
+#include "textio/console_file.h"
+#include "textio/io_check.h"
+#include "textio/text_file.h"
 
 namespace logtally {
 

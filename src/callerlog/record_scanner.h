@@ -3,22 +3,9 @@
 // first two accepted lines are kept; a complete record is tallied.
 #pragma once
 
-#include "run/bounded_string.h"
+#include "callerlog/record_lines.h"
 
 namespace logtally {
-
-inline constexpr int kLogLineWidth = 80;
-
-struct RecordScannerRecord {
-  BoundedString<kLogLineWidth> CurrentLine;
-  bool LineAccepted = false;
-  bool SeparatorSeen = false;
-  BoundedString<kLogLineWidth> RecordFirstLine;
-  BoundedString<kLogLineWidth> RecordLastLine;
-};
-
-RecordScannerRecord& RecordScanner();
-void ResetRecordScanner();
 
 // Consumes one caller record (at least one line) from CallerLogFile and
 // tallies it when it is complete.

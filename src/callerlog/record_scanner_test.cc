@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "callerlog/caller_table.h"
+#include "callerlog/config.h"
 #include "callerlog/log_selection.h"
-#include "platform/fake_platform_fixture.h"
-#include "run/config.h"
-#include "run/run_state.h"
+#include "callerlog/run_state.h"
+#include "testing/fake_platform_fixture.h"
 
 namespace logtally {
 namespace {

@@ -1,14 +1,25 @@
-// Translation of POSIX errno values into the DOS error codes that the
-// program's file services report.
+// The DOS error codes that the platforms give and the program reports, named
+// once. Only 2, 3 and 5 steer the retries; the others are shown as numbers.
 #pragma once
 
 #include <cstdint>
 
 namespace logtally::platform {
 
-// The DOS error code for `error_number` (an errno value). Callers that can
-// tell a missing file from a missing directory (both ENOENT) do so before
-// calling this; here ENOENT means "file not found".
-uint16_t DosErrorFromErrno(int error_number);
+inline constexpr uint16_t kDosInvalidFunction = 1;
+inline constexpr uint16_t kDosFileNotFound = 2;
+inline constexpr uint16_t kDosPathNotFound = 3;
+inline constexpr uint16_t kDosTooManyOpenFiles = 4;
+inline constexpr uint16_t kDosAccessDenied = 5;
+inline constexpr uint16_t kDosInvalidHandle = 6;
+inline constexpr uint16_t kDosInsufficientMemory = 8;
+inline constexpr uint16_t kDosInvalidAccessCode = 12;
+inline constexpr uint16_t kDosNotSameDevice = 17;
+inline constexpr uint16_t kDosSeekError = 25;
+inline constexpr uint16_t kDosGeneralFailure = 31;
+inline constexpr uint16_t kDosDiskFull = 39;
+inline constexpr uint16_t kDosFileExists = 80;
+inline constexpr uint16_t kDosInvalidParameter = 87;
+inline constexpr uint16_t kDosBrokenPipe = 109;
 
 }  // namespace logtally::platform

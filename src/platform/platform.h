@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dos_errors.h"
+
 namespace logtally::platform {
 
 // Outcome of one DOS-style call: on success `value` is the handle, the byte
@@ -15,13 +17,6 @@ struct DosCall {
   bool ok;
   uint16_t value;
 };
-
-// DOS error codes the program gives a meaning to.
-inline constexpr uint16_t kDosFileNotFound = 2;
-inline constexpr uint16_t kDosPathNotFound = 3;
-inline constexpr uint16_t kDosTooManyOpenFiles = 4;
-inline constexpr uint16_t kDosAccessDenied = 5;
-inline constexpr uint16_t kDosInvalidHandle = 6;
 
 // Open mode byte: access code (0 read, 1 write, 2 read and write) plus the
 // sharing mode; 0x40 is deny-none.

@@ -2,8 +2,9 @@
 
 #include <string_view>
 
+#include "base/exit_codes.h"
+#include "base/program_info.h"
 #include "platform/platform.h"
-#include "run/exit_codes.h"
 #include "run/run_sequence.h"
 
 namespace logtally {

@@ -1,12 +1,13 @@
 #include "run/read_config.h"
 
+#include "base/exit_codes.h"
+#include "callerlog/config.h"
 #include "platform/platform.h"
-#include "run/config.h"
-#include "run/console_file.h"
-#include "run/exit_codes.h"
-#include "run/io_check.h"
-#include "run/text_file.h"
 #include "sharedfile/shared_driver.h"
+#include "textio/console_file.h"
+#include "textio/console_line.h"
+#include "textio/io_check.h"
+#include "textio/text_file.h"
 
 namespace logtally {
 

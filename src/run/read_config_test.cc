@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_platform_fixture.h"
-#include "run/config.h"
-#include "run/exit_codes.h"
+#include "base/exit_codes.h"
+#include "callerlog/config.h"
+#include "testing/fake_platform_fixture.h"
 
 namespace logtally {
 namespace {

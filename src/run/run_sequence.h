@@ -5,10 +5,6 @@
 
 namespace logtally {
 
-inline constexpr const char* kProgramTitle = "Logtally";
-inline constexpr const char* kProgramVersion = "2.0";
-inline constexpr const char* kProgramDate = "12-27-91";
-
 // Start-up (retry count, console) and the whole run; ends the process.
 [[noreturn]] void RunLogtally();
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "callerlog/caller_table.h"
-#include "platform/fake_platform_fixture.h"
-#include "run/run_state.h"
+#include "callerlog/run_state.h"
+#include "testing/fake_platform_fixture.h"
 
 namespace logtally {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "run/console_file.h"
-#include "run/io_check.h"
 #include "sharedfile/pause.h"
+#include "textio/console_file.h"
+#include "textio/io_check.h"
 
 namespace logtally {
 

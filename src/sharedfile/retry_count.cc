@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/number_text.h"
 #include "platform/platform.h"
-#include "run/number_text.h"
 
 namespace logtally {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/text_file.h"
+#include "textio/text_file.h"
 
 namespace logtally {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/fake_platform_fixture.h"
-#include "run/io_check.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
 #include "sharedfile/shared_primitives.h"
+#include "testing/fake_platform_fixture.h"
+#include "textio/io_check.h"
 
 namespace logtally {
 namespace {

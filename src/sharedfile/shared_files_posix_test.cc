@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "platform/fake_platform.h"
-#include "platform/fake_real_files.h"
-#include "platform/posix_test_support.h"
-#include "run/console_file.h"
 #include "run/run_sequence.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
 #include "sharedfile/shared_driver.h"
 #include "sharedfile/shared_primitives.h"
+#include "testing/fake_platform.h"
+#include "testing/fake_real_files.h"
+#include "testing/posix_test_support.h"
+#include "textio/console_file.h"
 
 namespace logtally {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/fake_platform_fixture.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/pause.h"
 #include "sharedfile/retry_count.h"
+#include "testing/fake_platform_fixture.h"
 
 namespace logtally {
 namespace {

@@ -1,0 +1,61 @@
+#include "base/byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace logtally {
+namespace {
+
+size_t Find(const std::string& text, uint8_t a, uint8_t b) {
+  return FindEitherByte(reinterpret_cast<const uint8_t*>(text.data()),
+                        text.size(), a, b);
+}
+
+TEST(ByteScan, FindsTheFirstOfEitherByteAtEveryPosition) {
+  for (size_t length = 0; length <= 40; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      std::string text(length, 'x');
+      text[at] = '\r';
+      if (at + 1 < length) text[at + 1] = '\x1a';
+      EXPECT_EQ(Find(text, '\r', 26), at) << length << " " << at;
+      EXPECT_EQ(Find(text, 26, '\r'), at) << length << " " << at;
+    }
+    EXPECT_EQ(Find(std::string(length, 'x'), '\r', 26), length);
+  }
+}
+
+TEST(ByteScan, BytesNextToTheValuesAreNoMatch) {
+  // 12, 14, 25, 27, 141 and 154 differ from 13 and 26 in one place only.
+  std::string text = "\x0c\x0e\x19\x1b\x8d\x9a\x0c\x0e\x19\x1b\x8d\x9a";
+  EXPECT_EQ(Find(text, '\r', 26), text.size());
+  EXPECT_EQ(Find(text + "\r", '\r', 26), text.size());
+  EXPECT_EQ(Find(std::string("\x01\x00\x0d", 3), 0x0d, 0x1a), 2u);
+}
+
+TEST(ByteScan, ComparesEveryLengthAndPosition) {
+  const std::string base(40, 'q');
+  for (size_t count = 0; count <= 40; ++count) {
+    EXPECT_TRUE(SameBytes(base.data(), base.data(), count));
+    for (size_t at = 0; at < count; ++at) {
+      std::string other = base;
+      other[at] = 'r';
+      EXPECT_FALSE(SameBytes(base.data(), other.data(), count)) << count;
+    }
+  }
+}
+
+TEST(ByteScan, CopiesEveryLength) {
+  std::string source(100, '\0');
+  for (size_t i = 0; i < source.size(); ++i) source[i] = char('a' + i % 26);
+  for (size_t count = 0; count <= 70; ++count) {
+    std::string target(80, '-');
+    CopyBytes(target.data() + 3, source.data(), count);
+    EXPECT_EQ(target, std::string(3, '-') + source.substr(0, count) +
+                          std::string(77 - count, '-'))
+        << count;
+  }
+}
+
+}  // namespace
+}  // namespace logtally

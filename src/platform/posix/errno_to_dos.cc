@@ -1,0 +1,52 @@
+#include "platform/posix/errno_to_dos.h"
+
+#include <cerrno>
+
+#include "platform/dos_errors.h"
+
+namespace logtally::platform {
+
+uint16_t DosErrorFromErrno(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+    case EAGAIN:  // also EWOULDBLOCK: a lock of another process
+      return kDosAccessDenied;
+    case EBADF:
+      return kDosInvalidHandle;
+    case ENOMEM:
+      return kDosInsufficientMemory;
+    case EXDEV:
+      return kDosNotSameDevice;
+    case ESPIPE:
+      return kDosSeekError;
+    case EIO:
+      return kDosGeneralFailure;
+    case ENOSPC:
+    case EDQUOT:
+      return kDosDiskFull;
+    case EEXIST:
+      return kDosFileExists;
+    case EINVAL:
+      return kDosInvalidParameter;
+    case EPIPE:
+      return kDosBrokenPipe;
+    default:
+      return kDosGeneralFailure;
+  }
+}
+
+}  // namespace logtally::platform

@@ -1,0 +1,56 @@
+#include "platform/posix/posix_clock.h"
+
+#include <cerrno>
+
+namespace logtally::platform {
+
+namespace {
+
+constexpr uint32_t kMillisPerTick = 55;
+
+std::tm LocalTime(std::time_t seconds) {
+  std::tm clock{};
+  localtime_r(&seconds, &clock);
+  return clock;
+}
+
+}  // namespace
+
+uint32_t TicksAt(const std::tm& clock, long nanoseconds) {
+  const uint32_t seconds =
+      uint32_t((clock.tm_hour * 60 + clock.tm_min) * 60 + clock.tm_sec);
+  const uint32_t millis = seconds * 1000 + uint32_t(nanoseconds / 1000000);
+  const uint32_t ticks = millis / kMillisPerTick;
+  return ticks < kTicksPerDay ? ticks : kTicksPerDay - 1;
+}
+
+uint32_t TicksSinceLocalMidnight() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return TicksAt(LocalTime(now.tv_sec), now.tv_nsec);
+}
+
+void NapMillis(uint32_t ms) {
+  timespec remaining{time_t(ms / 1000), long(ms % 1000) * 1000000};
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+Date LocalDate() {
+  const std::tm clock = LocalTime(std::time(nullptr));
+  return {clock.tm_year + 1900, clock.tm_mon + 1, clock.tm_mday};
+}
+
+uint64_t MonotonicMillis() {
+  timespec now;
+  // The coarse clock is read at every console change; its few milliseconds
+  // of resolution are plenty for pacing refreshes 50 ms apart.
+#ifdef CLOCK_MONOTONIC_COARSE
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+#else
+  clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
+  return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
+}
+
+}  // namespace logtally::platform

@@ -1,0 +1,58 @@
+#include "platform/posix/posix_clock.h"
+
+#include <chrono>
+
+#include "gtest/gtest.h"
+
+namespace logtally::platform {
+namespace {
+
+TEST(PosixClock, TicksCountFiftyFiveMillisecondsFromMidnight) {
+  struct Case {
+    int hour, minute, second;
+    long nanoseconds;
+    uint32_t ticks;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0},
+      {0, 0, 0, 54999999, 0},
+      {0, 0, 0, 55000000, 1},
+      {0, 0, 3, 25000000, 55},  // 3025 ms
+      {12, 0, 0, 0, 785454},
+      {23, 59, 59, 999999999, 1570909},
+      {23, 59, 60, 999999999, 1570909},  // a leap second stays in the day
+  };
+  for (const Case& c : cases) {
+    std::tm clock{};
+    clock.tm_hour = c.hour;
+    clock.tm_min = c.minute;
+    clock.tm_sec = c.second;
+    EXPECT_EQ(TicksAt(clock, c.nanoseconds), c.ticks)
+        << c.hour << ":" << c.minute << ":" << c.second << "+" << c.nanoseconds
+        << "ns";
+  }
+}
+
+TEST(PosixClock, TickCountNowIsWithinTheDay) {
+  EXPECT_LT(TicksSinceLocalMidnight(), kTicksPerDay);
+}
+
+TEST(PosixClock, LocalDateIsACalendarDate) {
+  const Date date = LocalDate();
+  EXPECT_GE(date.year, 2000);
+  EXPECT_GE(date.month, 1);
+  EXPECT_LE(date.month, 12);
+  EXPECT_GE(date.day, 1);
+  EXPECT_LE(date.day, 31);
+}
+
+TEST(PosixClock, NapSleepsAtLeastAsLongAsAsked) {
+  // The console's monotonic clock is coarse; the nap is measured finely.
+  const auto before = std::chrono::steady_clock::now();
+  NapMillis(2);
+  EXPECT_GE(std::chrono::steady_clock::now() - before,
+            std::chrono::milliseconds(2));
+}
+
+}  // namespace
+}  // namespace logtally::platform

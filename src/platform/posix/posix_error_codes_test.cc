@@ -1,0 +1,126 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "platform/posix/posix_platform.h"
+#include "testing/posix_test_support.h"
+
+namespace logtally::platform {
+namespace {
+
+enum class Call { kOpenRead, kOpenReadWrite, kCreate };
+
+DosCall Attempt(Call call, const std::string& name) {
+  Platform& platform = PosixPlatform();
+  switch (call) {
+    case Call::kOpenRead:
+      return platform.Open(name.c_str(), 0x40);
+    case Call::kOpenReadWrite:
+      return platform.Open(name.c_str(), 0x42);
+    case Call::kCreate:
+      return platform.Create(name.c_str(), 0);
+  }
+  return {};
+}
+
+class PosixErrorCodes : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteWholeFile(dir_.Path("file.txt"), "text");
+    mkdir(dir_.Path("folder").c_str(), 0755);
+  }
+  ScopedTempDir dir_;
+};
+
+TEST_F(PosixErrorCodes, FailedOpensAndCreatesGiveTheDosCode) {
+  struct Case {
+    const char* what;
+    Call call;
+    const char* name;
+    uint16_t code;
+  };
+  const Case cases[] = {
+      {"missing file", Call::kOpenRead, "missing.txt", kDosFileNotFound},
+      {"missing file, read/write", Call::kOpenReadWrite, "missing.txt",
+       kDosFileNotFound},
+      {"missing directory", Call::kOpenRead, "nowhere/file.txt",
+       kDosPathNotFound},
+      {"missing directory, deeper", Call::kOpenRead, "no/where/file.txt",
+       kDosPathNotFound},
+      {"create in a missing directory", Call::kCreate, "nowhere/new.txt",
+       kDosPathNotFound},
+      {"file used as a directory", Call::kOpenRead, "file.txt/inner",
+       kDosPathNotFound},
+      {"create under a file", Call::kCreate, "file.txt/inner",
+       kDosPathNotFound},
+      {"directory opened for reading", Call::kOpenRead, "folder",
+       kDosAccessDenied},
+      {"directory opened read/write", Call::kOpenReadWrite, "folder",
+       kDosAccessDenied},
+      {"directory created over", Call::kCreate, "folder", kDosAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DosCall result = Attempt(c.call, dir_.Path(c.name));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.value, c.code);
+  }
+}
+
+TEST_F(PosixErrorCodes, ReadOnlyFileRefusesWritingButNotReading) {
+  if (geteuid() == 0) GTEST_SKIP() << "root bypasses file permissions";
+  const std::string path = dir_.Path("file.txt");
+  chmod(path.c_str(), 0444);
+  for (Call call : {Call::kOpenReadWrite, Call::kCreate}) {
+    const DosCall result = Attempt(call, path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.value, kDosAccessDenied);
+  }
+  const DosCall reading = Attempt(Call::kOpenRead, path);
+  ASSERT_TRUE(reading.ok);
+  PosixPlatform().Close(reading.value);
+}
+
+TEST_F(PosixErrorCodes, HandleNeverOpenedIsInvalid) {
+  Platform& platform = PosixPlatform();
+  const uint16_t handle = 0xFFFF;
+  uint8_t byte = 0;
+  int32_t position = 0;
+  const DosCall results[] = {
+      platform.Read(handle, &byte, 1),
+      platform.Write(handle, &byte, 1),
+      platform.Seek(handle, 0, kSeekFromStart, &position),
+      platform.Close(handle),
+      platform.Read(STDIN_FILENO, &byte, 1),
+  };
+  for (const DosCall& result : results) {
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.value, kDosInvalidHandle);
+  }
+}
+
+TEST_F(PosixErrorCodes, ClosedHandleIsInvalid) {
+  Platform& platform = PosixPlatform();
+  const DosCall opened = Attempt(Call::kOpenRead, dir_.Path("file.txt"));
+  ASSERT_TRUE(opened.ok);
+  EXPECT_TRUE(platform.Close(opened.value).ok);
+  const DosCall again = platform.Close(opened.value);
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(again.value, kDosInvalidHandle);
+}
+
+TEST_F(PosixErrorCodes, WriteToFullDiskFails) {
+  Platform& platform = PosixPlatform();
+  const DosCall opened = platform.Open("/dev/full", 0x41);
+  ASSERT_TRUE(opened.ok);
+  const uint8_t record[128] = {'x'};
+  const DosCall written = platform.Write(opened.value, record, sizeof record);
+  EXPECT_FALSE(written.ok);
+  EXPECT_EQ(written.value, 39);  // disk full
+  platform.Close(opened.value);
+}
+
+}  // namespace
+}  // namespace logtally::platform

@@ -1,0 +1,165 @@
+#include "platform/posix/posix_handles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/posix/errno_to_dos.h"
+#include "platform/posix/posix_locks.h"
+
+namespace logtally::platform {
+
+namespace {
+
+constexpr size_t kReadAheadBytes = size_t{64} * 1024;
+constexpr int kOpenFileSlots = 8;
+constexpr int kHighestHandle = 0xFFFE;  // 0xFFFF means "no handle"
+
+struct OpenFile {
+  int fd = -1;
+  off_t position = 0;      // the DOS file position
+  off_t buffer_start = 0;  // file offset of buffer[0]
+  size_t buffer_length = 0;
+  uint8_t buffer[kReadAheadBytes];
+};
+
+OpenFile open_files[kOpenFileSlots];
+
+DosCall Fail(uint16_t code) { return {false, code}; }
+DosCall FailErrno() { return Fail(DosErrorFromErrno(errno)); }
+
+OpenFile* Find(uint16_t handle) {
+  for (OpenFile& file : open_files) {
+    if (file.fd >= 0 && file.fd == handle) return &file;
+  }
+  return nullptr;
+}
+
+OpenFile* FreeSlot() {
+  for (OpenFile& file : open_files) {
+    if (file.fd < 0) return &file;
+  }
+  return nullptr;
+}
+
+// Bytes of the buffer from the position on.
+size_t Buffered(const OpenFile& file) {
+  const off_t end = file.buffer_start + off_t(file.buffer_length);
+  if (file.position < file.buffer_start || file.position >= end) return 0;
+  return size_t(end - file.position);
+}
+
+// Refills the buffer from the position: data appended meanwhile by others
+// is seen, and only bytes free of others' write locks are kept. Returns 0
+// or a DOS error code; an empty buffer afterwards means the end of file.
+uint16_t Fill(OpenFile& file) {
+  file.buffer_length = 0;
+  ssize_t got;
+  do {
+    got = pread(file.fd, file.buffer, kReadAheadBytes, file.position);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return DosErrorFromErrno(errno);
+  if (got == 0) return 0;
+  const off_t free_bytes = ReadableBytes(file.fd, file.position, got);
+  if (free_bytes == 0) return kDosAccessDenied;
+  file.buffer_start = file.position;
+  file.buffer_length = size_t(free_bytes);
+  return 0;
+}
+
+// Where `method` puts `offset`, or -1 with errno set.
+off_t SeekTarget(const OpenFile& file, int32_t offset, uint8_t method) {
+  off_t base = 0;
+  if (method == kSeekFromCurrent) base = file.position;
+  if (method == kSeekFromEnd) {
+    struct stat info;
+    if (fstat(file.fd, &info) != 0) return -1;
+    base = info.st_size;
+  }
+  const off_t target = base + offset;
+  if (target < 0 || target > INT32_MAX) {
+    errno = EINVAL;
+    return -1;
+  }
+  return target;
+}
+
+}  // namespace
+
+bool CanAdopt(int fd) {
+  return fd >= 0 && fd <= kHighestHandle && FreeSlot() != nullptr;
+}
+
+uint16_t Adopt(int fd) {
+  OpenFile& file = *FreeSlot();
+  file.fd = fd;
+  file.position = 0;
+  file.buffer_start = 0;
+  file.buffer_length = 0;
+  return uint16_t(fd);
+}
+
+DosCall ReadHandle(uint16_t handle, uint8_t* buffer, uint16_t count) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(kDosInvalidHandle);
+  uint16_t done = 0;
+  while (done < count) {
+    if (Buffered(*file) == 0) {
+      const uint16_t error = Fill(*file);
+      if (error != 0 && done == 0) return Fail(error);
+      if (error != 0 || file->buffer_length == 0) break;
+    }
+    const size_t take = std::min<size_t>(count - done, Buffered(*file));
+    std::memcpy(buffer + done,
+                file->buffer + (file->position - file->buffer_start), take);
+    file->position += off_t(take);
+    done += uint16_t(take);
+  }
+  return {true, done};
+}
+
+DosCall WriteHandle(uint16_t handle, const uint8_t* buffer, uint16_t count) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(kDosInvalidHandle);
+  file->buffer_length = 0;  // the buffer may hold the bytes written over
+  uint16_t done = 0;
+  while (done < count) {
+    const ssize_t put =
+        pwrite(file->fd, buffer + done, count - done, file->position);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return FailErrno();
+    if (put == 0) return Fail(DosErrorFromErrno(ENOSPC));
+    file->position += put;
+    done += uint16_t(put);
+  }
+  return {true, done};
+}
+
+DosCall SeekHandle(uint16_t handle, int32_t offset, uint8_t method,
+                   int32_t* position) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(kDosInvalidHandle);
+  if (method > kSeekFromEnd) return Fail(kDosInvalidFunction);
+  const off_t target = SeekTarget(*file, offset, method);
+  if (target < 0) return FailErrno();
+  file->position = target;
+  file->buffer_length = 0;  // the next read fetches fresh data
+  *position = int32_t(target);
+  return {true, uint16_t(target & 0xFFFF)};
+}
+
+DosCall CloseHandle(uint16_t handle) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(kDosInvalidHandle);
+  const int fd = file->fd;
+  file->fd = -1;
+  // On Linux the descriptor is gone even when close reports EINTR.
+  if (close(fd) != 0 && errno != EINTR) return FailErrno();
+  return {true, 0};
+}
+
+}  // namespace logtally::platform

@@ -1,0 +1,69 @@
+#include "platform/posix/posix_names.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace logtally::platform {
+
+namespace {
+
+bool EntryExists(const char* path) {
+  struct stat info;
+  return lstat(path, &info) == 0;
+}
+
+// Replaces path[start, end) by the lowest entry of the directory
+// path[0, start) that equals it but for letter case. False when none does.
+bool MatchInDirectory(char* path, size_t start, size_t end) {
+  const size_t length = end - start;
+  const char saved = path[start];
+  path[start] = '\0';
+  DIR* directory = opendir(start == 0 ? "." : path);
+  path[start] = saved;
+  if (directory == nullptr) return false;
+
+  char best[256];
+  bool found = false;
+  while (const dirent* entry = readdir(directory)) {
+    const char* candidate = entry->d_name;
+    if (std::strlen(candidate) != length || length >= sizeof best) continue;
+    if (strncasecmp(candidate, path + start, length) != 0) continue;
+    if (found && std::memcmp(candidate, best, length) >= 0) continue;
+    std::memcpy(best, candidate, length);
+    found = true;
+  }
+  closedir(directory);
+  if (found) std::memcpy(path + start, best, length);
+  return found;
+}
+
+}  // namespace
+
+bool ResolveCaseBlind(const char* name, bool keep_last, char* out,
+                      size_t capacity) {
+  const size_t length = std::strlen(name);
+  if (length >= capacity) return false;
+  std::memcpy(out, name, length + 1);
+  if (EntryExists(out)) return true;
+
+  size_t start = 0;
+  while (true) {
+    while (start < length && out[start] == '/') ++start;
+    if (start == length) return true;
+    size_t end = start;
+    while (end < length && out[end] != '/') ++end;
+    if (end == length && keep_last) return true;
+
+    const char saved = out[end];
+    out[end] = '\0';
+    const bool usable = EntryExists(out) || MatchInDirectory(out, start, end);
+    out[end] = saved;
+    if (!usable) return true;
+    start = end;
+  }
+}
+
+}  // namespace logtally::platform

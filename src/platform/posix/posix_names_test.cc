@@ -1,0 +1,85 @@
+#include <sys/stat.h>
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "platform/posix/posix_platform.h"
+#include "testing/posix_test_support.h"
+
+namespace logtally::platform {
+namespace {
+
+class PosixCaseBlindNames : public testing::Test {
+ protected:
+  void SetUp() override {
+    mkdir(dir_.Path("Logs").c_str(), 0755);
+    WriteWholeFile(dir_.Path("Logs/Caller.TXT"), "caller");
+    WriteWholeFile(dir_.Path("Both"), "mixed");
+    WriteWholeFile(dir_.Path("BOTH"), "upper");
+  }
+
+  // The text of the file that opening `name` for reading gives, or
+  // "(not found)".
+  std::string OpenedText(const std::string& name) {
+    Platform& platform = PosixPlatform();
+    const DosCall opened = platform.Open(dir_.Path(name).c_str(), 0x40);
+    if (!opened.ok) return "(not found)";
+    uint8_t buffer[128];
+    const DosCall read = platform.Read(opened.value, buffer, sizeof buffer);
+    platform.Close(opened.value);
+    return std::string(reinterpret_cast<char*>(buffer), read.value);
+  }
+
+  ScopedTempDir dir_;
+};
+
+TEST_F(PosixCaseBlindNames, OpenFindsTheEntrySpelledOtherwise) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Logs/Caller.TXT", "caller"},
+      {"logs/caller.txt", "caller"},
+      {"LOGS/CALLER.TXT", "caller"},
+      {"Logs/./caller.txt", "caller"},
+      {"logs/../Logs/CALLER.txt", "caller"},
+      {"logs/caller.tx", "(not found)"},
+      {"Both", "mixed"},  // an exact spelling wins
+      {"BOTH", "upper"},
+      {"both", "upper"},  // else the lowest in byte order
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpenedText(c.name), c.text) << c.name;
+  }
+}
+
+TEST_F(PosixCaseBlindNames, FindFirstFindsTheEntrySpelledOtherwise) {
+  Platform& platform = PosixPlatform();
+  for (const char* name : {"logs/caller.txt", "LOGS", "both"}) {
+    EXPECT_TRUE(platform.FindFirst(dir_.Path(name).c_str(), 0x3F)) << name;
+  }
+  for (const char* name : {"logs/callers.txt", "nowhere/caller.txt"}) {
+    EXPECT_FALSE(platform.FindFirst(dir_.Path(name).c_str(), 0x3F)) << name;
+  }
+}
+
+TEST_F(PosixCaseBlindNames, FindFirstMatchesDirectoriesOnlyWithTheirBit) {
+  Platform& platform = PosixPlatform();
+  EXPECT_TRUE(platform.FindFirst(dir_.Path("Logs").c_str(), 0x10));
+  EXPECT_FALSE(platform.FindFirst(dir_.Path("Logs").c_str(), 0x00));
+  EXPECT_TRUE(platform.FindFirst(dir_.Path("Both").c_str(), 0x00));
+}
+
+TEST_F(PosixCaseBlindNames, CreateKeepsTheLastComponentAsWritten) {
+  Platform& platform = PosixPlatform();
+  const DosCall created =
+      platform.Create(dir_.Path("LOGS/CALLER.txt").c_str(), 0);
+  ASSERT_TRUE(created.ok);
+  platform.Close(created.value);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("Logs/Caller.TXT")), "caller");
+  EXPECT_EQ(ReadWholeFile(dir_.Path("Logs/CALLER.txt")), "");
+}
+
+}  // namespace
+}  // namespace logtally::platform

@@ -1,0 +1,126 @@
+#include "platform/posix/posix_open.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix/errno_to_dos.h"
+#include "platform/posix/posix_handles.h"
+#include "platform/posix/posix_locks.h"
+#include "platform/posix/posix_names.h"
+
+namespace logtally::platform {
+
+namespace {
+
+constexpr uint8_t kAccessCodeBits = 0x07;
+constexpr uint8_t kAccessWrite = 1;
+constexpr uint8_t kDirectoryAttribute = 0x10;
+
+DosCall Fail(uint16_t code) { return {false, code}; }
+
+bool IsDirectory(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// ENOENT stands for both a missing file and a missing directory on the way;
+// DOS tells them apart.
+uint16_t OpenErrorCode(const char* path, int error) {
+  if (error != ENOENT) return DosErrorFromErrno(error);
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return kDosFileNotFound;
+  char parent[kPathCapacity];
+  const size_t length = slash == path ? 1 : size_t(slash - path);
+  std::memcpy(parent, path, length);
+  parent[length] = '\0';
+  return IsDirectory(parent) ? kDosFileNotFound : kDosPathNotFound;
+}
+
+// Opens the resolved name and makes sure a handle slot is free for it.
+// Returns the descriptor, or -1 with the DOS error code in `*error`.
+int OpenDescriptor(const char* name, bool keep_last, int flags,
+                   uint16_t* error) {
+  char path[kPathCapacity];
+  if (!ResolveCaseBlind(name, keep_last, path, sizeof path)) {
+    *error = DosErrorFromErrno(ENAMETOOLONG);
+    return -1;
+  }
+  const int fd = open(path, flags | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    *error = OpenErrorCode(path, errno);
+    return -1;
+  }
+  if (!CanAdopt(fd)) {
+    close(fd);
+    *error = kDosTooManyOpenFiles;
+    return -1;
+  }
+  return fd;
+}
+
+// Why the open file may not be used for `writing` (or reading): 0 when it
+// may, else a DOS error code. Fills `*info`.
+uint16_t Refusal(int fd, bool writing, struct stat* info) {
+  if (fstat(fd, info) != 0) return DosErrorFromErrno(errno);
+  if (S_ISDIR(info->st_mode)) return kDosAccessDenied;
+  const bool denied = writing ? OthersHoldAnyLock(fd)
+                              : OthersDenyReadingFile(fd, info->st_size);
+  return denied ? kDosAccessDenied : 0;
+}
+
+uint16_t Empty(int fd, const struct stat& info) {
+  if (!S_ISREG(info.st_mode) || info.st_size == 0) return 0;
+  int result;
+  do {
+    result = ftruncate(fd, 0);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : DosErrorFromErrno(errno);
+}
+
+DosCall AdoptOrClose(int fd, uint16_t error) {
+  if (error == 0) return {true, Adopt(fd)};
+  close(fd);
+  return Fail(error);
+}
+
+}  // namespace
+
+DosCall OpenExisting(const char* name, uint8_t mode) {
+  const uint8_t access = mode & kAccessCodeBits;
+  int flags = O_RDONLY;
+  if (access == kAccessWrite) flags = O_WRONLY;
+  if (access == kAccessReadWrite) flags = O_RDWR;
+  if (access > kAccessReadWrite) return Fail(kDosInvalidAccessCode);
+
+  uint16_t error = 0;
+  const int fd = OpenDescriptor(name, false, flags, &error);
+  if (fd < 0) return Fail(error);
+  struct stat info;
+  return AdoptOrClose(fd, Refusal(fd, access != kAccessRead, &info));
+}
+
+DosCall CreateOrEmpty(const char* name) {
+  // Opened without O_TRUNC: the file is emptied only once it is known that
+  // no other process holds it locked.
+  uint16_t error = 0;
+  const int fd = OpenDescriptor(name, true, O_RDWR | O_CREAT, &error);
+  if (fd < 0) return Fail(error);
+  struct stat info;
+  error = Refusal(fd, true, &info);
+  if (error == 0) error = Empty(fd, info);
+  return AdoptOrClose(fd, error);
+}
+
+bool FindEntry(const char* name, uint8_t attribute_mask) {
+  char path[kPathCapacity];
+  if (!ResolveCaseBlind(name, false, path, sizeof path)) return false;
+  struct stat info;
+  if (stat(path, &info) != 0) return false;
+  return !S_ISDIR(info.st_mode) || (attribute_mask & kDirectoryAttribute);
+}
+
+}  // namespace logtally::platform

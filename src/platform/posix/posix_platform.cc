@@ -1,0 +1,98 @@
+#include "platform/posix/posix_platform.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_console.h"
+#include "platform/posix/posix_handles.h"
+#include "platform/posix/posix_open.h"
+#include "platform/posix/posix_stdio.h"
+
+namespace logtally::platform {
+
+namespace {
+
+// DOS 3 and later offer sharing modes; the program then asks for deny-none.
+constexpr int kDosVersion = 5;
+
+class PosixSystem final : public Platform {
+ public:
+  PosixSystem() { PrepareStandardStreams(); }
+
+  int DosMajorVersion() override { return kDosVersion; }
+  DosCall Open(const char* name, uint8_t mode) override {
+    return OpenExisting(name, mode);
+  }
+  DosCall Create(const char* name, uint16_t) override {
+    return CreateOrEmpty(name);
+  }
+  DosCall Read(uint16_t handle, uint8_t* buffer, uint16_t count) override {
+    return ReadHandle(handle, buffer, count);
+  }
+  DosCall Write(uint16_t handle, const uint8_t* buffer,
+                uint16_t count) override {
+    return WriteHandle(handle, buffer, count);
+  }
+  DosCall Seek(uint16_t handle, int32_t offset, uint8_t method,
+               int32_t* position) override {
+    return SeekHandle(handle, offset, method, position);
+  }
+  DosCall Close(uint16_t handle) override { return CloseHandle(handle); }
+  bool FindFirst(const char* name, uint8_t attribute_mask) override {
+    return FindEntry(name, attribute_mask);
+  }
+
+  uint32_t TicksSinceMidnight() override { return TicksSinceLocalMidnight(); }
+  void Nap(uint32_t ms) override { NapMillis(ms); }
+  Date SystemDate() override { return LocalDate(); }
+
+  bool GetEnvironment(const char* name, char* out, size_t capacity) override;
+  Console& TheConsole() override { return StandardOutputConsole(); }
+  void WriteDiagnostic(const char* text, size_t length) override;
+  uint16_t WriteStandardOutput(const char* text, size_t length) override {
+    return DescriptorSink(STDOUT_FILENO)
+        .Put(reinterpret_cast<const uint8_t*>(text), length);
+  }
+  [[noreturn]] void Exit(int code) override;
+};
+
+bool PosixSystem::GetEnvironment(const char* name, char* out, size_t capacity) {
+  const char* value = std::getenv(name);
+  if (capacity == 0) return value != nullptr;
+  const size_t length = value == nullptr ? 0 : strnlen(value, capacity - 1);
+  if (length > 0) std::memcpy(out, value, length);
+  out[length] = '\0';
+  return value != nullptr;
+}
+
+void PosixSystem::WriteDiagnostic(const char* text, size_t length) {
+  DescriptorSink(STDERR_FILENO)
+      .Put(reinterpret_cast<const uint8_t*>(text), length);
+}
+
+void PosixSystem::Exit(int code) {
+  const uint16_t error = FinishStandardOutputConsole();
+  // A run that went well but whose console output was lost must not end
+  // with success.
+  if (error != 0 && code == 0) {
+    char line[80];
+    const int length = std::snprintf(
+        line, sizeof line, "Console output failed: DOS error %u\n", error);
+    WriteDiagnostic(line, size_t(length));
+    code = (error & 0xFF) != 0 ? (error & 0xFF) : 1;
+  }
+  std::exit(code);
+}
+
+}  // namespace
+
+Platform& PosixPlatform() {
+  static PosixSystem platform;
+  return platform;
+}
+
+}  // namespace logtally::platform

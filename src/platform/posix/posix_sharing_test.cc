@@ -1,0 +1,125 @@
+#include <string>
+
+#include "gtest/gtest.h"
+#include "platform/posix/posix_platform.h"
+#include "testing/posix_test_support.h"
+
+namespace logtally::platform {
+namespace {
+
+constexpr uint8_t kOpenRead = 0x40;
+constexpr uint8_t kOpenReadWrite = 0x42;
+
+class PosixSharing : public testing::Test {
+ protected:
+  void SetUp() override { WriteWholeFile(path_, content_); }
+
+  // The DOS error code of the call, or 0 after closing the handle it gave.
+  uint16_t Outcome(DosCall call) {
+    if (!call.ok) return call.value;
+    platform_.Close(call.value);
+    return 0;
+  }
+  uint16_t OpenCode(uint8_t mode) {
+    return Outcome(platform_.Open(path_.c_str(), mode));
+  }
+  uint16_t CreateCode() { return Outcome(platform_.Create(path_.c_str(), 0)); }
+
+  ScopedTempDir dir_;
+  std::string path_ = dir_.Path("shared.txt");
+  std::string content_ = PatternBytes(1000);
+  Platform& platform_ = PosixPlatform();
+};
+
+TEST_F(PosixSharing, LockAgainstReadingRefusesEveryOpenUntilReleased) {
+  for (LockKind kind : {LockKind::kRecordWrite, LockKind::kOfdWrite,
+                        LockKind::kFlockExclusive}) {
+    SCOPED_TRACE(LockKindName(kind));
+    LockHolder holder(path_, kind);
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_EQ(OpenCode(kOpenRead), kDosAccessDenied);
+    EXPECT_EQ(OpenCode(kOpenReadWrite), kDosAccessDenied);
+    EXPECT_EQ(CreateCode(), kDosAccessDenied);
+    EXPECT_EQ(ReadWholeFile(path_), content_);
+    holder.Release();
+    EXPECT_EQ(OpenCode(kOpenRead), 0);
+  }
+}
+
+TEST_F(PosixSharing, LockAgainstWritingAllowsOnlyReading) {
+  for (LockKind kind :
+       {LockKind::kRecordRead, LockKind::kOfdRead, LockKind::kFlockShared}) {
+    SCOPED_TRACE(LockKindName(kind));
+    LockHolder holder(path_, kind);
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_EQ(OpenCode(kOpenRead), 0);
+    EXPECT_EQ(OpenCode(kOpenReadWrite), kDosAccessDenied);
+    EXPECT_EQ(CreateCode(), kDosAccessDenied);
+    EXPECT_EQ(ReadWholeFile(path_), content_);  // not emptied
+    holder.Release();
+    EXPECT_EQ(OpenCode(kOpenReadWrite), 0);
+  }
+}
+
+TEST_F(PosixSharing, OpenFileIsReadableWhileReadLocked) {
+  const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
+  ASSERT_TRUE(opened.ok);
+  LockHolder holder(path_, LockKind::kRecordRead);
+  ASSERT_TRUE(holder.Holding());
+  uint8_t buffer[128];
+  const DosCall read = platform_.Read(opened.value, buffer, sizeof buffer);
+  EXPECT_TRUE(read.ok);
+  EXPECT_EQ(read.value, sizeof buffer);
+  platform_.Close(opened.value);
+}
+
+TEST_F(PosixSharing, ReadOverWriteLockedBytesIsDeniedUntilReleased) {
+  const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
+  ASSERT_TRUE(opened.ok);
+  const uint16_t handle = opened.value;
+  // Taken after the open, as another node locks a record it updates.
+  LockHolder holder(path_, LockKind::kRecordWrite, 300, 100);
+  ASSERT_TRUE(holder.Holding());
+
+  uint8_t buffer[128];
+  std::string got;
+  DosCall read{};
+  while ((read = platform_.Read(handle, buffer, sizeof buffer)).ok) {
+    got.append(reinterpret_cast<char*>(buffer), read.value);
+  }
+  EXPECT_EQ(read.value, kDosAccessDenied);
+  EXPECT_EQ(got, content_.substr(0, 300));  // the bytes before the lock
+
+  int32_t position = 0;
+  platform_.Seek(handle, 350, kSeekFromStart, &position);
+  read = platform_.Read(handle, buffer, sizeof buffer);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.value, kDosAccessDenied);
+
+  holder.Release();
+  read = platform_.Read(handle, buffer, sizeof buffer);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), read.value),
+            content_.substr(350, 128));
+  platform_.Close(handle);
+}
+
+TEST_F(PosixSharing, OpenForReadingIgnoresALockOnSomeBytes) {
+  LockHolder holder(path_, LockKind::kRecordWrite, 300, 100);
+  ASSERT_TRUE(holder.Holding());
+  EXPECT_EQ(OpenCode(kOpenRead), 0);
+  EXPECT_EQ(OpenCode(kOpenReadWrite), kDosAccessDenied);
+}
+
+TEST_F(PosixSharing, OthersMayWriteWhileTheFileIsOpenHere) {
+  const DosCall opened = platform_.Open(path_.c_str(), kOpenReadWrite);
+  ASSERT_TRUE(opened.ok);
+  for (LockKind kind : {LockKind::kRecordWrite, LockKind::kFlockExclusive}) {
+    LockHolder holder(path_, kind);
+    EXPECT_TRUE(holder.Holding()) << LockKindName(kind);
+  }
+  platform_.Close(opened.value);
+}
+
+}  // namespace
+}  // namespace logtally::platform

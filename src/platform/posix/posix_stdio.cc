@@ -1,0 +1,45 @@
+#include "platform/posix/posix_stdio.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/posix/errno_to_dos.h"
+
+namespace logtally::platform {
+
+namespace {
+
+void OccupyIfClosed(int fd) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+  // The lowest free number is taken: `fd` itself, since the lower ones are
+  // open by now.
+  const int null = open("/dev/null", O_RDONLY);
+  if (null >= 0 && null != fd) {
+    dup2(null, fd);
+    close(null);
+  }
+}
+
+}  // namespace
+
+void PrepareStandardStreams() {
+  std::signal(SIGPIPE, SIG_IGN);
+  for (int fd = 0; fd <= 2; ++fd) OccupyIfClosed(fd);
+}
+
+uint16_t DescriptorSink::Put(const uint8_t* bytes, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t put = write(fd_, bytes + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return DosErrorFromErrno(errno);
+    if (put == 0) return DosErrorFromErrno(ENOSPC);
+    done += size_t(put);
+  }
+  return 0;
+}
+
+}  // namespace logtally::platform

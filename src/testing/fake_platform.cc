@@ -1,0 +1,196 @@
+#include "testing/fake_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace logtally::platform {
+
+namespace {
+constexpr uint64_t kDayMillis = 24ull * 3600 * 1000;
+constexpr uint64_t kMillisPerTick = 55;
+
+std::string ParentOf(const std::string& name) {
+  size_t slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+}  // namespace
+
+FakePlatform::FakePlatform() = default;
+FakePlatform::~FakePlatform() = default;
+
+void FakePlatform::PutFile(const std::string& name, const std::string& bytes) {
+  files_[name] = bytes;
+}
+
+bool FakePlatform::HasFile(const std::string& name) const {
+  return files_.count(name) != 0;
+}
+
+std::string FakePlatform::FileBytes(const std::string& name) const {
+  auto it = files_.find(name);
+  return it == files_.end() ? std::string() : it->second;
+}
+
+void FakePlatform::AddDirectory(const std::string& name) {
+  directories_.insert(name);
+}
+
+void FakePlatform::FailCalls(FakeCall call, uint16_t code, int times,
+                             const std::string& name) {
+  for (int i = 0; i < times; ++i) failures_[call].push_back({code, name});
+}
+
+void FakePlatform::SetEnvironment(const std::string& name,
+                                  const std::string& value) {
+  environment_[name] = value;
+}
+
+std::string FakePlatform::Transcript() { return transcript_.Text(); }
+
+std::vector<int> FakePlatform::Counts(FakeCall call,
+                                      const std::string& name) const {
+  std::vector<int> counts;
+  for (const FakeCallRecord& record : calls_) {
+    if (record.call == call && record.name == name) {
+      counts.push_back(record.count);
+    }
+  }
+  return counts;
+}
+
+bool FakePlatform::TakeFailure(FakeCall call, const std::string& name,
+                               uint16_t& code) {
+  std::deque<Failure>& queue = failures_[call];
+  auto it = std::find_if(queue.begin(), queue.end(), [&](const Failure& f) {
+    return f.name.empty() || f.name == name;
+  });
+  if (it == queue.end()) return false;
+  code = it->code;
+  queue.erase(it);
+  return true;
+}
+
+bool FakePlatform::DirectoryOf(const std::string& name) const {
+  std::string parent = ParentOf(name);
+  return parent.empty() || directories_.count(parent) != 0;
+}
+
+DosCall FakePlatform::NewHandle(const std::string& name) {
+  uint16_t handle = nextHandle_++;
+  handles_[handle] = {name, 0};
+  return {true, handle};
+}
+
+FakePlatform::OpenFile* FakePlatform::Find(uint16_t handle) {
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? nullptr : &it->second;
+}
+
+DosCall FakePlatform::Open(const char* name, uint8_t mode) {
+  calls_.push_back({FakeCall::Open, name, mode});
+  uint16_t code = 0;
+  if (TakeFailure(FakeCall::Open, name, code)) return {false, code};
+  if (!DirectoryOf(name)) return {false, kDosPathNotFound};
+  if (!HasFile(name)) return {false, kDosFileNotFound};
+  return NewHandle(name);
+}
+
+DosCall FakePlatform::Create(const char* name, uint16_t attribute) {
+  calls_.push_back({FakeCall::Create, name, attribute});
+  uint16_t code = 0;
+  if (TakeFailure(FakeCall::Create, name, code)) return {false, code};
+  if (!DirectoryOf(name)) return {false, kDosPathNotFound};
+  files_[name].clear();
+  return NewHandle(name);
+}
+
+DosCall FakePlatform::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return {false, kDosInvalidHandle};
+  calls_.push_back({FakeCall::Read, file->name, count});
+  uint16_t code = 0;
+  if (TakeFailure(FakeCall::Read, file->name, code)) return {false, code};
+  const std::string& bytes = files_[file->name];
+  int64_t available = static_cast<int64_t>(bytes.size()) - file->position;
+  int64_t taken = std::clamp<int64_t>(available, 0, count);
+  if (taken > 0) std::memcpy(buffer, bytes.data() + file->position, taken);
+  file->position += taken;
+  return {true, static_cast<uint16_t>(taken)};
+}
+
+DosCall FakePlatform::Write(uint16_t handle, const uint8_t* buffer,
+                            uint16_t count) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return {false, kDosInvalidHandle};
+  calls_.push_back({FakeCall::Write, file->name, count});
+  uint16_t code = 0;
+  if (TakeFailure(FakeCall::Write, file->name, code)) return {false, code};
+  std::string& bytes = files_[file->name];
+  size_t end = static_cast<size_t>(file->position) + count;
+  if (bytes.size() < end) bytes.resize(end, '\0');
+  std::memcpy(bytes.data() + file->position, buffer, count);
+  file->position = static_cast<int64_t>(end);
+  return {true, count};
+}
+
+DosCall FakePlatform::Seek(uint16_t handle, int32_t offset, uint8_t method,
+                           int32_t* position) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return {false, kDosInvalidHandle};
+  calls_.push_back({FakeCall::Seek, file->name, method});
+  uint16_t code = 0;
+  if (TakeFailure(FakeCall::Seek, file->name, code)) return {false, code};
+  int64_t base = method == kSeekFromStart     ? 0
+                 : method == kSeekFromCurrent ? file->position
+                                              : files_[file->name].size();
+  file->position = base + offset;
+  *position = static_cast<int32_t>(file->position);
+  return {true, static_cast<uint16_t>(file->position & 0xFFFF)};
+}
+
+DosCall FakePlatform::Close(uint16_t handle) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return {false, kDosInvalidHandle};
+  std::string name = file->name;
+  calls_.push_back({FakeCall::Close, name, 0});
+  handles_.erase(handle);
+  uint16_t code = 0;
+  if (TakeFailure(FakeCall::Close, name, code)) return {false, code};
+  return {true, 0};
+}
+
+bool FakePlatform::FindFirst(const char* name, uint8_t) {
+  return HasFile(name) || directories_.count(name) != 0;
+}
+
+uint32_t FakePlatform::TicksSinceMidnight() {
+  return static_cast<uint32_t>(millis_ % kDayMillis / kMillisPerTick);
+}
+
+void FakePlatform::Nap(uint32_t ms) {
+  millis_ += ms;
+  nappedMillis_ += ms;
+}
+
+bool FakePlatform::GetEnvironment(const char* name, char* out,
+                                  size_t capacity) {
+  auto it = environment_.find(name);
+  std::string value = it == environment_.end() ? "" : it->second;
+  size_t length = std::min(value.size(), capacity - 1);
+  std::memcpy(out, value.data(), length);
+  out[length] = '\0';
+  return it != environment_.end();
+}
+
+Console& FakePlatform::TheConsole() { return transcript_.TheConsole(); }
+
+void FakePlatform::WriteDiagnostic(const char* text, size_t length) {
+  diagnostics_.append(text, length);
+}
+
+void FakePlatform::Exit(int code) {
+  transcript_.Text();
+  throw FakeExit{code};
+}
+
+}  // namespace logtally::platform

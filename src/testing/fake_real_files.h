@@ -1,0 +1,66 @@
+// A test platform whose files, clock and naps are the real POSIX ones while
+// its console is a transcript kept in memory, so tests can read the reports
+// that real sharing conflicts produce.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+#include "testing/fake_transcript.h"
+
+namespace logtally::platform {
+
+class RealFilesPlatform : public Platform {
+ public:
+  RealFilesPlatform();
+  ~RealFilesPlatform() override;
+
+  // Called after every nap, with the transcript so far.
+  std::function<void(const std::string& transcript)> afterNap;
+  std::string Transcript();
+
+  int DosMajorVersion() override { return real_.DosMajorVersion(); }
+  DosCall Open(const char* name, uint8_t mode) override {
+    return real_.Open(name, mode);
+  }
+  DosCall Create(const char* name, uint16_t attribute) override {
+    return real_.Create(name, attribute);
+  }
+  DosCall Read(uint16_t handle, uint8_t* buffer, uint16_t count) override {
+    return real_.Read(handle, buffer, count);
+  }
+  DosCall Write(uint16_t handle, const uint8_t* buffer,
+                uint16_t count) override {
+    return real_.Write(handle, buffer, count);
+  }
+  DosCall Seek(uint16_t handle, int32_t offset, uint8_t method,
+               int32_t* position) override {
+    return real_.Seek(handle, offset, method, position);
+  }
+  DosCall Close(uint16_t handle) override { return real_.Close(handle); }
+  bool FindFirst(const char* name, uint8_t mask) override {
+    return real_.FindFirst(name, mask);
+  }
+  uint32_t TicksSinceMidnight() override { return real_.TicksSinceMidnight(); }
+  void Nap(uint32_t ms) override;
+  Date SystemDate() override { return real_.SystemDate(); }
+  bool GetEnvironment(const char* name, char* out, size_t capacity) override {
+    return real_.GetEnvironment(name, out, capacity);
+  }
+  Console& TheConsole() override;
+  void WriteDiagnostic(const char* text, size_t length) override {
+    transcript_.Append(text, length);
+  }
+  uint16_t WriteStandardOutput(const char* text, size_t length) override {
+    transcript_.Append(text, length);
+    return 0;
+  }
+  [[noreturn]] void Exit(int code) override;
+
+ private:
+  Platform& real_;
+  FakeTranscript transcript_;
+};
+
+}  // namespace logtally::platform

@@ -1,0 +1,54 @@
+#include "textio/console_file.h"
+
+#include "platform/platform.h"
+
+namespace logtally {
+
+namespace {
+
+TextFile console;
+// The screen of the platform that was in use when the console was opened.
+platform::Console* screen = nullptr;
+
+constexpr uint16_t kConsoleHandle = 1;
+
+platform::Console& Screen() { return *screen; }
+
+// Hands the buffered text to the screen.
+uint16_t ConsoleTransfer(TextFile& file) {
+  uint16_t error = 0;
+  if (file.BufferPos > 0) error = Screen().Write(file.Buffer, file.BufferPos);
+  file.BufferPos = 0;
+  file.BufferEnd = 0;
+  return error;
+}
+
+uint16_t ConsoleOpen(TextFile& file) {
+  file.TransferHook = ConsoleTransfer;
+  file.FlushHook = ConsoleTransfer;
+  file.CloseHook = ConsoleTransfer;
+  file.Handle = kConsoleHandle;
+  return 0;
+}
+
+}  // namespace
+
+TextFile& Console() { return console; }
+
+void OpenConsole() {
+  screen = &platform::Current().TheConsole();
+  console = TextFile{};
+  console.BufferSize = kOwnBufferSize;
+  console.Buffer = console.OwnBuffer;
+  console.OpenHook = ConsoleOpen;
+  console.Mode = ModeOutput;
+  ConsoleOpen(console);
+}
+
+void ClearScreen() { Screen().ClearScreen(); }
+
+void GotoXY(int column, int row) { Screen().GotoXY(column, row); }
+
+int WhereY() { return Screen().WhereY(); }
+
+}  // namespace logtally

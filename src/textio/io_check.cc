@@ -1,0 +1,56 @@
+#include "textio/io_check.h"
+
+#include "base/bounded_string.h"
+#include "platform/platform.h"
+#include "textio/console_file.h"
+
+namespace logtally {
+
+namespace {
+
+// "Runtime error NNN at <where>." with the low byte as three digits.
+void FormatReport(uint16_t error, std::string_view operation,
+                  std::string_view fileName, BoundedString<255>& report) {
+  unsigned lowByte = error & 0xFFu;
+  report.Assign("Runtime error ");
+  report.Append(static_cast<char>('0' + lowByte / 100));
+  report.Append(static_cast<char>('0' + lowByte / 10 % 10));
+  report.Append(static_cast<char>('0' + lowByte % 10));
+  report.Append(" at ");
+  report.Append(operation);
+  if (!fileName.empty()) {
+    report.Append(' ');
+    report.Append(fileName);
+  }
+  report.Append('.');
+}
+
+}  // namespace
+
+void EndStatement(TextFile& file) {
+  EndWriteStatement(file);
+  CheckIo(file, "WRITE");
+}
+
+void ReportPendingIoError(const TextFile& file, std::string_view operation) {
+  EndRunWithError(TakePendingIoError(), operation, BoundNameOf(file));
+}
+
+void EndRunWithError(uint16_t error, std::string_view operation,
+                     std::string_view fileName) {
+  BoundedString<255> report;
+  FormatReport(error, operation, fileName, report);
+  TakePendingIoError();
+  TextFile& console = Console();
+  WriteText(console, report.View());
+  WriteLineEnd(console);
+  EndWriteStatement(console);
+  platform::Platform& system = platform::Current();
+  if (TakePendingIoError() != 0) {
+    report.Append('\n');
+    system.WriteDiagnostic(report.View().data(), report.View().size());
+  }
+  platform::ExitProcess(static_cast<int>(error & 0xFFu));
+}
+
+}  // namespace logtally

@@ -1,0 +1,30 @@
+// The input/output check that follows every input/output statement: a
+// pending error ends the run with "Runtime error NNN at <where>." and the
+// error number's low byte as exit code.
+#pragma once
+
+#include <string_view>
+
+#include "textio/text_file.h"
+
+namespace logtally {
+
+// Ends the run with the report of the pending error.
+[[noreturn]] void ReportPendingIoError(const TextFile& file,
+                                       std::string_view operation);
+
+// Ends the run when an error is pending. `operation` and the file's bound
+// name form the location shown in the report.
+inline void CheckIo(const TextFile& file, std::string_view operation) {
+  if (PendingIoError() != 0) ReportPendingIoError(file, operation);
+}
+
+// Ends a write statement on `file` (its FlushHook runs) and runs the
+// input/output check.
+void EndStatement(TextFile& file);
+
+// Ends the run with the report for `error` at the given location.
+[[noreturn]] void EndRunWithError(uint16_t error, std::string_view operation,
+                                  std::string_view fileName);
+
+}  // namespace logtally

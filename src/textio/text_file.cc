@@ -1,0 +1,249 @@
+#include "textio/text_file.h"
+
+#include <cstring>
+
+#include "base/byte_scan.h"
+#include "base/number_text.h"
+
+namespace logtally {
+
+namespace {
+
+uint16_t pendingIoError = 0;
+
+constexpr uint8_t kEndOfFileMark = 26;
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kLineFeed = 10;
+constexpr int kNoByte = -1;
+constexpr int kNumberCharacters = 32;
+
+bool Failed() { return pendingIoError != 0; }
+
+void Fail(uint16_t error) {
+  if (pendingIoError == 0) pendingIoError = error;
+}
+
+void RunHook(TextFile& file, FileHook hook) {
+  if (hook == nullptr) return;
+  uint16_t error = hook(file);
+  if (error != 0) Fail(error);
+}
+
+bool ReadyForInput(TextFile& file) {
+  if (Failed()) return false;
+  if (file.Mode == ModeInput) return true;
+  Fail(file.Mode == ModeClosed ? kErrorFileNotOpen : kErrorNotOpenForInput);
+  return false;
+}
+
+bool ReadyForOutput(TextFile& file) {
+  if (Failed()) return false;
+  if (file.Mode == ModeOutput) return true;
+  Fail(file.Mode == ModeClosed ? kErrorFileNotOpen : kErrorNotOpenForOutput);
+  return false;
+}
+
+// Refills the used-up buffer; false at the end of the input or after an
+// error.
+[[gnu::noinline]] bool Refill(TextFile& file) {
+  RunHook(file, file.TransferHook);
+  return !Failed() && file.BufferPos < file.BufferEnd;
+}
+
+// The next byte without consuming it, refilling the buffer when it is used
+// up; kNoByte at the end of the input or after an error.
+inline int PeekByte(TextFile& file) {
+  if (file.BufferPos >= file.BufferEnd && !Refill(file)) return kNoByte;
+  return file.Buffer[file.BufferPos];
+}
+
+// The next byte of text: kNoByte also at the end mark 26.
+int PeekTextByte(TextFile& file) {
+  int byte = PeekByte(file);
+  return byte == kEndOfFileMark ? kNoByte : byte;
+}
+
+void SkipByte(TextFile& file) { ++file.BufferPos; }
+
+// How many of the buffered bytes, at most `limit`, are line text: the run
+// before the next CR or end mark 26.
+size_t TextRunLength(const TextFile& file, size_t limit) {
+  const uint8_t* start = file.Buffer + file.BufferPos;
+  size_t available = static_cast<size_t>(file.BufferEnd - file.BufferPos);
+  if (limit > available) limit = available;
+  return FindEitherByte(start, limit, kCarriageReturn, kEndOfFileMark);
+}
+
+void PutByte(TextFile& file, uint8_t byte) {
+  if (Failed()) return;
+  file.Buffer[file.BufferPos++] = byte;
+  if (file.BufferPos >= file.BufferSize) RunHook(file, file.TransferHook);
+}
+
+void PutBlanks(TextFile& file, int count) {
+  for (int i = 0; i < count; ++i) PutByte(file, ' ');
+}
+
+void Open(TextFile& file, FileMode mode) {
+  if (Failed()) return;
+  if (file.Mode == ModeInput || file.Mode == ModeOutput) CloseFile(file);
+  if (Failed()) return;
+  if (file.OpenHook == nullptr) {
+    Fail(kErrorFileNotAssigned);
+    return;
+  }
+  file.Mode = mode;
+  file.BufferPos = 0;
+  file.BufferEnd = 0;
+  uint16_t error = file.OpenHook(file);
+  if (error != 0) {
+    Fail(error);
+    file.Mode = ModeClosed;
+  }
+}
+
+}  // namespace
+
+uint16_t PendingIoError() { return pendingIoError; }
+void SetPendingIoError(uint16_t error) { pendingIoError = error; }
+uint16_t TakePendingIoError() {
+  uint16_t error = pendingIoError;
+  pendingIoError = 0;
+  return error;
+}
+
+std::string_view BoundNameOf(const TextFile& file) {
+  return {file.BoundName, strnlen(file.BoundName, kBoundNameSize)};
+}
+
+void OpenForReading(TextFile& file) { Open(file, ModeInput); }
+void CreateForWriting(TextFile& file) { Open(file, ModeOutput); }
+void OpenForAppending(TextFile& file) { Open(file, ModeAppend); }
+
+void CloseFile(TextFile& file) {
+  if (Failed()) return;
+  if (file.Mode != ModeInput && file.Mode != ModeOutput) {
+    Fail(kErrorFileNotOpen);
+    return;
+  }
+  if (file.Mode == ModeOutput) RunHook(file, file.TransferHook);
+  // The close runs even after a failed last transfer, so no handle leaks;
+  // the first error is the one reported.
+  uint16_t error = file.CloseHook != nullptr ? file.CloseHook(file) : 0;
+  if (error != 0) Fail(error);
+  file.Mode = ModeClosed;
+}
+
+bool AtEndOfFile(TextFile& file) {
+  if (!ReadyForInput(file)) return true;
+  return PeekTextByte(file) == kNoByte;
+}
+
+int ReadChars(TextFile& file, char* destination, int capacity) {
+  if (!ReadyForInput(file)) return 0;
+  int count = 0;
+  while (count < capacity && PeekByte(file) != kNoByte) {
+    size_t room = static_cast<size_t>(capacity - count);
+    size_t taken = TextRunLength(file, room);
+    std::memcpy(destination + count, file.Buffer + file.BufferPos, taken);
+    file.BufferPos = static_cast<uint16_t>(file.BufferPos + taken);
+    count += static_cast<int>(taken);
+    if (taken < room && file.BufferPos < file.BufferEnd) break;
+  }
+  return count;
+}
+
+void ReadLineEnd(TextFile& file) {
+  if (!ReadyForInput(file)) return;
+  while (PeekByte(file) != kNoByte) {
+    size_t skipped = TextRunLength(file, file.BufferEnd);
+    file.BufferPos = static_cast<uint16_t>(file.BufferPos + skipped);
+    if (file.BufferPos < file.BufferEnd) break;
+  }
+  if (PeekTextByte(file) != kCarriageReturn) return;
+  SkipByte(file);
+  if (PeekTextByte(file) == kLineFeed) SkipByte(file);
+}
+
+int ReadLineChars(TextFile& file, char* destination, int capacity) {
+  if (!ReadyForInput(file)) return 0;
+  int count = 0;
+  while (PeekByte(file) != kNoByte) {
+    size_t available = static_cast<size_t>(file.BufferEnd - file.BufferPos);
+    const uint8_t* start = file.Buffer + file.BufferPos;
+    size_t run =
+        FindEitherByte(start, available, kCarriageReturn, kEndOfFileMark);
+    size_t room = static_cast<size_t>(capacity - count);
+    size_t taken = run < room ? run : room;
+    CopyBytes(destination + count, start, taken);
+    count += static_cast<int>(taken);
+    file.BufferPos = static_cast<uint16_t>(file.BufferPos + run);
+    if (run < available) break;
+  }
+  if (PeekTextByte(file) == kCarriageReturn) {
+    SkipByte(file);
+    if (PeekTextByte(file) == kLineFeed) SkipByte(file);
+  }
+  return count;
+}
+
+int32_t ReadNumber(TextFile& file) {
+  if (!ReadyForInput(file)) return 0;
+  int byte = PeekTextByte(file);
+  while (byte != kNoByte && byte <= ' ') {
+    SkipByte(file);
+    byte = PeekTextByte(file);
+  }
+  if (byte == kNoByte) return 0;
+  char characters[kNumberCharacters];
+  int count = 0;
+  while (byte != kNoByte && byte > ' ') {
+    if (count < kNumberCharacters)
+      characters[count++] = static_cast<char>(byte);
+    SkipByte(file);
+    byte = PeekTextByte(file);
+  }
+  if (Failed()) return 0;
+  int32_t value = 0;
+  if (!ParseWholeNumber({characters, static_cast<size_t>(count)}, value)) {
+    Fail(kErrorInvalidNumber);
+    return 0;
+  }
+  return value;
+}
+
+void WriteText(TextFile& file, std::string_view text, int width) {
+  if (!ReadyForOutput(file)) return;
+  PutBlanks(file, width - static_cast<int>(text.size()));
+  while (!text.empty() && !Failed()) {
+    size_t room = static_cast<size_t>(file.BufferSize - file.BufferPos);
+    size_t count = text.size() < room ? text.size() : room;
+    CopyBytes(file.Buffer + file.BufferPos, text.data(), count);
+    file.BufferPos = static_cast<uint16_t>(file.BufferPos + count);
+    text.remove_prefix(count);
+    if (file.BufferPos >= file.BufferSize) RunHook(file, file.TransferHook);
+  }
+}
+
+void WriteChar(TextFile& file, char c, int width) {
+  WriteText(file, std::string_view(&c, 1), width);
+}
+
+void WriteNumber(TextFile& file, int64_t value, int width) {
+  char digits[21];
+  int length = FormatDecimal(value, digits);
+  WriteText(file, {digits, static_cast<size_t>(length)}, width);
+}
+
+void WriteLineEnd(TextFile& file) {
+  if (!ReadyForOutput(file)) return;
+  PutByte(file, kCarriageReturn);
+  PutByte(file, kLineFeed);
+}
+
+void EndWriteStatement(TextFile& file) {
+  if (!ReadyForOutput(file)) return;
+  RunHook(file, file.FlushHook);
+}
+
+}  // namespace logtally

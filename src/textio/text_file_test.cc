@@ -1,0 +1,207 @@
+#include "textio/text_file.h"
+
+#include <string>
+#include <vector>
+
+#include "sharedfile/shared_driver.h"
+#include "testing/fake_platform_fixture.h"
+#include "textio/io_check.h"
+
+namespace logtally {
+namespace {
+
+using platform::FakeCall;
+
+class TextFileTest : public FakePlatformTest {
+ protected:
+  void OpenWith(const std::string& bytes) {
+    fake.PutFile("IN.TXT", bytes);
+    AssignShared(file, "IN.TXT");
+    OpenForReading(file);
+    ASSERT_EQ(PendingIoError(), 0);
+  }
+  std::string ReadLine() {
+    BoundedString<255> text;
+    ReadText(file, text);
+    ReadLineEnd(file);
+    return std::string(text.View());
+  }
+
+  TextFile file;
+};
+
+TEST_F(TextFileTest, LinesEndAtCrAndOneLfWhileALoneLfIsText) {
+  OpenWith("one\r\ntwo\nstill two\r\rthree\r\n\nfour");
+  EXPECT_EQ(ReadLine(), "one");
+  EXPECT_EQ(ReadLine(), "two\nstill two");
+  EXPECT_EQ(ReadLine(), "");
+  EXPECT_EQ(ReadLine(), "three");
+  EXPECT_EQ(ReadLine(), "\nfour");
+  EXPECT_TRUE(AtEndOfFile(file));
+  EXPECT_EQ(ReadLine(), "");
+  EXPECT_EQ(PendingIoError(), 0);
+}
+
+TEST_F(TextFileTest, ReadTextKeepsTheFirstCharactersAndLineEndSkipsTheRest) {
+  OpenWith("abcdefgh\r\nnext\r\n");
+  BoundedString<3> text;
+  ReadText(file, text);
+  EXPECT_EQ(text.View(), "abc");
+  ReadLineEnd(file);
+  EXPECT_EQ(ReadLine(), "next");
+}
+
+TEST_F(TextFileTest, ReadTextLineIsReadTextThenReadLineEnd) {
+  const std::string bytes =
+      "one\r\ntwo\nstill\r\r" + std::string(200, 'x') + "\r\n\x1a" + "after";
+  OpenWith(bytes);
+  std::vector<std::string> lines;
+  BoundedString<100> text;
+  while (!AtEndOfFile(file)) {
+    ReadTextLine(file, text);
+    lines.emplace_back(text.View());
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two\nstill", "",
+                                             std::string(100, 'x')}));
+  EXPECT_EQ(PendingIoError(), 0);
+}
+
+TEST_F(TextFileTest, ByteTwentySixEndsTheInput) {
+  OpenWith(
+      "ab\x1a"
+      "cd\r\n");
+  EXPECT_EQ(ReadLine(), "ab");
+  EXPECT_TRUE(AtEndOfFile(file));
+  EXPECT_EQ(ReadLine(), "");
+  EXPECT_EQ(ReadNumber(file), 0);
+  EXPECT_EQ(PendingIoError(), 0);
+}
+
+TEST_F(TextFileTest, ReadNumberSyntax) {
+  struct Case {
+    const char* input;
+    int32_t value;
+    uint16_t error;
+  };
+  const Case cases[] = {
+      {"  3  logs\r\n", 3, 0},
+      {"+3", 3, 0},
+      {"-12\r\n", -12, 0},
+      {"$A", 10, 0},
+      {"$ff", 255, 0},
+      {"\r\n\r\n \t7", 7, 0},
+      {"", 0, 0},
+      {"   \r\n", 0, 0},
+      {"2147483647", 2147483647, 0},
+      {"2147483648", 0, kErrorInvalidNumber},
+      {"YES", 0, kErrorInvalidNumber},
+      {"3x", 0, kErrorInvalidNumber},
+      {"+", 0, kErrorInvalidNumber},
+      {"$", 0, kErrorInvalidNumber},
+      {"-$A", 0, kErrorInvalidNumber},
+      // Only the first 32 characters count: the 33rd digit is ignored.
+      {"00000000000000000000000000000001x", 1, 0},
+  };
+  for (const Case& c : cases) {
+    ResetAllState();
+    OpenWith(c.input);
+    EXPECT_EQ(ReadNumber(file), c.value) << c.input;
+    EXPECT_EQ(TakePendingIoError(), c.error) << c.input;
+  }
+}
+
+TEST_F(TextFileTest, ReadNumberLeavesTheRestOfTheLine) {
+  OpenWith("3 logs\r\nnext\r\n");
+  EXPECT_EQ(ReadNumber(file), 3);
+  EXPECT_EQ(ReadLine(), " logs");
+  EXPECT_EQ(ReadLine(), "next");
+}
+
+TEST_F(TextFileTest, WritesFieldsAndCrLfLineEnds) {
+  AssignShared(file, "OUT.TXT");
+  CreateForWriting(file);
+  WriteNumber(file, 7, 3);
+  WriteNumber(file, 1234, 2);
+  WriteNumber(file, -5);
+  WriteText(file, "ab", 4);
+  WriteChar(file, 'x');
+  WriteLineEnd(file);
+  EndWriteStatement(file);
+  CloseFile(file);
+  EXPECT_EQ(PendingIoError(), 0);
+  EXPECT_EQ(fake.FileBytes("OUT.TXT"), "  71234-5  abx\r\n");
+}
+
+TEST_F(TextFileTest, OutputReachesTheDiskInWholeBuffersAndTheRestAtClose) {
+  AssignShared(file, "OUT.TXT");
+  CreateForWriting(file);
+  WriteText(file, std::string(300, 'x'));
+  EndWriteStatement(file);
+  EXPECT_EQ(fake.Counts(FakeCall::Write, "OUT.TXT"),
+            (std::vector<int>{128, 128}));
+  CloseFile(file);
+  EXPECT_EQ(fake.Counts(FakeCall::Write, "OUT.TXT"),
+            (std::vector<int>{128, 128, 44}));
+  EXPECT_EQ(fake.FileBytes("OUT.TXT"), std::string(300, 'x'));
+}
+
+TEST_F(TextFileTest, InputIsReadInBuffersUntilAnEmptyRead) {
+  OpenWith(std::string(300, 'x'));
+  BoundedString<255> text;
+  ReadText(file, text);
+  ReadText(file, text);
+  EXPECT_EQ(text.Length(), 45);
+  EXPECT_EQ(fake.Counts(FakeCall::Read, "IN.TXT"),
+            (std::vector<int>{128, 128, 128, 128}));
+  EXPECT_EQ(PendingIoError(), 0);
+}
+
+TEST_F(TextFileTest, AFailedOperationMakesTheRestOfTheStatementDoNothing) {
+  OpenWith("abc\r\n");
+  WriteText(file, "not open for output");
+  EXPECT_EQ(PendingIoError(), kErrorNotOpenForOutput);
+  BoundedString<10> text;
+  ReadText(file, text);
+  EXPECT_TRUE(text.Empty());
+  EXPECT_EQ(TakePendingIoError(), kErrorNotOpenForOutput);
+  EXPECT_EQ(ReadLine(), "abc");
+}
+
+TEST_F(TextFileTest, CheckEndsTheRunWithTheLowByteAndTheLocation) {
+  struct Case {
+    uint16_t error;
+    const char* report;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {2, "Runtime error 002 at OPEN IN.TXT.\n", 2},
+      {106, "Runtime error 106 at OPEN IN.TXT.\n", 106},
+      {65535, "Runtime error 255 at OPEN IN.TXT.\n", 255},
+  };
+  for (const Case& c : cases) {
+    platform::FakePlatform local;
+    platform::Install(&local);
+    OpenConsole();
+    AssignShared(file, "IN.TXT");
+    SetPendingIoError(c.error);
+    EXPECT_EQ(ExitCodeOf([&] { CheckIo(file, "OPEN"); }), c.exitCode);
+    EXPECT_EQ(local.Transcript(), c.report);
+  }
+  platform::Install(&fake);
+}
+
+TEST_F(TextFileTest, CheckWithoutAPendingErrorDoesNothing) {
+  AssignShared(file, "IN.TXT");
+  EXPECT_EQ(ExitCodeOf([&] { CheckIo(file, "OPEN"); }), -1);
+  EXPECT_EQ(fake.Transcript(), "");
+}
+
+TEST_F(TextFileTest, AReportThatCannotReachTheConsoleGoesToDiagnostics) {
+  fake.FailConsole(39);
+  SetPendingIoError(2);
+  EXPECT_EQ(ExitCodeOf([&] { CheckIo(file, "OPEN"); }), 2);
+  EXPECT_EQ(fake.Diagnostics(), "Runtime error 002 at OPEN.\n");
+}
+
+}  // namespace
+}  // namespace logtally
