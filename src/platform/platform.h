@@ -71,6 +71,28 @@ class Platform {
   // True when an entry matching `name` exists under the attribute mask.
   virtual bool FindFirst(const char* name, uint8_t attributeMask) = 0;
 
+  // Replacing a file whole. CreateReplacement gives a handle open for
+  // writing a new file that takes the place of `name` only when
+  // CommitReplacements runs; until then `name` keeps its earlier bytes and
+  // other processes that open it read those. Where `name` exists as no
+  // regular file (a device, a FIFO) or no new file can be made beside it,
+  // the handle writes `name` in place, as Create does. Errors (another
+  // process's lock on `name` among them) are those of Create.
+  virtual DosCall CreateReplacement(const char* name) = 0;
+  // Puts each replacement made so far (its handle closed) in place of its
+  // file, in the order they were made. Returns the first failure.
+  virtual DosCall CommitReplacements() = 0;
+  // Removes the new files of the replacements not committed. Exit does this
+  // too for a non-zero code, and so does a stop by SIGINT, SIGTERM or SIGHUP.
+  virtual void DiscardReplacements() = 0;
+
+  // True when both names lead to one file (letter case and links
+  // included), or when neither exists and both name one place.
+  virtual bool SameFile(const char* a, const char* b) = 0;
+  // True when a name that begins with a drive letter and ":" names a place
+  // on this system (on Windows; not on POSIX).
+  virtual bool DriveLettersNamePlaces() = 0;
+
   // 55 ms ticks since local midnight, restarting at 0 at midnight.
   virtual uint32_t TicksSinceMidnight() = 0;
   // Gives the processor away for about `ms` milliseconds between clock reads.

@@ -159,6 +159,47 @@ DosCall FakePlatform::Close(uint16_t handle) {
   return {true, 0};
 }
 
+// The new file is "<name>.new" until it is committed; a failure injected
+// for Create applies to it under the bulletin's own name.
+DosCall FakePlatform::CreateReplacement(const char* name) {
+  calls_.push_back({FakeCall::Create, name, 0});
+  uint16_t code = 0;
+  if (TakeFailure(FakeCall::Create, name, code)) return {false, code};
+  if (!DirectoryOf(name)) return {false, kDosPathNotFound};
+  std::string newName = std::string(name) + ".new";
+  files_[newName].clear();
+  replacements_.push_back({name, newName});
+  return NewHandle(newName);
+}
+
+DosCall FakePlatform::CommitReplacements() {
+  for (const Replacement& replacement : replacements_) {
+    files_[replacement.target] = files_[replacement.newName];
+    files_.erase(replacement.newName);
+  }
+  replacements_.clear();
+  return {true, 0};
+}
+
+void FakePlatform::DiscardReplacements() {
+  for (const Replacement& replacement : replacements_) {
+    files_.erase(replacement.newName);
+  }
+  replacements_.clear();
+}
+
+// Names compare letter case blind, with "\\" read as "/".
+bool FakePlatform::SameFile(const char* a, const char* b) {
+  auto fold = [](std::string name) {
+    for (char& c : name) {
+      if (c == '\\') c = '/';
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return name;
+  };
+  return fold(a) == fold(b);
+}
+
 bool FakePlatform::FindFirst(const char* name, uint8_t) {
   return HasFile(name) || directories_.count(name) != 0;
 }
@@ -189,6 +230,7 @@ void FakePlatform::WriteDiagnostic(const char* text, size_t length) {
 }
 
 void FakePlatform::Exit(int code) {
+  if (code != 0) DiscardReplacements();
   transcript_.Text();
   throw FakeExit{code};
 }

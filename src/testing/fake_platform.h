@@ -62,6 +62,7 @@ class FakePlatform : public Platform {
   uint64_t NappedMillis() const { return nappedMillis_; }
 
   int dosVersion = 5;
+  bool drivesNamePlaces = false;
 
   // Platform.
   int DosMajorVersion() override { return dosVersion; }
@@ -74,6 +75,11 @@ class FakePlatform : public Platform {
                int32_t* position) override;
   DosCall Close(uint16_t handle) override;
   bool FindFirst(const char* name, uint8_t attributeMask) override;
+  DosCall CreateReplacement(const char* name) override;
+  DosCall CommitReplacements() override;
+  void DiscardReplacements() override;
+  bool SameFile(const char* a, const char* b) override;
+  bool DriveLettersNamePlaces() override { return drivesNamePlaces; }
   uint32_t TicksSinceMidnight() override;
   void Nap(uint32_t ms) override;
   Date SystemDate() override { return date_; }
@@ -105,6 +111,11 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;
   std::map<uint16_t, OpenFile> handles_;
+  struct Replacement {
+    std::string target;
+    std::string newName;
+  };
+  std::vector<Replacement> replacements_;
   uint16_t nextHandle_ = 5;
   std::map<FakeCall, std::deque<Failure>> failures_;
   std::vector<FakeCallRecord> calls_;

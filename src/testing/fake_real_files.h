@@ -42,6 +42,17 @@ class RealFilesPlatform : public Platform {
   bool FindFirst(const char* name, uint8_t mask) override {
     return real_.FindFirst(name, mask);
   }
+  DosCall CreateReplacement(const char* name) override {
+    return real_.CreateReplacement(name);
+  }
+  DosCall CommitReplacements() override { return real_.CommitReplacements(); }
+  void DiscardReplacements() override { real_.DiscardReplacements(); }
+  bool SameFile(const char* a, const char* b) override {
+    return real_.SameFile(a, b);
+  }
+  bool DriveLettersNamePlaces() override {
+    return real_.DriveLettersNamePlaces();
+  }
   uint32_t TicksSinceMidnight() override { return real_.TicksSinceMidnight(); }
   void Nap(uint32_t ms) override;
   Date SystemDate() override { return real_.SystemDate(); }

@@ -45,6 +45,16 @@ class PosixSystem final : public Platform {
   bool FindFirst(const char* name, uint8_t attribute_mask) override {
     return FindEntry(name, attribute_mask);
   }
+  // For now a replacement is the file itself, rewritten in place.
+  DosCall CreateReplacement(const char* name) override {
+    return CreateOrEmpty(name);
+  }
+  DosCall CommitReplacements() override { return {true, 0}; }
+  void DiscardReplacements() override {}
+  bool SameFile(const char* a, const char* b) override {
+    return std::strcmp(a, b) == 0;
+  }
+  bool DriveLettersNamePlaces() override { return false; }
 
   uint32_t TicksSinceMidnight() override { return TicksSinceLocalMidnight(); }
   void Nap(uint32_t ms) override { NapMillis(ms); }
