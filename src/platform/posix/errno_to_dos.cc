@@ -6,8 +6,8 @@
 
 namespace logtally::platform {
 
-uint16_t DosErrorFromErrno(int error_number) {
-  switch (error_number) {
+uint16_t DosErrorFromErrno(int errorNumber) {
+  switch (errorNumber) {
     case ENOENT:
       return kDosFileNotFound;
     case ENOTDIR:

@@ -6,9 +6,9 @@
 
 namespace logtally::platform {
 
-// The DOS error code for `error_number` (an errno value). Callers that can
+// The DOS error code for `errorNumber` (an errno value). Callers that can
 // tell a missing file from a missing directory (both ENOENT) do so before
 // calling this; here ENOENT means "file not found".
-uint16_t DosErrorFromErrno(int error_number);
+uint16_t DosErrorFromErrno(int errorNumber);
 
 }  // namespace logtally::platform

@@ -21,26 +21,26 @@ constexpr int kHighestHandle = 0xFFFE;  // 0xFFFF means "no handle"
 
 struct OpenFile {
   int fd = -1;
-  off_t position = 0;      // the DOS file position
-  off_t buffer_start = 0;  // file offset of buffer[0]
-  size_t buffer_length = 0;
+  off_t position = 0;     // the DOS file position
+  off_t bufferStart = 0;  // file offset of buffer[0]
+  size_t bufferLength = 0;
   uint8_t buffer[kReadAheadBytes];
 };
 
-OpenFile open_files[kOpenFileSlots];
+OpenFile openFiles[kOpenFileSlots];
 
 DosCall Fail(uint16_t code) { return {false, code}; }
 DosCall FailErrno() { return Fail(DosErrorFromErrno(errno)); }
 
 OpenFile* Find(uint16_t handle) {
-  for (OpenFile& file : open_files) {
+  for (OpenFile& file : openFiles) {
     if (file.fd >= 0 && file.fd == handle) return &file;
   }
   return nullptr;
 }
 
 OpenFile* FreeSlot() {
-  for (OpenFile& file : open_files) {
+  for (OpenFile& file : openFiles) {
     if (file.fd < 0) return &file;
   }
   return nullptr;
@@ -48,8 +48,8 @@ OpenFile* FreeSlot() {
 
 // Bytes of the buffer from the position on.
 size_t Buffered(const OpenFile& file) {
-  const off_t end = file.buffer_start + off_t(file.buffer_length);
-  if (file.position < file.buffer_start || file.position >= end) return 0;
+  const off_t end = file.bufferStart + off_t(file.bufferLength);
+  if (file.position < file.bufferStart || file.position >= end) return 0;
   return size_t(end - file.position);
 }
 
@@ -57,17 +57,17 @@ size_t Buffered(const OpenFile& file) {
 // is seen, and only bytes free of others' write locks are kept. Returns 0
 // or a DOS error code; an empty buffer afterwards means the end of file.
 uint16_t Fill(OpenFile& file) {
-  file.buffer_length = 0;
+  file.bufferLength = 0;
   ssize_t got;
   do {
     got = pread(file.fd, file.buffer, kReadAheadBytes, file.position);
   } while (got < 0 && errno == EINTR);
   if (got < 0) return DosErrorFromErrno(errno);
   if (got == 0) return 0;
-  const off_t free_bytes = ReadableBytes(file.fd, file.position, got);
-  if (free_bytes == 0) return kDosAccessDenied;
-  file.buffer_start = file.position;
-  file.buffer_length = size_t(free_bytes);
+  const off_t freeBytes = ReadableBytes(file.fd, file.position, got);
+  if (freeBytes == 0) return kDosAccessDenied;
+  file.bufferStart = file.position;
+  file.bufferLength = size_t(freeBytes);
   return 0;
 }
 
@@ -98,8 +98,8 @@ uint16_t Adopt(int fd) {
   OpenFile& file = *FreeSlot();
   file.fd = fd;
   file.position = 0;
-  file.buffer_start = 0;
-  file.buffer_length = 0;
+  file.bufferStart = 0;
+  file.bufferLength = 0;
   return uint16_t(fd);
 }
 
@@ -111,11 +111,11 @@ DosCall ReadHandle(uint16_t handle, uint8_t* buffer, uint16_t count) {
     if (Buffered(*file) == 0) {
       const uint16_t error = Fill(*file);
       if (error != 0 && done == 0) return Fail(error);
-      if (error != 0 || file->buffer_length == 0) break;
+      if (error != 0 || file->bufferLength == 0) break;
     }
     const size_t take = std::min<size_t>(count - done, Buffered(*file));
     std::memcpy(buffer + done,
-                file->buffer + (file->position - file->buffer_start), take);
+                file->buffer + (file->position - file->bufferStart), take);
     file->position += off_t(take);
     done += uint16_t(take);
   }
@@ -125,7 +125,7 @@ DosCall ReadHandle(uint16_t handle, uint8_t* buffer, uint16_t count) {
 DosCall WriteHandle(uint16_t handle, const uint8_t* buffer, uint16_t count) {
   OpenFile* file = Find(handle);
   if (file == nullptr) return Fail(kDosInvalidHandle);
-  file->buffer_length = 0;  // the buffer may hold the bytes written over
+  file->bufferLength = 0;  // the buffer may hold the bytes written over
   uint16_t done = 0;
   while (done < count) {
     const ssize_t put =
@@ -147,7 +147,7 @@ DosCall SeekHandle(uint16_t handle, int32_t offset, uint8_t method,
   const off_t target = SeekTarget(*file, offset, method);
   if (target < 0) return FailErrno();
   file->position = target;
-  file->buffer_length = 0;  // the next read fetches fresh data
+  file->bufferLength = 0;  // the next read fetches fresh data
   *position = int32_t(target);
   return {true, uint16_t(target & 0xFFFF)};
 }

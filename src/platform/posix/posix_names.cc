@@ -42,7 +42,7 @@ bool MatchInDirectory(char* path, size_t start, size_t end) {
 
 }  // namespace
 
-bool ResolveCaseBlind(const char* name, bool keep_last, char* out,
+bool ResolveCaseBlind(const char* name, bool keepLast, char* out,
                       size_t capacity) {
   const size_t length = std::strlen(name);
   if (length >= capacity) return false;
@@ -55,7 +55,7 @@ bool ResolveCaseBlind(const char* name, bool keep_last, char* out,
     if (start == length) return true;
     size_t end = start;
     while (end < length && out[end] != '/') ++end;
-    if (end == length && keep_last) return true;
+    if (end == length && keepLast) return true;
 
     const char saved = out[end];
     out[end] = '\0';

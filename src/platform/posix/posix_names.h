@@ -13,11 +13,11 @@ inline constexpr size_t kPathCapacity = 4096;
 // exists as written, replaces each path component that does not exist by an
 // entry of the same directory that differs from it only in ASCII letter case
 // (the lowest in byte order when there are several). An exact spelling always
-// wins, and the common case costs a single lstat. With `keep_last` the last
+// wins, and the common case costs a single lstat. With `keepLast` the last
 // component stays as written (a name about to be created). Components from
 // the first one without any match on are kept as written. Returns false, and
 // leaves `out` unspecified, when `name` does not fit in `capacity`.
-bool ResolveCaseBlind(const char* name, bool keep_last, char* out,
+bool ResolveCaseBlind(const char* name, bool keepLast, char* out,
                       size_t capacity);
 
 }  // namespace logtally::platform

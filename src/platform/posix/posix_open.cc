@@ -42,10 +42,10 @@ uint16_t OpenErrorCode(const char* path, int error) {
 
 // Opens the resolved name and makes sure a handle slot is free for it.
 // Returns the descriptor, or -1 with the DOS error code in `*error`.
-int OpenDescriptor(const char* name, bool keep_last, int flags,
+int OpenDescriptor(const char* name, bool keepLast, int flags,
                    uint16_t* error) {
   char path[kPathCapacity];
-  if (!ResolveCaseBlind(name, keep_last, path, sizeof path)) {
+  if (!ResolveCaseBlind(name, keepLast, path, sizeof path)) {
     *error = DosErrorFromErrno(ENAMETOOLONG);
     return -1;
   }
@@ -115,12 +115,12 @@ DosCall CreateOrEmpty(const char* name) {
   return AdoptOrClose(fd, error);
 }
 
-bool FindEntry(const char* name, uint8_t attribute_mask) {
+bool FindEntry(const char* name, uint8_t attributeMask) {
   char path[kPathCapacity];
   if (!ResolveCaseBlind(name, false, path, sizeof path)) return false;
   struct stat info;
   if (stat(path, &info) != 0) return false;
-  return !S_ISDIR(info.st_mode) || (attribute_mask & kDirectoryAttribute);
+  return !S_ISDIR(info.st_mode) || (attributeMask & kDirectoryAttribute);
 }
 
 }  // namespace logtally::platform

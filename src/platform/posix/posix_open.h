@@ -22,6 +22,6 @@ DosCall CreateOrEmpty(const char* name);
 
 // True when an entry of that name exists. Directories match only when the
 // attribute mask has the directory bit; every other entry always matches.
-bool FindEntry(const char* name, uint8_t attribute_mask);
+bool FindEntry(const char* name, uint8_t attributeMask);
 
 }  // namespace logtally::platform

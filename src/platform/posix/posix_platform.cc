@@ -42,8 +42,8 @@ class PosixSystem final : public Platform {
     return SeekHandle(handle, offset, method, position);
   }
   DosCall Close(uint16_t handle) override { return CloseHandle(handle); }
-  bool FindFirst(const char* name, uint8_t attribute_mask) override {
-    return FindEntry(name, attribute_mask);
+  bool FindFirst(const char* name, uint8_t attributeMask) override {
+    return FindEntry(name, attributeMask);
   }
   // For now a replacement is the file itself, rewritten in place.
   DosCall CreateReplacement(const char* name) override {
