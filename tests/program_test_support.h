@@ -120,6 +120,12 @@ class BackgroundProgram {
 
   bool Started() const { return pid_ > 0; }
 
+  // Sends `signal` to the program's process group, as a terminal or a
+  // service manager would.
+  void Signal(int signal) const {
+    if (pid_ > 0) kill(-pid_, signal);
+  }
+
   // Waits until the console transcript holds `text` `times` times, the
   // program has ended or `limit` has passed; true when the text was seen.
   bool WaitForConsole(
