@@ -24,6 +24,7 @@ uint16_t DosErrorFromErrno(int errorNumber) {
     case ETXTBSY:
     case EBUSY:
     case EAGAIN:  // also EWOULDBLOCK: a lock of another process
+    case ENXIO:   // a socket, or a FIFO or device that cannot be opened now
       return kDosAccessDenied;
     case EBADF:
       return kDosInvalidHandle;
