@@ -38,6 +38,7 @@ uint16_t DosErrorFromErrno(int errorNumber) {
       return kDosGeneralFailure;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // a file-size limit (SIGXFSZ is ignored)
       return kDosDiskFull;
     case EEXIST:
       return kDosFileExists;
