@@ -11,6 +11,7 @@
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_open.h"
 #include "platform/posix/posix_replace.h"
+#include "platform/posix/posix_same_file.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_stdio.h"
 
@@ -56,7 +57,7 @@ class PosixSystem final : public Platform {
   DosCall CommitReplacements() override { return CommitPendingReplacements(); }
   void DiscardReplacements() override { DiscardPendingReplacements(); }
   bool SameFile(const char* a, const char* b) override {
-    return std::strcmp(a, b) == 0;
+    return NamesOneFile(a, b);
   }
   bool DriveLettersNamePlaces() override { return false; }
 
