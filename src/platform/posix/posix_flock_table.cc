@@ -102,12 +102,20 @@ size_t ScanLines(const char* text, size_t length, dev_t device, ino_t inode,
   return done;
 }
 
-ssize_t ReadSome(int fd, char* buffer, size_t capacity) {
+ssize_t ReadSomeAt(int fd, char* buffer, size_t capacity, off_t offset) {
   ssize_t got;
   do {
-    got = read(fd, buffer, capacity);
+    got = pread(fd, buffer, capacity, offset);
   } while (got < 0 && errno == EINTR);
   return got;
+}
+
+// The lock table stays open: it is read afresh from its start on every
+// look, which saves an open and a close per look.
+int LockTable() {
+  static int fd = -1;
+  if (fd < 0) fd = open(kLockTable, O_RDONLY | O_CLOEXEC);
+  return fd;
 }
 
 }  // namespace
@@ -131,21 +139,22 @@ bool ParseFlockEntry(const char* line, size_t length, FlockEntry* entry) {
 }
 
 FlockHeld FlockOnFile(dev_t device, ino_t inode) {
-  const int fd = open(kLockTable, O_RDONLY | O_CLOEXEC);
+  const int fd = LockTable();
   if (fd < 0) return FlockHeld::kNone;
   char text[kChunkBytes];
   size_t kept = 0;
+  off_t offset = 0;
   FlockHeld held = FlockHeld::kNone;
   while (held != FlockHeld::kExclusive) {
-    const ssize_t got = ReadSome(fd, text + kept, sizeof text - kept);
+    const ssize_t got = ReadSomeAt(fd, text + kept, sizeof text - kept, offset);
     if (got <= 0) break;
+    offset += got;
     const size_t length = kept + size_t(got);
     const size_t used = ScanLines(text, length, device, inode, &held);
     // A line longer than the buffer is no lock line; drop it.
     kept = used == 0 && length == sizeof text ? 0 : length - used;
     std::memmove(text, text + (length - kept), kept);
   }
-  close(fd);
   return held;
 }
 
