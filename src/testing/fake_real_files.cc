@@ -18,6 +18,7 @@ void RealFilesPlatform::Nap(uint32_t ms) {
 Console& RealFilesPlatform::TheConsole() { return transcript_.TheConsole(); }
 
 void RealFilesPlatform::Exit(int code) {
+  if (code != 0) real_.DiscardReplacements();
   transcript_.Text();
   throw FakeExit{code};
 }

@@ -24,6 +24,7 @@ uint16_t DosErrorFromErrno(int errorNumber) {
     case ETXTBSY:
     case EBUSY:
     case EAGAIN:  // also EWOULDBLOCK: a lock of another process
+    case ENXIO:   // a socket, or a FIFO or device that cannot be opened now
       return kDosAccessDenied;
     case EBADF:
       return kDosInvalidHandle;
@@ -37,6 +38,7 @@ uint16_t DosErrorFromErrno(int errorNumber) {
       return kDosGeneralFailure;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // a file-size limit (SIGXFSZ is ignored)
       return kDosDiskFull;
     case EEXIST:
       return kDosFileExists;

@@ -1,6 +1,9 @@
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -67,6 +70,31 @@ TEST_F(PosixErrorCodes, FailedOpensAndCreatesGiveTheDosCode) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.value, c.code);
   }
+}
+
+// Reading anything but a regular file could wait for a writer forever or
+// never reach an end; it is refused at once.
+TEST_F(PosixErrorCodes, NonRegularFilesAreRefusedForReading) {
+  ASSERT_EQ(mkfifo(dir_.Path("fifo").c_str(), 0644), 0);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir_.Path("socket");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(
+      bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(symlink("fifo", dir_.Path("link-to-fifo").c_str()), 0);
+  const std::string names[] = {
+      dir_.Path("fifo"), dir_.Path("FIFO"), dir_.Path("link-to-fifo"),
+      socketPath,        "/dev/zero",       "/dev/null"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const DosCall result = Attempt(Call::kOpenRead, name);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.value, kDosAccessDenied);
+  }
+  close(listener);
 }
 
 TEST_F(PosixErrorCodes, ReadOnlyFileRefusesWritingButNotReading) {

@@ -71,6 +71,14 @@ uint16_t Fill(OpenFile& file) {
   return 0;
 }
 
+// Writes at `position`; a FIFO, terminal or socket, which has no
+// position, is written in sequence.
+ssize_t PutAt(int fd, const uint8_t* bytes, size_t count, off_t position) {
+  const ssize_t put = pwrite(fd, bytes, count, position);
+  if (put >= 0 || errno != ESPIPE) return put;
+  return write(fd, bytes, count);
+}
+
 // Where `method` puts `offset`, or -1 with errno set.
 off_t SeekTarget(const OpenFile& file, int32_t offset, uint8_t method) {
   off_t base = 0;
@@ -129,7 +137,7 @@ DosCall WriteHandle(uint16_t handle, const uint8_t* buffer, uint16_t count) {
   uint16_t done = 0;
   while (done < count) {
     const ssize_t put =
-        pwrite(file->fd, buffer + done, count - done, file->position);
+        PutAt(file->fd, buffer + done, count - done, file->position);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return FailErrno();
     if (put == 0) return Fail(DosErrorFromErrno(ENOSPC));

@@ -22,8 +22,8 @@ uint16_t Adopt(int fd);
 // file or before bytes that another process holds under a write lock; a
 // read that starts on such bytes fails with access denied.
 DosCall ReadHandle(uint16_t handle, uint8_t* buffer, uint16_t count);
-// Writes all `count` bytes at the position or fails; a count of 0 writes
-// nothing.
+// Writes all `count` bytes at the position (in sequence, on a FIFO or
+// another file without positions) or fails; a count of 0 writes nothing.
 DosCall WriteHandle(uint16_t handle, const uint8_t* buffer, uint16_t count);
 DosCall SeekHandle(uint16_t handle, int32_t offset, uint8_t method,
                    int32_t* position);

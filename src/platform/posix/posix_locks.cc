@@ -1,18 +1,22 @@
 #include "platform/posix/posix_locks.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+
+#include "platform/posix/posix_flock_table.h"
 
 namespace logtally::platform {
 
 namespace {
 
-// The first lock of another owner that conflicts with a lock of `type` over
-// [start, start + length), length 0 meaning "to the end and beyond". F_GETLK
-// also reports the open-file-description locks of others. A file system
-// without locks counts as unlocked.
+// Asks for the first lock that conflicts with a lock of `type` over
+// [start, start + length), length 0 meaning "to the end and beyond".
+// F_OFD_GETLK reports the conflicting locks of every other open file
+// description, classic record locks of other processes among them; where
+// the system lacks it, F_GETLK reports those of other processes. A file
+// system without locks counts as unlocked.
 bool ConflictingRecordLock(int fd, short type, off_t start, off_t length,
                            struct flock* found) {
   found->l_type = type;
@@ -20,18 +24,19 @@ bool ConflictingRecordLock(int fd, short type, off_t start, off_t length,
   found->l_start = start;
   found->l_len = length;
   found->l_pid = 0;
-  if (fcntl(fd, F_GETLK, found) != 0) return false;
+  int result = -1;
+#ifdef F_OFD_GETLK
+  result = fcntl(fd, F_OFD_GETLK, found);
+  if (result != 0 && errno != EINVAL) return false;
+#endif
+  if (result != 0 && fcntl(fd, F_GETLK, found) != 0) return false;
   return found->l_type != F_UNLCK;
 }
 
-// Whether another process holds a flock that `operation` would wait for. The
-// probe lock, if granted, is released at once.
-bool FlockConflicts(int fd, int operation) {
-  if (flock(fd, operation | LOCK_NB) == 0) {
-    flock(fd, LOCK_UN);
-    return false;
-  }
-  return errno == EWOULDBLOCK;
+FlockHeld FlockOn(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return FlockHeld::kNone;
+  return FlockOnFile(info.st_dev, info.st_ino);
 }
 
 bool CoversWholeFile(const struct flock& lock, off_t size) {
@@ -46,19 +51,19 @@ bool OthersDenyReadingFile(int fd, off_t size) {
       CoversWholeFile(lock, size)) {
     return true;
   }
-  return FlockConflicts(fd, LOCK_SH);
+  return FlockOn(fd) == FlockHeld::kExclusive;
 }
 
 bool OthersHoldAnyLock(int fd) {
   struct flock lock;
   return ConflictingRecordLock(fd, F_WRLCK, 0, 0, &lock) ||
-         FlockConflicts(fd, LOCK_EX);
+         FlockOn(fd) != FlockHeld::kNone;
 }
 
 off_t ReadableBytes(int fd, off_t start, off_t length) {
-  if (FlockConflicts(fd, LOCK_SH)) return 0;
-  // F_GETLK names one conflicting lock, not necessarily the lowest: shrink
-  // the range to the part before it until no lock is left in it.
+  if (FlockOn(fd) == FlockHeld::kExclusive) return 0;
+  // The lock query names one conflicting lock, not necessarily the lowest:
+  // shrink the range to the part before it until no lock is left in it.
   struct flock lock;
   while (length > 0 &&
          ConflictingRecordLock(fd, F_RDLCK, start, length, &lock)) {

@@ -2,8 +2,10 @@
 // share modes mark them with locks: denying others writing is a whole-file
 // read lock, denying reading and writing a write lock, either as POSIX
 // record locks (classic or open-file-description) or as flock(2) locks.
-// This program takes no lock of its own (it opens deny-none) but honours
-// the locks of others through these probes.
+// This program takes no lock of its own (it opens deny-none) and looks for
+// the locks of others without taking one, not even for a moment: record
+// and open-file-description locks through F_OFD_GETLK, flock locks in the
+// kernel's lock table (posix_flock_table.h).
 #pragma once
 
 #include <sys/types.h>

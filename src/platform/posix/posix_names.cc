@@ -42,11 +42,10 @@ bool MatchInDirectory(char* path, size_t start, size_t end) {
 
 }  // namespace
 
-bool ResolveCaseBlind(const char* name, bool keepLast, char* out,
-                      size_t capacity) {
+bool ResolveCaseBlind(const char* name, char* out, size_t capacity) {
   const size_t length = std::strlen(name);
   if (length >= capacity) return false;
-  std::memcpy(out, name, length + 1);
+  for (size_t i = 0; i <= length; ++i) out[i] = name[i] == '\\' ? '/' : name[i];
   if (EntryExists(out)) return true;
 
   size_t start = 0;
@@ -55,7 +54,6 @@ bool ResolveCaseBlind(const char* name, bool keepLast, char* out,
     if (start == length) return true;
     size_t end = start;
     while (end < length && out[end] != '/') ++end;
-    if (end == length && keepLast) return true;
 
     const char saved = out[end];
     out[end] = '\0';

@@ -47,7 +47,11 @@ TEST_F(PosixCaseBlindNames, OpenFindsTheEntrySpelledOtherwise) {
       {"logs/caller.tx", "(not found)"},
       {"Both", "mixed"},  // an exact spelling wins
       {"BOTH", "upper"},
-      {"both", "upper"},  // else the lowest in byte order
+      {"both", "upper"},               // else the lowest in byte order
+      {"Logs\\Caller.TXT", "caller"},  // a backslash separates as "/" does
+      {"logs\\caller.txt", "caller"},
+      {"LOGS\\.\\CALLER.TXT", "caller"},
+      {"Logs\\Caller.TX", "(not found)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OpenedText(c.name), c.text) << c.name;
@@ -71,14 +75,33 @@ TEST_F(PosixCaseBlindNames, FindFirstMatchesDirectoriesOnlyWithTheirBit) {
   EXPECT_TRUE(platform.FindFirst(dir_.Path("Both").c_str(), 0x00));
 }
 
-TEST_F(PosixCaseBlindNames, CreateKeepsTheLastComponentAsWritten) {
+TEST_F(PosixCaseBlindNames, CreateUsesAnExistingFileSpelledOtherwise) {
+  struct Case {
+    const char* name;     // created and written "new"
+    const char* written;  // the entry that then holds "new"
+  };
+  const Case cases[] = {
+      {"LOGS/CALLER.txt", "Logs/Caller.TXT"},
+      {"logs\\caller.txt", "Logs/Caller.TXT"},
+      {"both", "BOTH"},                      // the lowest in byte order
+      {"Both", "Both"},                      // an exact spelling wins
+      {"LOGS/Fresh.Txt", "Logs/Fresh.Txt"},  // no match: made as written
+      {"logs\\Other.txt", "Logs/Other.txt"},
+  };
   Platform& platform = PosixPlatform();
-  const DosCall created =
-      platform.Create(dir_.Path("LOGS/CALLER.txt").c_str(), 0);
-  ASSERT_TRUE(created.ok);
-  platform.Close(created.value);
-  EXPECT_EQ(ReadWholeFile(dir_.Path("Logs/Caller.TXT")), "caller");
-  EXPECT_EQ(ReadWholeFile(dir_.Path("Logs/CALLER.txt")), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DosCall created = platform.Create(dir_.Path(c.name).c_str(), 0);
+    ASSERT_TRUE(created.ok);
+    const uint8_t text[] = {'n', 'e', 'w'};
+    EXPECT_TRUE(platform.Write(created.value, text, sizeof text).ok);
+    platform.Close(created.value);
+    EXPECT_EQ(ReadWholeFile(dir_.Path(c.written)), "new");
+  }
+  EXPECT_EQ(ReadWholeFile(dir_.Path("Logs/CALLER.txt")), "");  // never made
+  struct stat info;
+  EXPECT_NE(stat(dir_.Path("Logs/CALLER.txt").c_str(), &info), 0);
+  EXPECT_NE(stat(dir_.Path("logs\\caller.txt").c_str(), &info), 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace {
 constexpr uint8_t kAccessCodeBits = 0x07;
 constexpr uint8_t kAccessWrite = 1;
 constexpr uint8_t kDirectoryAttribute = 0x10;
+constexpr mode_t kNewFileMode = 0666;  // less the umask
 
 DosCall Fail(uint16_t code) { return {false, code}; }
 
@@ -40,16 +41,17 @@ uint16_t OpenErrorCode(const char* path, int error) {
   return IsDirectory(parent) ? kDosFileNotFound : kDosPathNotFound;
 }
 
-// Opens the resolved name and makes sure a handle slot is free for it.
-// Returns the descriptor, or -1 with the DOS error code in `*error`.
-int OpenDescriptor(const char* name, bool keepLast, int flags,
-                   uint16_t* error) {
+// Opens the resolved name without ever waiting (a FIFO without a writer, a
+// device) and makes sure a handle slot is free for it. Returns the
+// descriptor, or -1 with the DOS error code in `*error`.
+int OpenDescriptor(const char* name, int flags, uint16_t* error) {
   char path[kPathCapacity];
-  if (!ResolveCaseBlind(name, keepLast, path, sizeof path)) {
+  if (!ResolveCaseBlind(name, path, sizeof path)) {
     *error = DosErrorFromErrno(ENAMETOOLONG);
     return -1;
   }
-  const int fd = open(path, flags | O_CLOEXEC | O_NOCTTY, 0666);
+  const int fd =
+      open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kNewFileMode);
   if (fd < 0) {
     *error = OpenErrorCode(path, errno);
     return -1;
@@ -63,13 +65,24 @@ int OpenDescriptor(const char* name, bool keepLast, int flags,
 }
 
 // Why the open file may not be used for `writing` (or reading): 0 when it
-// may, else a DOS error code. Fills `*info`.
+// may, else a DOS error code. Only regular files are read: a FIFO, socket
+// or device could block or never end. Fills `*info`.
 uint16_t Refusal(int fd, bool writing, struct stat* info) {
   if (fstat(fd, info) != 0) return DosErrorFromErrno(errno);
   if (S_ISDIR(info->st_mode)) return kDosAccessDenied;
+  if (!writing && !S_ISREG(info->st_mode)) return kDosAccessDenied;
   const bool denied = writing ? OthersHoldAnyLock(fd)
                               : OthersDenyReadingFile(fd, info->st_size);
   return denied ? kDosAccessDenied : 0;
+}
+
+// Writes to a FIFO or device written in place wait as they always did.
+uint16_t ClearNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return DosErrorFromErrno(errno);
+  }
+  return 0;
 }
 
 uint16_t Empty(int fd, const struct stat& info) {
@@ -97,27 +110,30 @@ DosCall OpenExisting(const char* name, uint8_t mode) {
   if (access > kAccessReadWrite) return Fail(kDosInvalidAccessCode);
 
   uint16_t error = 0;
-  const int fd = OpenDescriptor(name, false, flags, &error);
+  const int fd = OpenDescriptor(name, flags, &error);
   if (fd < 0) return Fail(error);
   struct stat info;
-  return AdoptOrClose(fd, Refusal(fd, access != kAccessRead, &info));
+  error = Refusal(fd, access != kAccessRead, &info);
+  if (error == 0) error = ClearNonBlocking(fd);
+  return AdoptOrClose(fd, error);
 }
 
 DosCall CreateOrEmpty(const char* name) {
   // Opened without O_TRUNC: the file is emptied only once it is known that
   // no other process holds it locked.
   uint16_t error = 0;
-  const int fd = OpenDescriptor(name, true, O_RDWR | O_CREAT, &error);
+  const int fd = OpenDescriptor(name, O_RDWR | O_CREAT, &error);
   if (fd < 0) return Fail(error);
   struct stat info;
   error = Refusal(fd, true, &info);
   if (error == 0) error = Empty(fd, info);
+  if (error == 0) error = ClearNonBlocking(fd);
   return AdoptOrClose(fd, error);
 }
 
 bool FindEntry(const char* name, uint8_t attributeMask) {
   char path[kPathCapacity];
-  if (!ResolveCaseBlind(name, false, path, sizeof path)) return false;
+  if (!ResolveCaseBlind(name, path, sizeof path)) return false;
   struct stat info;
   if (stat(path, &info) != 0) return false;
   return !S_ISDIR(info.st_mode) || (attributeMask & kDirectoryAttribute);

@@ -12,12 +12,15 @@ namespace logtally::platform {
 
 // Opens an existing file; `mode` is the DOS access code (0 read, 1 write,
 // 2 read and write) plus sharing bits, all of which are treated as
-// deny-none. A directory is refused with access denied.
+// deny-none. A directory is refused with access denied, and so is, for
+// reading, anything but a regular file (a FIFO, socket or device); the open
+// itself never waits.
 DosCall OpenExisting(const char* name, uint8_t mode);
 
 // Creates the file, or empties it when it exists, open for reading and
-// writing. The last component of the name is used as written. A file that
-// another process holds a lock on is refused, and left as it was.
+// writing. An existing file spelled otherwise is used; only a name that
+// matches nothing is created as written. A file that another process holds
+// a lock on is refused, and left as it was.
 DosCall CreateOrEmpty(const char* name);
 
 // True when an entry of that name exists. Directories match only when the

@@ -10,6 +10,9 @@
 #include "platform/posix/posix_console.h"
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_open.h"
+#include "platform/posix/posix_replace.h"
+#include "platform/posix/posix_same_file.h"
+#include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_stdio.h"
 
 namespace logtally::platform {
@@ -21,7 +24,10 @@ constexpr int kDosVersion = 5;
 
 class PosixSystem final : public Platform {
  public:
-  PosixSystem() { PrepareStandardStreams(); }
+  PosixSystem() {
+    PrepareStandardStreams();
+    InstallStopHandlers();
+  }
 
   int DosMajorVersion() override { return kDosVersion; }
   DosCall Open(const char* name, uint8_t mode) override {
@@ -45,14 +51,13 @@ class PosixSystem final : public Platform {
   bool FindFirst(const char* name, uint8_t attributeMask) override {
     return FindEntry(name, attributeMask);
   }
-  // For now a replacement is the file itself, rewritten in place.
   DosCall CreateReplacement(const char* name) override {
-    return CreateOrEmpty(name);
+    return CreateReplacementFile(name);
   }
-  DosCall CommitReplacements() override { return {true, 0}; }
-  void DiscardReplacements() override {}
+  DosCall CommitReplacements() override { return CommitPendingReplacements(); }
+  void DiscardReplacements() override { DiscardPendingReplacements(); }
   bool SameFile(const char* a, const char* b) override {
-    return std::strcmp(a, b) == 0;
+    return NamesOneFile(a, b);
   }
   bool DriveLettersNamePlaces() override { return false; }
 
@@ -85,6 +90,7 @@ void PosixSystem::WriteDiagnostic(const char* text, size_t length) {
 }
 
 void PosixSystem::Exit(int code) {
+  if (code != 0) DiscardPendingReplacements();
   const uint16_t error = FinishStandardOutputConsole();
   // A run that went well but whose console output was lost must not end
   // with success.

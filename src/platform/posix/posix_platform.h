@@ -7,7 +7,8 @@
 namespace logtally::platform {
 
 // The one POSIX platform, made on the first call; making it prepares the
-// standard streams (posix_stdio.h). Install it with Install().
+// standard streams (posix_stdio.h) and installs the handlers of the signals
+// that stop a run (posix_signals.h). Install it with Install().
 Platform& PosixPlatform();
 
 }  // namespace logtally::platform

@@ -111,6 +111,52 @@ TEST_F(PosixSharing, OpenForReadingIgnoresALockOnSomeBytes) {
   EXPECT_EQ(OpenCode(kOpenReadWrite), kDosAccessDenied);
 }
 
+TEST_F(PosixSharing, ReadUnderAnyWriteLockIsDenied) {
+  for (LockKind kind : {LockKind::kRecordWrite, LockKind::kOfdWrite,
+                        LockKind::kFlockExclusive}) {
+    SCOPED_TRACE(LockKindName(kind));
+    const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
+    ASSERT_TRUE(opened.ok);
+    LockHolder holder(path_, kind);
+    ASSERT_TRUE(holder.Holding());
+    uint8_t buffer[128];
+    const DosCall read = platform_.Read(opened.value, buffer, sizeof buffer);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.value, kDosAccessDenied);
+    platform_.Close(opened.value);
+  }
+}
+
+// Two runs at once each check the file for the locks of others, over and
+// over; neither may ever take the other's check for a lock.
+TEST_F(PosixSharing, TwoProcessesCheckingAtOnceNeverSeeAConflict) {
+  constexpr int kRounds = 400;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const auto checkRounds = [&] {
+    char byte;
+    if (read(go[0], &byte, 1) != 1) return 10;
+    for (int round = 0; round < kRounds; ++round) {
+      if (CreateCode() != 0) return 1;
+      if (OpenCode(kOpenReadWrite) != 0) return 2;
+      if (OpenCode(kOpenRead) != 0) return 3;
+    }
+    return 0;
+  };
+  const pid_t child = fork();
+  if (child == 0) _exit(checkRounds());
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(write(go[1], "gg", 2), 2);  // both start together
+  const int here = checkRounds();
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(go[0]);
+  close(go[1]);
+  EXPECT_EQ(here, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(PosixSharing, OthersMayWriteWhileTheFileIsOpenHere) {
   const DosCall opened = platform_.Open(path_.c_str(), kOpenReadWrite);
   ASSERT_TRUE(opened.ok);

@@ -1,0 +1,398 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "platform/posix/posix_platform.h"
+#include "testing/posix_test_support.h"
+
+namespace logtally::platform {
+namespace {
+
+constexpr uint8_t kOpenRead = 0x40;
+
+// The names in a directory, but "." and "..".
+std::set<std::string> Entries(const std::string& directory) {
+  std::set<std::string> names;
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(listing);
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+class PosixReplacement : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteWholeFile(dir_.Path("BULLETIN.TXT"), "earlier plain");
+    WriteWholeFile(dir_.Path("ansi.ans"), "earlier ansi");
+  }
+  void TearDown() override { platform_.DiscardReplacements(); }
+
+  // Makes the replacement of `name` and writes `bytes` to it, then closes
+  // it. The DOS code of the first failure, or 0.
+  uint16_t Prepare(const std::string& name, const std::string& bytes) {
+    const DosCall created = platform_.CreateReplacement(name.c_str());
+    if (!created.ok) return created.value;
+    const DosCall written = platform_.Write(
+        created.value, reinterpret_cast<const uint8_t*>(bytes.data()),
+        uint16_t(bytes.size()));
+    const DosCall closed = platform_.Close(created.value);
+    if (!written.ok) return written.value;
+    return closed.ok ? 0 : closed.value;
+  }
+
+  // What opening `path` through the platform reads now.
+  std::string ReadThroughPlatform(const std::string& path) {
+    const DosCall opened = platform_.Open(path.c_str(), kOpenRead);
+    if (!opened.ok) return "(not opened)";
+    uint8_t buffer[256];
+    const DosCall read = platform_.Read(opened.value, buffer, sizeof buffer);
+    platform_.Close(opened.value);
+    return std::string(reinterpret_cast<char*>(buffer), read.value);
+  }
+
+  ScopedTempDir dir_;
+  std::string root_ = dir_.Path("");
+  Platform& platform_ = PosixPlatform();
+  const std::set<std::string> earlierEntries_ = {"BULLETIN.TXT", "ansi.ans"};
+};
+
+TEST_F(PosixReplacement, NameKeepsTheEarlierBytesUntilCommitted) {
+  ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
+  ASSERT_EQ(Prepare(dir_.Path("ansi.ans"), "new ansi"), 0);
+  EXPECT_EQ(ReadThroughPlatform(dir_.Path("BULLETIN.TXT")), "earlier plain");
+  EXPECT_EQ(ReadWholeFile(dir_.Path("ansi.ans")), "earlier ansi");
+
+  EXPECT_TRUE(platform_.CommitReplacements().ok);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "new plain");
+  EXPECT_EQ(ReadWholeFile(dir_.Path("ansi.ans")), "new ansi");
+  EXPECT_EQ(Entries(root_), earlierEntries_);
+}
+
+TEST_F(PosixReplacement, DiscardLeavesTheEarlierFilesAndNoNewOne) {
+  ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
+  ASSERT_EQ(Prepare(dir_.Path("fresh.txt"), "new file"), 0);
+  EXPECT_EQ(Entries(root_).size(), 4u);  // two new files beside
+  platform_.DiscardReplacements();
+  EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
+  EXPECT_EQ(Entries(root_), earlierEntries_);
+  EXPECT_TRUE(platform_.CommitReplacements().ok);  // nothing left to commit
+  EXPECT_EQ(Entries(root_), earlierEntries_);
+}
+
+TEST_F(PosixReplacement, NameSpelledOtherwiseReplacesTheExistingFile) {
+  ASSERT_EQ(Prepare(dir_.Path("bulletin.txt"), "new plain"), 0);
+  ASSERT_EQ(Prepare(dir_.Path("ANSI.ANS"), "new ansi"), 0);
+  ASSERT_TRUE(platform_.CommitReplacements().ok);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "new plain");
+  EXPECT_EQ(ReadWholeFile(dir_.Path("ansi.ans")), "new ansi");
+  EXPECT_EQ(Entries(root_), earlierEntries_);
+}
+
+TEST_F(PosixReplacement, BackslashSeparatesTheDirectory) {
+  ASSERT_EQ(mkdir(dir_.Path("Bulletins").c_str(), 0755), 0);
+  WriteWholeFile(dir_.Path("Bulletins/Today.txt"), "earlier");
+  ASSERT_EQ(Prepare(dir_.Path("BULLETINS\\TODAY.TXT"), "new"), 0);
+  ASSERT_EQ(Prepare(dir_.Path("bulletins\\made.txt"), "made"), 0);
+  ASSERT_TRUE(platform_.CommitReplacements().ok);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("Bulletins/Today.txt")), "new");
+  EXPECT_EQ(Entries(dir_.Path("Bulletins")),
+            (std::set<std::string>{"Today.txt", "made.txt"}));
+}
+
+TEST_F(PosixReplacement, LinkStaysALinkAndItsTargetIsReplaced) {
+  ASSERT_EQ(mkdir(dir_.Path("real").c_str(), 0755), 0);
+  WriteWholeFile(dir_.Path("real/plain.txt"), "earlier");
+  ASSERT_EQ(symlink("real/plain.txt", dir_.Path("link.txt").c_str()), 0);
+  ASSERT_EQ(Prepare(dir_.Path("link.txt"), "new"), 0);
+  ASSERT_TRUE(platform_.CommitReplacements().ok);
+
+  struct stat entry {};
+  ASSERT_EQ(lstat(dir_.Path("link.txt").c_str(), &entry), 0);
+  EXPECT_TRUE(S_ISLNK(entry.st_mode));
+  char linked[64] = {};
+  EXPECT_GT(readlink(dir_.Path("link.txt").c_str(), linked, sizeof linked - 1),
+            0);
+  EXPECT_STREQ(linked, "real/plain.txt");
+  EXPECT_EQ(ReadWholeFile(dir_.Path("real/plain.txt")), "new");
+  EXPECT_EQ(Entries(dir_.Path("real")), std::set<std::string>{"plain.txt"});
+}
+
+TEST_F(PosixReplacement, EarlierModeIsKeptAndANewFileGetsTheUsualMode) {
+  chmod(dir_.Path("BULLETIN.TXT").c_str(), 0640);
+  chmod(dir_.Path("ansi.ans").c_str(), 0604);
+  const mode_t earlierMask = umask(027);
+  ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
+  ASSERT_EQ(Prepare(dir_.Path("ansi.ans"), "new ansi"), 0);
+  ASSERT_EQ(Prepare(dir_.Path("fresh.txt"), "new file"), 0);
+  umask(earlierMask);
+  ASSERT_TRUE(platform_.CommitReplacements().ok);
+  EXPECT_EQ(ModeOf(dir_.Path("BULLETIN.TXT")), 0640u);
+  EXPECT_EQ(ModeOf(dir_.Path("ansi.ans")), 0604u);
+  EXPECT_EQ(ModeOf(dir_.Path("fresh.txt")), 0640u);  // 0666 less the umask
+}
+
+TEST_F(PosixReplacement, NoRegularFileIsWrittenInPlace) {
+  ASSERT_EQ(mkfifo(dir_.Path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", dir_.Path("off.txt").c_str()), 0);
+  for (const std::string& name :
+       {std::string("/dev/null"), dir_.Path("FIFO"), dir_.Path("off.txt")}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Prepare(name, "bytes"), 0);
+  }
+  EXPECT_TRUE(platform_.CommitReplacements().ok);
+  struct stat info {};
+  ASSERT_EQ(stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+  ASSERT_EQ(lstat(dir_.Path("fifo").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(lstat(dir_.Path("off.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(Entries(root_), (std::set<std::string>{"BULLETIN.TXT", "ansi.ans",
+                                                   "fifo", "off.txt"}));
+}
+
+// Run by root, the child takes on the user "nobody", whom the permission
+// bits bind.
+TEST_F(PosixReplacement, UnwritableDirectoryRewritesTheFileInPlace) {
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(mkdir(dir_.Path("locked").c_str(), 0755), 0);
+  WriteWholeFile(dir_.Path("locked/plain.txt"), "earlier");
+  chmod(dir_.Path("").c_str(), 0755);
+  chmod(dir_.Path("locked/plain.txt").c_str(), 0666);
+  chmod(dir_.Path("locked").c_str(), 0555);
+  const int code = RunInChild([&] {
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      return 10;
+    }
+    if (Prepare(dir_.Path("locked/plain.txt"), "new") != 0) return 11;
+    if (ReadWholeFile(dir_.Path("locked/plain.txt")) != "new") return 12;
+    return platform_.CommitReplacements().ok ? 0 : 13;
+  });
+  chmod(dir_.Path("locked").c_str(), 0755);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("locked/plain.txt")), "new");
+  EXPECT_EQ(Entries(dir_.Path("locked")), std::set<std::string>{"plain.txt"});
+}
+
+TEST_F(PosixReplacement, AnyLockOfAnotherRefusesItAndMakesNothing) {
+  for (LockKind kind : {LockKind::kRecordRead, LockKind::kRecordWrite,
+                        LockKind::kOfdRead, LockKind::kOfdWrite,
+                        LockKind::kFlockShared, LockKind::kFlockExclusive}) {
+    SCOPED_TRACE(LockKindName(kind));
+    LockHolder holder(dir_.Path("BULLETIN.TXT"), kind);
+    ASSERT_TRUE(holder.Holding());
+    const DosCall created =
+        platform_.CreateReplacement(dir_.Path("bulletin.txt").c_str());
+    EXPECT_FALSE(created.ok);
+    EXPECT_EQ(created.value, kDosAccessDenied);
+    EXPECT_EQ(Entries(root_), earlierEntries_);
+    EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
+  }
+}
+
+TEST_F(PosixReplacement, FailedCommitReturnsItsCodeAndDiscardCleansUp) {
+  ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
+  ASSERT_EQ(Prepare(dir_.Path("ansi.ans"), "new ansi"), 0);
+  // The first target turns into a directory that no file may be renamed
+  // over.
+  ASSERT_EQ(unlink(dir_.Path("BULLETIN.TXT").c_str()), 0);
+  ASSERT_EQ(mkdir(dir_.Path("BULLETIN.TXT").c_str(), 0755), 0);
+  const DosCall committed = platform_.CommitReplacements();
+  EXPECT_FALSE(committed.ok);
+  EXPECT_EQ(committed.value, kDosAccessDenied);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("ansi.ans")), "earlier ansi");
+  platform_.DiscardReplacements();
+  EXPECT_EQ(Entries(root_), earlierEntries_);
+}
+
+TEST_F(PosixReplacement, MissingDirectoryIsPathNotFound) {
+  const DosCall created =
+      platform_.CreateReplacement(dir_.Path("nowhere/plain.txt").c_str());
+  EXPECT_FALSE(created.ok);
+  EXPECT_EQ(created.value, kDosPathNotFound);
+  EXPECT_EQ(Entries(root_), earlierEntries_);
+}
+
+TEST_F(PosixReplacement, ExitWithAFailureDiscards) {
+  const int code = RunInChild([&] {
+    if (Prepare(dir_.Path("BULLETIN.TXT"), "new plain") != 0) return 10;
+    if (Prepare(dir_.Path("fresh.txt"), "new file") != 0) return 11;
+    platform_.Exit(7);
+    return 12;  // not reached
+  });
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
+  EXPECT_EQ(Entries(root_), earlierEntries_);
+}
+
+TEST_F(PosixReplacement, FileSizeLimitFailsTheWriteAsDiskFull) {
+  const int code = RunInChild([&] {
+    const rlimit limit{1000, 1000};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+    const std::string big(1500, 'x');
+    if (Prepare(dir_.Path("BULLETIN.TXT"), big) != kDosDiskFull) return 11;
+    platform_.Exit(39);
+    return 12;  // not reached
+  });
+  EXPECT_EQ(code, 39);  // alive after the write, not killed by SIGXFSZ
+  EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
+  EXPECT_EQ(Entries(root_), earlierEntries_);
+}
+
+// The file's bytes from a plain open and read, as another node reads them.
+std::string ReadAsAnotherNode(const std::string& path) {
+  std::string bytes;
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return "(not opened)";
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, size_t(got));
+  }
+  close(fd);
+  return bytes;
+}
+
+// A reader in a loop, while the file is replaced over and over, only ever
+// reads one of the versions whole.
+TEST_F(PosixReplacement, ReaderSeesTheWholeEarlierOrTheWholeNewFile) {
+  constexpr int kRounds = 100;
+  const std::string path = dir_.Path("BULLETIN.TXT");
+  const std::string versions[] = {std::string(100000, 'a'),
+                                  std::string(150000, 'b')};
+  WriteWholeFile(path, versions[0]);
+  int stop[2];
+  ASSERT_EQ(pipe(stop), 0);
+  const pid_t reader = fork();
+  if (reader == 0) {
+    close(stop[1]);
+    fcntl(stop[0], F_SETFL, O_NONBLOCK);
+    int reads = 0;
+    char byte;
+    while (read(stop[0], &byte, 1) != 1 || reads == 0) {
+      const std::string got = ReadAsAnotherNode(path);
+      if (got != versions[0] && got != versions[1]) _exit(1);
+      ++reads;
+    }
+    _exit(0);
+  }
+  ASSERT_GT(reader, 0);
+  close(stop[0]);
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string& bytes = versions[(round + 1) % 2];
+    const DosCall created = platform_.CreateReplacement(path.c_str());
+    ASSERT_TRUE(created.ok);
+    for (size_t at = 0; at < bytes.size(); at += 1000) {
+      platform_.Write(created.value,
+                      reinterpret_cast<const uint8_t*>(bytes.data() + at),
+                      1000);
+    }
+    platform_.Close(created.value);
+    ASSERT_TRUE(platform_.CommitReplacements().ok);
+  }
+  ASSERT_EQ(write(stop[1], "x", 1), 1);
+  close(stop[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(reader, &status, 0), reader);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a reader saw a partial file";
+  EXPECT_EQ(ReadWholeFile(path), versions[kRounds % 2]);
+}
+
+// Two runs replacing the same files at once never take each other's new
+// file, and each of their replacements is whole.
+TEST_F(PosixReplacement, TwoProcessesReplacingAtOnceEachSucceed) {
+  constexpr int kRounds = 200;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const auto replaceRounds = [&](char letter) {
+    char byte;
+    if (read(go[0], &byte, 1) != 1) return 10;
+    for (int round = 0; round < kRounds; ++round) {
+      if (Prepare(dir_.Path("BULLETIN.TXT"), std::string(500, letter)) != 0 ||
+          Prepare(dir_.Path("ansi.ans"), std::string(700, letter)) != 0) {
+        return 1;
+      }
+      if (!platform_.CommitReplacements().ok) return 2;
+    }
+    return 0;
+  };
+  const pid_t child = fork();
+  if (child == 0) _exit(replaceRounds('c'));
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(write(go[1], "gg", 2), 2);
+  EXPECT_EQ(replaceRounds('p'), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(go[0]);
+  close(go[1]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string plain = ReadWholeFile(dir_.Path("BULLETIN.TXT"));
+  EXPECT_TRUE(plain == std::string(500, 'c') || plain == std::string(500, 'p'));
+  EXPECT_EQ(Entries(root_), earlierEntries_);
+}
+
+class PosixReplacementStop : public PosixReplacement,
+                             public testing::WithParamInterface<int> {};
+
+// A run stopped while its new files are written removes them and ends
+// with 128 + the signal number.
+TEST_P(PosixReplacementStop, SignalRemovesTheNewFiles) {
+  const int signalNumber = GetParam();
+  struct sigaction current {};
+  sigaction(signalNumber, nullptr, &current);
+  if (current.sa_handler == SIG_IGN) {
+    GTEST_SKIP() << "the signal was ignored when the tests started, and a "
+                    "signal ignored at start stays ignored";
+  }
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    const bool made = Prepare(dir_.Path("BULLETIN.TXT"), "new plain") == 0 &&
+                      Prepare(dir_.Path("fresh.txt"), "new file") == 0;
+    (void)!write(ready[1], made ? "y" : "n", 1);
+    while (true) pause();
+  }
+  ASSERT_GT(child, 0);
+  close(ready[1]);
+  char made = 'n';
+  EXPECT_EQ(read(ready[0], &made, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(made, 'y');
+  EXPECT_EQ(Entries(root_).size(), 4u);
+  kill(child, signalNumber);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + signalNumber);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
+  EXPECT_EQ(Entries(root_), earlierEntries_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PosixReplacementStop,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& testCase) {
+                           return std::string(sigabbrev_np(testCase.param));
+                         });
+
+}  // namespace
+}  // namespace logtally::platform
