@@ -8,33 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "board_layout.h"
 #include "program_test_support.h"
 
 namespace logtally {
 namespace {
 
-const std::string kEarlierPlain = "earlier plain bulletin\r\n";
-const std::string kEarlierAnsi = "earlier ansi bulletin\r\n";
-
 // A board with the earlier bulletins of a previous run and one complete
 // visit in logs/CALLER (one log) or logs/CALLER1 and logs/CALLER2 (two).
-void LayOutBoard(const ScratchBoard& board, bool twoLogs) {
-  board.Write("Logtally.CFG", BoardConfig(twoLogs ? "YES" : "NO", "2"));
+void LayOutOneVisitBoard(const ScratchBoard& board, bool twoLogs) {
   const std::string log =
       LoggedVisit("Pat Sample", "Anytown", "14:05", "14:31") + "**********\r\n";
   if (twoLogs) {
-    board.Write("logs/CALLER1", log);
-    board.Write("logs/CALLER2", log);
+    LayOutBoard(board, BoardConfig("YES", "2"),
+                {{"logs/CALLER1", log}, {"logs/CALLER2", log}});
   } else {
-    board.Write("logs/CALLER", log);
+    LayOutBoard(board, BoardConfig("NO", "2"), {{"logs/CALLER", log}});
   }
-  board.Write("BULL.TXT", kEarlierPlain);
-  board.Write("BULL.ANS", kEarlierAnsi);
-}
-
-void ExpectEarlierBulletins(const ScratchBoard& board) {
-  EXPECT_EQ(board.Read("BULL.TXT"), kEarlierPlain);
-  EXPECT_EQ(board.Read("BULL.ANS"), kEarlierAnsi);
+  WriteEarlierBulletins(board);
 }
 
 void ExpectNoClosingLines(const ProgramRun& run) {
@@ -60,7 +51,7 @@ class FullBulletin : public testing::TestWithParam<FullBulletinCase> {};
 TEST_P(FullBulletin, ReportsTheFailedWriteAndEndsWithoutDone) {
   const FullBulletinCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board, false);
+  LayOutOneVisitBoard(board, false);
   board.Write("Logtally.CFG",
               BoardConfig("NO", "1", c.plainBulletin, c.ansiBulletin));
   ProgramRun run = RunProgram(board);
@@ -98,7 +89,7 @@ TEST(LogtallyFaults, StandardOutputThatCannotBeWrittenGivesANonZeroExitCode) {
   };
   for (const Case& c : cases) {
     ScratchBoard board;
-    LayOutBoard(board, true);
+    LayOutOneVisitBoard(board, true);
     ProgramRun run = RunProgram(board, "", "RETRY_COUNT=1", c.redirection);
     EXPECT_NE(run.exitCode, 0) << c.what;
     EXPECT_NE(run.exitCode, 124) << c.what << ": killed by its timeout";
@@ -125,7 +116,7 @@ class RetryCount : public testing::TestWithParam<RetryCase> {};
 TEST_P(RetryCount, ReportsEachAttemptOnALogThatIsADirectory) {
   const RetryCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board, true);
+  LayOutOneVisitBoard(board, true);
   std::filesystem::remove(board.Path("logs/CALLER1"));
   std::filesystem::create_directory(board.Path("logs/CALLER1"));
   ProgramRun run = RunProgram(board, "", c.environment);
@@ -170,7 +161,7 @@ TEST(LogtallyFaults, RetryCountKeepsItsLowSixteenBits) {
   };
   for (const Case& c : {Case{"65537", 0}, Case{"65536", 0}, Case{"40000", 5}}) {
     ScratchBoard board;
-    LayOutBoard(board, true);
+    LayOutOneVisitBoard(board, true);
     ProgramRun run =
         RunProgram(board, "", std::string("RETRY_COUNT=") + c.value);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.value << "\n" << run.out;
@@ -186,7 +177,7 @@ TEST(LogtallyFaults, RetryCountKeepsItsLowSixteenBits) {
 
 TEST(LogtallyFaults, AMissingLaterLogEndsWithRuntimeError2AndNoReport) {
   ScratchBoard board;
-  LayOutBoard(board, true);
+  LayOutOneVisitBoard(board, true);
   board.Write("Logtally.CFG", BoardConfig("YES", "3"));
   std::filesystem::rename(board.Path("logs/CALLER2"),
                           board.Path("logs/CALLER3"));
@@ -211,7 +202,7 @@ TEST(LogtallyFaults, AMissingLaterLogEndsWithRuntimeError2AndNoReport) {
 // then finds no file.
 TEST(LogtallyFaults, ALogThatVanishesAfterTheTestingPassEndsWithRuntimeError2) {
   ScratchBoard board;
-  LayOutBoard(board, true);
+  LayOutOneVisitBoard(board, true);
   platform::LockHolder lock(board.Path("logs/CALLER1"),
                             platform::LockKind::kRecordWrite, 0, 1);
   ASSERT_TRUE(lock.Holding());
@@ -354,7 +345,7 @@ std::string MillionSeparatorsOnOneLineLog() {
 TEST_P(HostileLog, CountsWhatTheRecordRulesGiveAndKeepsControlBytesOut) {
   const HostileLogCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board, false);
+  LayOutOneVisitBoard(board, false);
   board.Write("logs/CALLER", c.log());
   ProgramRun run = RunProgram(board);
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;

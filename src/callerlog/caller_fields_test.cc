@@ -4,13 +4,10 @@
 
 #include "callerlog/record_scanner.h"
 #include "testing/fake_platform_fixture.h"
+#include "testing/test_text.h"
 
 namespace logtally {
 namespace {
-
-std::string Padded(const std::string& text) {
-  return text + std::string(25 - text.size(), ' ');
-}
 
 class CallerFieldsTest : public FakePlatformTest {
  protected:

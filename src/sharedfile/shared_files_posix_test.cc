@@ -11,6 +11,7 @@
 #include "sharedfile/shared_primitives.h"
 #include "testing/fake_platform.h"
 #include "testing/fake_real_files.h"
+#include "testing/fresh_run.h"
 #include "testing/posix_test_support.h"
 #include "textio/console_file.h"
 
@@ -22,12 +23,7 @@ using platform::LockKind;
 
 class SharedFilesPosixTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::Install(&system);
-    ResetAllState();
-    ReadRetryCount();
-    OpenConsole();
-  }
+  void SetUp() override { StartFreshRun(system); }
   void TearDown() override { platform::Install(nullptr); }
 
   static double CpuSeconds() {
