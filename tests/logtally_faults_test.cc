@@ -43,12 +43,12 @@ struct FullBulletinCase {
 
 void PrintTo(const FullBulletinCase& c, std::ostream* os) { *os << c.what; }
 
-class FullBulletin : public testing::TestWithParam<FullBulletinCase> {};
+class FullBulletinTest : public testing::TestWithParam<FullBulletinCase> {};
 
 // The WRITE report quotes the file named last (both bulletins are created
 // before either is written, so that is the ANSI bulletin); the closing
 // "Runtime error" line names the file whose write failed.
-TEST_P(FullBulletin, ReportsTheFailedWriteAndEndsWithoutDone) {
+TEST_P(FullBulletinTest, ReportsTheFailedWriteAndEndsWithoutDone) {
   const FullBulletinCase& c = GetParam();
   ScratchBoard board;
   LayOutOneVisitBoard(board, false);
@@ -69,7 +69,7 @@ TEST_P(FullBulletin, ReportsTheFailedWriteAndEndsWithoutDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LogtallyFaults, FullBulletin,
+    LogtallyFaults, FullBulletinTest,
     testing::Values(FullBulletinCase{"PlainOnDevFull", "/dev/full", "BULL.ANS"},
                     FullBulletinCase{"AnsiOnDevFull", "BULL.TXT", "/dev/full"}),
     [](const testing::TestParamInfo<FullBulletinCase>& caseInfo) {
@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Standard output that cannot be written -------------------------------
 
-TEST(LogtallyFaults, StandardOutputThatCannotBeWrittenGivesANonZeroExitCode) {
+TEST(LogtallyFaultsTest,
+     StandardOutputThatCannotBeWrittenGivesANonZeroExitCode) {
   struct Case {
     const char* what;
     const char* redirection;
@@ -109,11 +110,11 @@ struct RetryCase {
 
 void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.what; }
 
-class RetryCount : public testing::TestWithParam<RetryCase> {};
+class RetryCountTest : public testing::TestWithParam<RetryCase> {};
 
 // Each attempt to open the directory is refused at once; every refusal is
 // reported and costs a pause of three seconds.
-TEST_P(RetryCount, ReportsEachAttemptOnALogThatIsADirectory) {
+TEST_P(RetryCountTest, ReportsEachAttemptOnALogThatIsADirectory) {
   const RetryCase& c = GetParam();
   ScratchBoard board;
   LayOutOneVisitBoard(board, true);
@@ -136,7 +137,7 @@ TEST_P(RetryCount, ReportsEachAttemptOnALogThatIsADirectory) {
 // here, as it takes fifteen seconds (the others share its code path and are
 // covered by the unit tests of the retry count).
 INSTANTIATE_TEST_SUITE_P(
-    LogtallyFaults, RetryCount,
+    LogtallyFaults, RetryCountTest,
     testing::Values(
         RetryCase{"Unset", "", 5, "Runtime error 255 at OPEN logs/CALLER1.\n",
                   255},
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Only the low 16 bits of RETRY_COUNT count, as a signed number: 65537 is
 // one attempt, 65536 the default, and 32768 to 65535 are below 1, so no
 // attempt is made and the first open fails at once.
-TEST(LogtallyFaults, RetryCountKeepsItsLowSixteenBits) {
+TEST(LogtallyFaultsTest, RetryCountKeepsItsLowSixteenBits) {
   struct Case {
     const char* value;
     int exitCode;
@@ -175,7 +176,7 @@ TEST(LogtallyFaults, RetryCountKeepsItsLowSixteenBits) {
 
 // --- Logs that are missing when they are read -----------------------------
 
-TEST(LogtallyFaults, AMissingLaterLogEndsWithRuntimeError2AndNoReport) {
+TEST(LogtallyFaultsTest, AMissingLaterLogEndsWithRuntimeError2AndNoReport) {
   ScratchBoard board;
   LayOutOneVisitBoard(board, true);
   board.Write("Logtally.CFG", BoardConfig("YES", "3"));
@@ -200,7 +201,8 @@ TEST(LogtallyFaults, AMissingLaterLogEndsWithRuntimeError2AndNoReport) {
 // pause the log is deleted and the lock released. The retried read finds
 // the deleted file's bytes through the open handle, and the reading pass
 // then finds no file.
-TEST(LogtallyFaults, ALogThatVanishesAfterTheTestingPassEndsWithRuntimeError2) {
+TEST(LogtallyFaultsTest,
+     ALogThatVanishesAfterTheTestingPassEndsWithRuntimeError2) {
   ScratchBoard board;
   LayOutOneVisitBoard(board, true);
   platform::LockHolder lock(board.Path("logs/CALLER1"),
@@ -273,7 +275,7 @@ struct HostileLogCase {
 
 void PrintTo(const HostileLogCase& c, std::ostream* os) { *os << c.what; }
 
-class HostileLog : public testing::TestWithParam<HostileLogCase> {};
+class HostileLogTest : public testing::TestWithParam<HostileLogCase> {};
 
 // Two visits with the line end `lineEnd`, and a separator after them.
 std::string TwoVisits(const std::string& lineEnd) {
@@ -342,7 +344,7 @@ std::string MillionSeparatorsOnOneLineLog() {
   return log;
 }
 
-TEST_P(HostileLog, CountsWhatTheRecordRulesGiveAndKeepsControlBytesOut) {
+TEST_P(HostileLogTest, CountsWhatTheRecordRulesGiveAndKeepsControlBytesOut) {
   const HostileLogCase& c = GetParam();
   ScratchBoard board;
   LayOutOneVisitBoard(board, false);
@@ -371,7 +373,7 @@ TEST_P(HostileLog, CountsWhatTheRecordRulesGiveAndKeepsControlBytesOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LogtallyFaults, HostileLog,
+    LogtallyFaults, HostileLogTest,
     testing::Values(
         HostileLogCase{"NulBytes",
                        NulBytesLog,

@@ -42,7 +42,7 @@ std::string PlainRow(const std::string& name, const std::string& place,
          "\r\n";
 }
 
-TEST(LogtallyProgram, WritesBothBulletinsOfTodaysCallers) {
+TEST(LogtallyProgramTest, WritesBothBulletinsOfTodaysCallers) {
   ScratchBoard board;
   LayOutSmallBoard(board);
   ProgramRun run = RunProgram(board);
@@ -110,7 +110,7 @@ TEST(LogtallyProgram, WritesBothBulletinsOfTodaysCallers) {
           LOGTALLY_CREDIT_PHONE "\r\n");
 }
 
-TEST(LogtallyProgram, FailuresEndWithTheReportAndLeaveTheBulletinsAlone) {
+TEST(LogtallyProgramTest, FailuresEndWithTheReportAndLeaveTheBulletinsAlone) {
   struct Case {
     const char* what;
     std::string config;  // empty: no configuration file
@@ -147,7 +147,7 @@ TEST(LogtallyProgram, FailuresEndWithTheReportAndLeaveTheBulletinsAlone) {
   }
 }
 
-TEST(LogtallyProgram, CommandLineOptionsTouchNoFile) {
+TEST(LogtallyProgramTest, CommandLineOptionsTouchNoFile) {
   ScratchBoard board;
   ProgramRun help = RunProgram(board, "--help");
   EXPECT_EQ(help.exitCode, 0);

@@ -44,7 +44,7 @@ const std::string kTwoLogTotals =
 const std::string kLockedSecondLog =
     " DOS error [ACCESS DENIED] on file [logs/CALLER2] during [OPEN]\n";
 
-TEST(LogtallySharing, WaitsOutAnExclusiveLockOfAFewSecondsOnACallerLog) {
+TEST(LogtallySharingTest, WaitsOutAnExclusiveLockOfAFewSecondsOnACallerLog) {
   ScratchBoard board;
   LayOutTwoLogBoard(board);
   LockHolder lock(board.Path("logs/CALLER2"), LockKind::kFlockExclusive);
@@ -72,7 +72,7 @@ TEST(LogtallySharing, WaitsOutAnExclusiveLockOfAFewSecondsOnACallerLog) {
 
 // A whole-file POSIX record write lock that outlasts both attempts: the
 // program gives up on the second log and leaves the bulletins alone.
-TEST(LogtallySharing, GivesUpOnALockHeldLongerThanAllAttempts) {
+TEST(LogtallySharingTest, GivesUpOnALockHeldLongerThanAllAttempts) {
   ScratchBoard board;
   LayOutTwoLogBoard(board);
   LockHolder lock(board.Path("logs/CALLER2"), LockKind::kRecordWrite);
@@ -105,7 +105,7 @@ std::string TotalsLine(int calls, int minutes) {
 
 // Every counted visit of an appender must be whole: each of its rows has
 // the minutes of that many visits of its fixed length.
-TEST(LogtallySharing, CountsOnlyWholeVisitsAppendedWhileItReads) {
+TEST(LogtallySharingTest, CountsOnlyWholeVisitsAppendedWhileItReads) {
   ScratchBoard board;
   board.Write("Logtally.CFG", BoardConfig("NO", "1"));
   // Two million separators after one visit keep the program reading for a
@@ -178,7 +178,7 @@ TEST(LogtallySharing, CountsOnlyWholeVisitsAppendedWhileItReads) {
   EXPECT_LT(calls - 1, appendedInAll);
 }
 
-TEST(LogtallySharing, RewritesBulletinsThatAnotherNodeHoldsOpenForReading) {
+TEST(LogtallySharingTest, RewritesBulletinsThatAnotherNodeHoldsOpenForReading) {
   ScratchBoard board;
   LayOutTwoLogBoard(board);
   // Earlier bulletins longer than the new ones: no byte of them may remain.

@@ -22,14 +22,15 @@ class CallerFieldsTest : public FakePlatformTest {
   std::string Place() { return std::string(CallerFields().CallerPlace.View()); }
 };
 
-TEST_F(CallerFieldsTest, TheWorkedExample) {
+TEST_F(CallerFieldsTest, TheWorkedExampleGivesNamePlaceAndMinutes) {
   Extract("12-27-91 (14:05) Pat Sample (A) Anytown", "12-27-91 (14:31) x");
   EXPECT_EQ(Name(), Padded("Pat Sample "));
   EXPECT_EQ(Place(), Padded("Anytown"));
   EXPECT_EQ(CallerFields().CallMinutes, 27);
 }
 
-TEST_F(CallerFieldsTest, NameColumns) {
+TEST_F(CallerFieldsTest,
+       TheNameRunsFromColumn18OrAfterATagToTheNextParenthesis) {
   const std::string head = "12-27-91 (14:05) ";
   struct Case {
     const char* what;
@@ -57,7 +58,7 @@ TEST_F(CallerFieldsTest, NameColumns) {
   }
 }
 
-TEST_F(CallerFieldsTest, PlaceMarkers) {
+TEST_F(CallerFieldsTest, ThePlaceFollowsTheMarkerTestedLast) {
   const std::string head = "12-27-91 (14:05) Pat Sample ";
   struct Case {
     const char* what;
@@ -82,7 +83,7 @@ TEST_F(CallerFieldsTest, PlaceMarkers) {
   }
 }
 
-TEST_F(CallerFieldsTest, CallMinutes) {
+TEST_F(CallerFieldsTest, CallMinutesCountBothEndsAndPassMidnight) {
   struct Case {
     const char* first;
     const char* last;

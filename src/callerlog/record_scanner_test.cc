@@ -63,7 +63,7 @@ class RecordScannerTest : public FakePlatformTest {
   }
 };
 
-TEST_F(RecordScannerTest, WhatCountsAsACall) {
+TEST_F(RecordScannerTest, RecordsCountAsCallsByTheirLayout) {
   struct Case {
     const char* what;
     std::string log;

@@ -71,7 +71,7 @@ TEST_F(ReadConfigTest, TextFieldsAreCutToTheirWidthAndNeverTrimmed) {
   }
 }
 
-TEST_F(ReadConfigTest, TheLogCountLine) {
+TEST_F(ReadConfigTest, TheLogCountIsASignedDecimalOrHexadecimalNumber) {
   struct Case {
     std::string line2;
     int16_t count;
@@ -101,7 +101,7 @@ TEST_F(ReadConfigTest, AnEmptyLineTwoTakesTheNumberFromTheNextLine) {
   EXPECT_EQ(Read(CrLfLines(With(kHeader, 1, ""))), 106);
 }
 
-TEST_F(ReadConfigTest, SkipNameLines) {
+TEST_F(ReadConfigTest, SkipNamesAreCutOrFilledTo25ColumnsAndBlankOnesCount) {
   ASSERT_EQ(
       Read(CrLfLines(Plus(kHeader, {std::string(30, 'n'), "   ", "Pat"}))), -1);
   EXPECT_EQ(SkipList()[1].View(), std::string(25, 'n'));

@@ -177,7 +177,7 @@ TEST_F(RunSequenceTest, ALongDirectoryKeepsTheBaseNameAndNumber) {
   EXPECT_EQ(OpenedNames().back(), directory + "CALLERXX2");
 }
 
-TEST_F(RunSequenceTest, TodayStamp) {
+TEST_F(RunSequenceTest, TodayStampIsMonthDayAndTheYearsLastTwoDigits) {
   struct Case {
     platform::Date date;
     const char* stamp;

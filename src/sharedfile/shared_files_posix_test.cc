@@ -37,7 +37,8 @@ class SharedFilesPosixTest : public ::testing::Test {
   platform::ScopedTempDir dir;
 };
 
-TEST_F(SharedFilesPosixTest, MissingFilesAndDirectories) {
+TEST_F(SharedFilesPosixTest,
+       AMissingFileIsSilentAndAMissingDirectoryIsReported) {
   EXPECT_EQ(SharedOpen(dir.Path("nothing"), 0), kNoFile);
   EXPECT_EQ(DosResult(), 2);
   EXPECT_EQ(system.Transcript(), "");

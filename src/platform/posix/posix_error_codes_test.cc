@@ -25,7 +25,7 @@ DosCall Attempt(Call call, const std::string& name) {
   return {};
 }
 
-class PosixErrorCodes : public testing::Test {
+class PosixErrorCodesTest : public testing::Test {
  protected:
   void SetUp() override {
     WriteWholeFile(dir_.Path("file.txt"), "text");
@@ -34,7 +34,7 @@ class PosixErrorCodes : public testing::Test {
   ScopedTempDir dir_;
 };
 
-TEST_F(PosixErrorCodes, FailedOpensAndCreatesGiveTheDosCode) {
+TEST_F(PosixErrorCodesTest, FailedOpensAndCreatesGiveTheDosCode) {
   struct Case {
     const char* what;
     Call call;
@@ -69,8 +69,10 @@ TEST_F(PosixErrorCodes, FailedOpensAndCreatesGiveTheDosCode) {
   }
 }
 
-TEST_F(PosixErrorCodes, ReadOnlyFileRefusesWritingButNotReading) {
-  if (geteuid() == 0) GTEST_SKIP() << "root bypasses file permissions";
+TEST_F(PosixErrorCodesTest, ReadOnlyFileRefusesWritingButNotReading) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "run as root, who may write a read-only file: the refusal "
+                    "cannot be seen";
   const std::string path = dir_.Path("file.txt");
   chmod(path.c_str(), 0444);
   for (Call call : {Call::kOpenReadWrite, Call::kCreate}) {
@@ -83,7 +85,7 @@ TEST_F(PosixErrorCodes, ReadOnlyFileRefusesWritingButNotReading) {
   PosixPlatform().Close(reading.value);
 }
 
-TEST_F(PosixErrorCodes, HandleNeverOpenedIsInvalid) {
+TEST_F(PosixErrorCodesTest, HandleNeverOpenedIsInvalid) {
   Platform& platform = PosixPlatform();
   const uint16_t handle = 0xFFFF;
   uint8_t byte = 0;
@@ -101,7 +103,7 @@ TEST_F(PosixErrorCodes, HandleNeverOpenedIsInvalid) {
   }
 }
 
-TEST_F(PosixErrorCodes, ClosedHandleIsInvalid) {
+TEST_F(PosixErrorCodesTest, ClosedHandleIsInvalid) {
   Platform& platform = PosixPlatform();
   const DosCall opened = Attempt(Call::kOpenRead, dir_.Path("file.txt"));
   ASSERT_TRUE(opened.ok);
@@ -111,7 +113,7 @@ TEST_F(PosixErrorCodes, ClosedHandleIsInvalid) {
   EXPECT_EQ(again.value, kDosInvalidHandle);
 }
 
-TEST_F(PosixErrorCodes, WriteToFullDiskFails) {
+TEST_F(PosixErrorCodesTest, WriteToFullDiskFails) {
   Platform& platform = PosixPlatform();
   const DosCall opened = platform.Open("/dev/full", 0x41);
   ASSERT_TRUE(opened.ok);
