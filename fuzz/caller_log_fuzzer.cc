@@ -21,6 +21,7 @@
 #include "callerlog/run_state.h"
 #include "fuzz_support.h"
 #include "run/read_config.h"
+#include "testing/test_config.h"
 
 namespace logtally {
 namespace {
@@ -33,18 +34,18 @@ constexpr std::string_view kSkipName = "Sam Sysop";
 constexpr int kFrameLines = 8;
 constexpr int kFirstCallerLines = 7;
 
-std::string ConfigText(bool multiLog, bool datedLines) {
-  std::string text;
-  for (std::string_view line :
-       {std::string_view(multiLog ? "YES" : "NO"),
-        std::string_view(multiLog ? "2" : "1"),
-        std::string_view(datedLines ? "YES" : "NO"), std::string_view("CALLER"),
-        std::string_view(""), kPlainName, kAnsiName,
-        std::string_view("Fuzz Board"), kSkipName, kSkipName}) {
-    text.append(line);
-    text.append("\r\n");
-  }
-  return text;
+std::string FuzzConfigText(bool multiLog, bool datedLines) {
+  TestConfig config;
+  config.multiLog = multiLog ? "YES" : "NO";
+  config.logCount = multiLog ? "2" : "1";
+  config.datedLines = datedLines ? "YES" : "NO";
+  config.logDirectory = "";
+  config.plainBulletinFile = kPlainName;
+  config.ansiBulletinFile = kAnsiName;
+  config.boardName = "Fuzz Board";
+  config.sysopName = kSkipName;
+  config.skipNames = {std::string(kSkipName)};
+  return ConfigText(config);
 }
 
 // The lines of a log as the scanner reads them: up to the first byte 26,
@@ -209,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::FreshRun run;
   run.fake.SetDate({1991, 12, 27});
-  run.fake.PutFile(kConfigFileName, ConfigText(multiLog, datedLines));
+  run.fake.PutFile(kConfigFileName, FuzzConfigText(multiLog, datedLines));
   std::string skipName(kSkipName);
   skipName.resize(kNameWidth, ' ');
   ModelTally model(datedLines, skipName);

@@ -6,15 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "callerlog/config.h"
+#include "testing/test_text.h"
 
 namespace logtally::fuzz {
-
-inline std::string Padded(std::string_view text) {
-  std::string padded(text.substr(0, kNameWidth));
-  padded.resize(kNameWidth, ' ');
-  return padded;
-}
 
 // From column 18, or 22 after a "(" in column 18, up to the next "(".
 inline std::string ModelName(std::string_view line) {

@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "run/run_sequence.h"
-#include "sharedfile/retry_count.h"
 #include "testing/fake_platform.h"
-#include "textio/console_file.h"
+#include "testing/fresh_run.h"
 
 namespace logtally::fuzz {
 
@@ -18,12 +16,7 @@ namespace logtally::fuzz {
 // puts, the date 27 December 1991, no RETRY_COUNT, the console open.
 class FreshRun {
  public:
-  FreshRun() {
-    platform::Install(&fake);
-    ResetAllState();
-    ReadRetryCount();
-    OpenConsole();
-  }
+  FreshRun() { StartFreshRun(fake); }
   ~FreshRun() { platform::Install(nullptr); }
   FreshRun(const FreshRun&) = delete;
   FreshRun& operator=(const FreshRun&) = delete;

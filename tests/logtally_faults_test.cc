@@ -8,33 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "board_layout.h"
 #include "program_test_support.h"
 
 namespace logtally {
 namespace {
 
-const std::string kEarlierPlain = "earlier plain bulletin\r\n";
-const std::string kEarlierAnsi = "earlier ansi bulletin\r\n";
-
 // A board with the earlier bulletins of a previous run and one complete
 // visit in logs/CALLER (one log) or logs/CALLER1 and logs/CALLER2 (two).
-void LayOutBoard(const ScratchBoard& board, bool twoLogs) {
-  board.Write("Logtally.CFG", BoardConfig(twoLogs ? "YES" : "NO", "2"));
+void LayOutOneVisitBoard(const ScratchBoard& board, bool twoLogs) {
   const std::string log =
       LoggedVisit("Pat Sample", "Anytown", "14:05", "14:31") + "**********\r\n";
   if (twoLogs) {
-    board.Write("logs/CALLER1", log);
-    board.Write("logs/CALLER2", log);
+    LayOutBoard(board, BoardConfig("YES", "2"),
+                {{"logs/CALLER1", log}, {"logs/CALLER2", log}});
   } else {
-    board.Write("logs/CALLER", log);
+    LayOutBoard(board, BoardConfig("NO", "2"), {{"logs/CALLER", log}});
   }
-  board.Write("BULL.TXT", kEarlierPlain);
-  board.Write("BULL.ANS", kEarlierAnsi);
-}
-
-void ExpectEarlierBulletins(const ScratchBoard& board) {
-  EXPECT_EQ(board.Read("BULL.TXT"), kEarlierPlain);
-  EXPECT_EQ(board.Read("BULL.ANS"), kEarlierAnsi);
+  WriteEarlierBulletins(board);
 }
 
 void ExpectNoClosingLines(const ProgramRun& run) {
@@ -52,15 +43,15 @@ struct FullBulletinCase {
 
 void PrintTo(const FullBulletinCase& c, std::ostream* os) { *os << c.what; }
 
-class FullBulletin : public testing::TestWithParam<FullBulletinCase> {};
+class FullBulletinTest : public testing::TestWithParam<FullBulletinCase> {};
 
 // The WRITE report quotes the file named last (both bulletins are created
 // before either is written, so that is the ANSI bulletin); the closing
 // "Runtime error" line names the file whose write failed.
-TEST_P(FullBulletin, ReportsTheFailedWriteAndEndsWithoutDone) {
+TEST_P(FullBulletinTest, ReportsTheFailedWriteAndEndsWithoutDone) {
   const FullBulletinCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board, false);
+  LayOutOneVisitBoard(board, false);
   board.Write("Logtally.CFG",
               BoardConfig("NO", "1", c.plainBulletin, c.ansiBulletin));
   ProgramRun run = RunProgram(board);
@@ -78,7 +69,7 @@ TEST_P(FullBulletin, ReportsTheFailedWriteAndEndsWithoutDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LogtallyFaults, FullBulletin,
+    LogtallyFaults, FullBulletinTest,
     testing::Values(FullBulletinCase{"PlainOnDevFull", "/dev/full", "BULL.ANS"},
                     FullBulletinCase{"AnsiOnDevFull", "BULL.TXT", "/dev/full"}),
     [](const testing::TestParamInfo<FullBulletinCase>& caseInfo) {
@@ -87,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Standard output that cannot be written -------------------------------
 
-TEST(LogtallyFaults, StandardOutputThatCannotBeWrittenGivesANonZeroExitCode) {
+TEST(LogtallyFaultsTest,
+     StandardOutputThatCannotBeWrittenGivesANonZeroExitCode) {
   struct Case {
     const char* what;
     const char* redirection;
@@ -98,7 +90,7 @@ TEST(LogtallyFaults, StandardOutputThatCannotBeWrittenGivesANonZeroExitCode) {
   };
   for (const Case& c : cases) {
     ScratchBoard board;
-    LayOutBoard(board, true);
+    LayOutOneVisitBoard(board, true);
     ProgramRun run = RunProgram(board, "", "RETRY_COUNT=1", c.redirection);
     EXPECT_NE(run.exitCode, 0) << c.what;
     EXPECT_NE(run.exitCode, 124) << c.what << ": killed by its timeout";
@@ -118,14 +110,14 @@ struct RetryCase {
 
 void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.what; }
 
-class RetryCount : public testing::TestWithParam<RetryCase> {};
+class RetryCountTest : public testing::TestWithParam<RetryCase> {};
 
 // Each attempt to open the directory is refused at once; every refusal is
 // reported and costs a pause of three seconds.
-TEST_P(RetryCount, ReportsEachAttemptOnALogThatIsADirectory) {
+TEST_P(RetryCountTest, ReportsEachAttemptOnALogThatIsADirectory) {
   const RetryCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board, true);
+  LayOutOneVisitBoard(board, true);
   std::filesystem::remove(board.Path("logs/CALLER1"));
   std::filesystem::create_directory(board.Path("logs/CALLER1"));
   ProgramRun run = RunProgram(board, "", c.environment);
@@ -145,7 +137,7 @@ TEST_P(RetryCount, ReportsEachAttemptOnALogThatIsADirectory) {
 // here, as it takes fifteen seconds (the others share its code path and are
 // covered by the unit tests of the retry count).
 INSTANTIATE_TEST_SUITE_P(
-    LogtallyFaults, RetryCount,
+    LogtallyFaults, RetryCountTest,
     testing::Values(
         RetryCase{"Unset", "", 5, "Runtime error 255 at OPEN logs/CALLER1.\n",
                   255},
@@ -163,14 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Only the low 16 bits of RETRY_COUNT count, as a signed number: 65537 is
 // one attempt, 65536 the default, and 32768 to 65535 are below 1, so no
 // attempt is made and the first open fails at once.
-TEST(LogtallyFaults, RetryCountKeepsItsLowSixteenBits) {
+TEST(LogtallyFaultsTest, RetryCountKeepsItsLowSixteenBits) {
   struct Case {
     const char* value;
     int exitCode;
   };
   for (const Case& c : {Case{"65537", 0}, Case{"65536", 0}, Case{"40000", 5}}) {
     ScratchBoard board;
-    LayOutBoard(board, true);
+    LayOutOneVisitBoard(board, true);
     ProgramRun run =
         RunProgram(board, "", std::string("RETRY_COUNT=") + c.value);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.value << "\n" << run.out;
@@ -184,9 +176,9 @@ TEST(LogtallyFaults, RetryCountKeepsItsLowSixteenBits) {
 
 // --- Logs that are missing when they are read -----------------------------
 
-TEST(LogtallyFaults, AMissingLaterLogEndsWithRuntimeError2AndNoReport) {
+TEST(LogtallyFaultsTest, AMissingLaterLogEndsWithRuntimeError2AndNoReport) {
   ScratchBoard board;
-  LayOutBoard(board, true);
+  LayOutOneVisitBoard(board, true);
   board.Write("Logtally.CFG", BoardConfig("YES", "3"));
   std::filesystem::rename(board.Path("logs/CALLER2"),
                           board.Path("logs/CALLER3"));
@@ -209,9 +201,10 @@ TEST(LogtallyFaults, AMissingLaterLogEndsWithRuntimeError2AndNoReport) {
 // pause the log is deleted and the lock released. The retried read finds
 // the deleted file's bytes through the open handle, and the reading pass
 // then finds no file.
-TEST(LogtallyFaults, ALogThatVanishesAfterTheTestingPassEndsWithRuntimeError2) {
+TEST(LogtallyFaultsTest,
+     ALogThatVanishesAfterTheTestingPassEndsWithRuntimeError2) {
   ScratchBoard board;
-  LayOutBoard(board, true);
+  LayOutOneVisitBoard(board, true);
   platform::LockHolder lock(board.Path("logs/CALLER1"),
                             platform::LockKind::kRecordWrite, 0, 1);
   ASSERT_TRUE(lock.Holding());
@@ -282,7 +275,7 @@ struct HostileLogCase {
 
 void PrintTo(const HostileLogCase& c, std::ostream* os) { *os << c.what; }
 
-class HostileLog : public testing::TestWithParam<HostileLogCase> {};
+class HostileLogTest : public testing::TestWithParam<HostileLogCase> {};
 
 // Two visits with the line end `lineEnd`, and a separator after them.
 std::string TwoVisits(const std::string& lineEnd) {
@@ -351,10 +344,10 @@ std::string MillionSeparatorsOnOneLineLog() {
   return log;
 }
 
-TEST_P(HostileLog, CountsWhatTheRecordRulesGiveAndKeepsControlBytesOut) {
+TEST_P(HostileLogTest, CountsWhatTheRecordRulesGiveAndKeepsControlBytesOut) {
   const HostileLogCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board, false);
+  LayOutOneVisitBoard(board, false);
   board.Write("logs/CALLER", c.log());
   ProgramRun run = RunProgram(board);
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -380,7 +373,7 @@ TEST_P(HostileLog, CountsWhatTheRecordRulesGiveAndKeepsControlBytesOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LogtallyFaults, HostileLog,
+    LogtallyFaults, HostileLogTest,
     testing::Values(
         HostileLogCase{"NulBytes",
                        NulBytesLog,

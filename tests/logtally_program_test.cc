@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "board_layout.h"
 #include "program_test_support.h"
 
 namespace logtally {
@@ -14,35 +15,25 @@ std::string Sgr(const std::string& parameters) {
   return kEsc + "[" + parameters + "m";
 }
 
-std::string Config(const std::string& multiLog, const std::string& count) {
-  return CrLfLines({multiLog, count, "YES", "CALLER", "logs/", "BULL.TXT",
-                    "BULL.ANS", "The Board", "Sam Sysop", "Sam Sysop"});
-}
-
-std::string Padded(const std::string& text) {
-  return text + std::string(25 - text.size(), ' ');
-}
-
 // The two logs of a small board: Pat Sample twice, Lee Other once, the
 // sysop (skipped) once, one record cut short and one line of another day.
-void LayOutBoard(const ScratchBoard& board) {
+void LayOutSmallBoard(const ScratchBoard& board) {
   const std::string today = TodayStamp();
-  board.Write("Logtally.CFG", Config("YES", "2"));
-  board.Write(
-      "logs/CALLER1",
-      CrLfLines({"**********", today + " (14:05) Pat Sample (A) Anytown",
-                 "          Read mail", today + " (14:31) Logoff", "**********",
-                 today + " (15:00) Sam Sysop (A) Here",
-                 today + " (15:02) Logoff", "**********",
-                 today + " (16:00) Cut Short (A) Nowhere", "**********",
-                 "01-01-80 (10:00) Old Caller (A) Past",
-                 "01-01-80 (10:05) Logoff", "**********"}));
-  board.Write(
-      "logs/caller2",
-      CrLfLines({"**********", today + " (09:58) Lee Other (G) Elsewhere",
-                 today + " (10:07) Logoff", "**********",
-                 today + " (11:00) Pat Sample (N) Othertown",
-                 today + " (11:05) Logoff", ""}));
+  LayOutBoard(
+      board, BoardConfig("YES", "2"),
+      {{"logs/CALLER1",
+        CrLfLines({"**********", today + " (14:05) Pat Sample (A) Anytown",
+                   "          Read mail", today + " (14:31) Logoff",
+                   "**********", today + " (15:00) Sam Sysop (A) Here",
+                   today + " (15:02) Logoff", "**********",
+                   today + " (16:00) Cut Short (A) Nowhere", "**********",
+                   "01-01-80 (10:00) Old Caller (A) Past",
+                   "01-01-80 (10:05) Logoff", "**********"})},
+       {"logs/caller2",
+        CrLfLines({"**********", today + " (09:58) Lee Other (G) Elsewhere",
+                   today + " (10:07) Logoff", "**********",
+                   today + " (11:00) Pat Sample (N) Othertown",
+                   today + " (11:05) Logoff", ""})}});
 }
 
 std::string PlainRow(const std::string& name, const std::string& place,
@@ -51,9 +42,9 @@ std::string PlainRow(const std::string& name, const std::string& place,
          "\r\n";
 }
 
-TEST(LogtallyProgram, WritesBothBulletinsOfTodaysCallers) {
+TEST(LogtallyProgramTest, WritesBothBulletinsOfTodaysCallers) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutSmallBoard(board);
   ProgramRun run = RunProgram(board);
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_EQ(run.out,
@@ -119,7 +110,7 @@ TEST(LogtallyProgram, WritesBothBulletinsOfTodaysCallers) {
           LOGTALLY_CREDIT_PHONE "\r\n");
 }
 
-TEST(LogtallyProgram, FailuresEndWithTheReportAndLeaveTheBulletinsAlone) {
+TEST(LogtallyProgramTest, FailuresEndWithTheReportAndLeaveTheBulletinsAlone) {
   struct Case {
     const char* what;
     std::string config;  // empty: no configuration file
@@ -130,34 +121,33 @@ TEST(LogtallyProgram, FailuresEndWithTheReportAndLeaveTheBulletinsAlone) {
   const Case cases[] = {
       {"no configuration file", "", true,
        "Runtime error 002 at OPEN Logtally.CFG.\n", 2},
-      {"a log count that is no number", Config("YES", "YES"), true,
+      {"a log count that is no number", BoardConfig("YES", "YES"), true,
        "Runtime error 106 at READ Logtally.CFG.\n", 106},
-      {"a missing second log", Config("YES", "2"), false,
+      {"a missing second log", BoardConfig("YES", "2"), false,
        "Reading Caller log #2\nRuntime error 002 at OPEN logs/CALLER2.\n", 2},
-      {"MultiLog neither YES nor NO", Config("Yes", "2"), true,
+      {"MultiLog neither YES nor NO", BoardConfig("Yes", "2"), true,
        "Logtally.CFG line 1: MultiLog must be YES or NO\n", 78},
   };
   for (const Case& c : cases) {
     ScratchBoard board;
-    LayOutBoard(board);
+    LayOutSmallBoard(board);
     if (c.config.empty()) {
       std::filesystem::remove(board.Path("Logtally.CFG"));
     } else {
       board.Write("Logtally.CFG", c.config);
     }
     if (!c.secondLog) std::filesystem::remove(board.Path("logs/caller2"));
-    board.Write("BULL.TXT", "earlier plain");
-    board.Write("BULL.ANS", "earlier ansi");
+    WriteEarlierBulletins(board);
     ProgramRun run = RunProgram(board);
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
-    EXPECT_NE(run.out.find(c.report), std::string::npos) << c.what << run.out;
-    EXPECT_EQ(run.out.find("DONE!"), std::string::npos) << c.what;
-    EXPECT_EQ(board.Read("BULL.TXT"), "earlier plain") << c.what;
-    EXPECT_EQ(board.Read("BULL.ANS"), "earlier ansi") << c.what;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_NE(run.out.find(c.report), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("DONE!"), std::string::npos);
+    ExpectEarlierBulletins(board);
   }
 }
 
-TEST(LogtallyProgram, CommandLineOptionsTouchNoFile) {
+TEST(LogtallyProgramTest, CommandLineOptionsTouchNoFile) {
   ScratchBoard board;
   ProgramRun help = RunProgram(board, "--help");
   EXPECT_EQ(help.exitCode, 0);

@@ -1,11 +1,7 @@
 // The built program beside other nodes of the board: real second processes
 // that lock a caller log, append to it while it is read, or keep a bulletin
 // open while it is rewritten.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "board_layout.h"
+#include "other_nodes.h"
 #include "program_test_support.h"
 
 namespace logtally {
@@ -22,22 +20,18 @@ namespace {
 using platform::LockHolder;
 using platform::LockKind;
 
-const std::string kEarlierPlain = "earlier plain bulletin\r\n";
-const std::string kEarlierAnsi = "earlier ansi bulletin\r\n";
-
 // Two logs: Pat Sample calls once in each, Lee Other and Kim Third once.
 void LayOutTwoLogBoard(const ScratchBoard& board) {
-  board.Write("Logtally.CFG", BoardConfig("YES", "2"));
-  board.Write("logs/CALLER1",
-              LoggedVisit("Pat Sample", "Anytown", "14:05", "14:31") +
-                  LoggedVisit("Lee Other", "Elsewhere", "09:58", "10:07") +
-                  "**********\r\n");
-  board.Write("logs/CALLER2",
-              LoggedVisit("Pat Sample", "Othertown", "11:00", "11:05") +
-                  LoggedVisit("Kim Third", "Thirdtown", "12:00", "12:09") +
-                  "**********\r\n");
-  board.Write("BULL.TXT", kEarlierPlain);
-  board.Write("BULL.ANS", kEarlierAnsi);
+  LayOutBoard(board, BoardConfig("YES", "2"),
+              {{"logs/CALLER1",
+                LoggedVisit("Pat Sample", "Anytown", "14:05", "14:31") +
+                    LoggedVisit("Lee Other", "Elsewhere", "09:58", "10:07") +
+                    "**********\r\n"},
+               {"logs/CALLER2",
+                LoggedVisit("Pat Sample", "Othertown", "11:00", "11:05") +
+                    LoggedVisit("Kim Third", "Thirdtown", "12:00", "12:09") +
+                    "**********\r\n"}});
+  WriteEarlierBulletins(board);
 }
 
 const std::vector<std::string> kTwoLogRows = {
@@ -50,7 +44,7 @@ const std::string kTwoLogTotals =
 const std::string kLockedSecondLog =
     " DOS error [ACCESS DENIED] on file [logs/CALLER2] during [OPEN]\n";
 
-TEST(LogtallySharing, WaitsOutAnExclusiveLockOfAFewSecondsOnACallerLog) {
+TEST(LogtallySharingTest, WaitsOutAnExclusiveLockOfAFewSecondsOnACallerLog) {
   ScratchBoard board;
   LayOutTwoLogBoard(board);
   LockHolder lock(board.Path("logs/CALLER2"), LockKind::kFlockExclusive);
@@ -78,7 +72,7 @@ TEST(LogtallySharing, WaitsOutAnExclusiveLockOfAFewSecondsOnACallerLog) {
 
 // A whole-file POSIX record write lock that outlasts both attempts: the
 // program gives up on the second log and leaves the bulletins alone.
-TEST(LogtallySharing, GivesUpOnALockHeldLongerThanAllAttempts) {
+TEST(LogtallySharingTest, GivesUpOnALockHeldLongerThanAllAttempts) {
   ScratchBoard board;
   LayOutTwoLogBoard(board);
   LockHolder lock(board.Path("logs/CALLER2"), LockKind::kRecordWrite);
@@ -94,62 +88,8 @@ TEST(LogtallySharing, GivesUpOnALockHeldLongerThanAllAttempts) {
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.out.find("DONE!"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("All done "), std::string::npos) << run.out;
-  EXPECT_EQ(board.Read("BULL.TXT"), kEarlierPlain);
-  EXPECT_EQ(board.Read("BULL.ANS"), kEarlierAnsi);
+  ExpectEarlierBulletins(board);
 }
-
-// A second node that appends whole visits of one caller to a log, each in
-// a single write(2) with O_APPEND and without any lock, every 200
-// microseconds, until it is stopped or has written `limit` visits.
-class Appender {
- public:
-  Appender(const std::string& path, const std::string& visit, int limit) {
-    int stop[2];
-    if (pipe2(stop, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(stop[1]);
-      const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
-      if (fd < 0) _exit(1);
-      struct pollfd stopped = {stop[0], POLLIN, 0};
-      for (int written = 0; written < limit && poll(&stopped, 1, 0) == 0;
-           ++written) {
-        if (write(fd, visit.data(), visit.size()) !=
-            static_cast<ssize_t>(visit.size())) {
-          _exit(2);
-        }
-        usleep(200);
-      }
-      _exit(0);
-    }
-    close(stop[0]);
-    stop_ = stop[1];
-    if (pid_ < 0) Stop();
-  }
-  ~Appender() { Stop(); }
-  Appender(const Appender&) = delete;
-  Appender& operator=(const Appender&) = delete;
-
-  // Stops the appending and waits for the end of the process; its exit
-  // code (0: every write was whole), or -1. The stop is a byte, not the
-  // close of the pipe, as later children hold copies of its write end.
-  int Stop() {
-    if (stop_ >= 0) {
-      (void)!write(stop_, "x", 1);
-      close(stop_);
-    }
-    stop_ = -1;
-    if (pid_ <= 0) return -1;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int stop_ = -1;
-};
 
 // The totals line for `calls` calls of `minutes` minutes in all.
 std::string TotalsLine(int calls, int minutes) {
@@ -165,7 +105,7 @@ std::string TotalsLine(int calls, int minutes) {
 
 // Every counted visit of an appender must be whole: each of its rows has
 // the minutes of that many visits of its fixed length.
-TEST(LogtallySharing, CountsOnlyWholeVisitsAppendedWhileItReads) {
+TEST(LogtallySharingTest, CountsOnlyWholeVisitsAppendedWhileItReads) {
   ScratchBoard board;
   board.Write("Logtally.CFG", BoardConfig("NO", "1"));
   // Two million separators after one visit keep the program reading for a
@@ -238,70 +178,7 @@ TEST(LogtallySharing, CountsOnlyWholeVisitsAppendedWhileItReads) {
   EXPECT_LT(calls - 1, appendedInAll);
 }
 
-// A second node that opens files for reading without any lock and reads
-// them over and over from the start until it is released.
-class Reader {
- public:
-  explicit Reader(const std::vector<std::string>& paths) {
-    int ready[2];
-    int release[2];
-    if (pipe2(ready, O_CLOEXEC) != 0) return;
-    if (pipe2(release, O_CLOEXEC) != 0) {
-      close(ready[0]);
-      close(ready[1]);
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      std::vector<int> fds;
-      for (const std::string& path : paths) {
-        fds.push_back(open(path.c_str(), O_RDONLY));
-        if (fds.back() < 0) _exit(1);
-      }
-      if (write(ready[1], "y", 1) != 1) _exit(1);
-      struct pollfd released = {release[0], POLLIN, 0};
-      char buffer[4096];
-      while (poll(&released, 1, 1) == 0) {
-        for (int fd : fds) {
-          for (off_t at = 0; pread(fd, buffer, sizeof buffer, at) > 0;
-               at += sizeof buffer) {
-          }
-        }
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char byte = 0;
-    reading_ = pid_ > 0 && read(ready[0], &byte, 1) == 1 && byte == 'y';
-    close(ready[0]);
-  }
-  ~Reader() { Release(); }
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
-
-  bool Reading() const { return reading_; }
-
-  void Release() {
-    if (release_ >= 0) {
-      (void)!write(release_, "x", 1);
-      close(release_);
-    }
-    release_ = -1;
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool reading_ = false;
-};
-
-TEST(LogtallySharing, RewritesBulletinsThatAnotherNodeHoldsOpenForReading) {
+TEST(LogtallySharingTest, RewritesBulletinsThatAnotherNodeHoldsOpenForReading) {
   ScratchBoard board;
   LayOutTwoLogBoard(board);
   // Earlier bulletins longer than the new ones: no byte of them may remain.

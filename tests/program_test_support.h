@@ -1,6 +1,7 @@
 // Helpers for tests that run the built program: a scratch board directory,
 // today's date stamp, a run with its exit code and output (waited for, or
-// in the background beside the test) and the rows of a plain bulletin.
+// in the background beside the test), a logged visit and the rows of a
+// plain bulletin. The configuration and line helpers come from testing/.
 #pragma once
 
 #include <signal.h>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "testing/posix_test_support.h"
+#include "testing/test_config.h"
+#include "testing/test_text.h"
 
 namespace logtally {
 
@@ -174,23 +177,6 @@ inline std::string TodayStamp() {
   return stamp;
 }
 
-inline std::string CrLfLines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-// A Logtally.CFG for the caller logs logs/CALLER1, logs/CALLER2... (with
-// `multiLog` "YES"; logs/CALLER with "NO"), lines dated today, the two
-// bulletins and the sysop Sam Sysop, who is also the one skip name.
-inline std::string BoardConfig(const std::string& multiLog,
-                               const std::string& logCount,
-                               const std::string& plainBulletin = "BULL.TXT",
-                               const std::string& ansiBulletin = "BULL.ANS") {
-  return CrLfLines({multiLog, logCount, "YES", "CALLER", "logs/", plainBulletin,
-                    ansiBulletin, "The Board", "Sam Sysop", "Sam Sysop"});
-}
-
 // One visit as a board logs it: a separator, then the logon and the logoff
 // line of today (times HH:MM), each line ended by `lineEnd`.
 inline std::string LoggedVisit(const std::string& name,
@@ -206,16 +192,12 @@ inline std::string LoggedVisit(const std::string& name,
 // 25 columns each, the calls and the minutes with their words.
 inline std::string CallerRow(const std::string& name, const std::string& place,
                              int calls, int minutes) {
-  auto padded = [](std::string text) {
-    text.resize(25, ' ');
-    return text;
-  };
   auto rightAligned = [](int value, size_t width) {
     std::string digits = std::to_string(value);
     return std::string(width > digits.size() ? width - digits.size() : 0, ' ') +
            digits;
   };
-  return padded(name) + " " + padded(place) + " " + rightAligned(calls, 2) +
+  return Padded(name) + " " + Padded(place) + " " + rightAligned(calls, 2) +
          (calls == 1 ? " call " : " calls") + "   " + rightAligned(minutes, 3) +
          (minutes == 1 ? " minute " : " minutes");
 }

@@ -12,7 +12,7 @@ size_t Find(const std::string& text, uint8_t a, uint8_t b) {
                         text.size(), a, b);
 }
 
-TEST(ByteScan, FindsTheFirstOfEitherByteAtEveryPosition) {
+TEST(ByteScanTest, FindsTheFirstOfEitherByteAtEveryPosition) {
   for (size_t length = 0; length <= 40; ++length) {
     for (size_t at = 0; at < length; ++at) {
       std::string text(length, 'x');
@@ -25,7 +25,7 @@ TEST(ByteScan, FindsTheFirstOfEitherByteAtEveryPosition) {
   }
 }
 
-TEST(ByteScan, BytesNextToTheValuesAreNoMatch) {
+TEST(ByteScanTest, BytesNextToTheValuesAreNoMatch) {
   // 12, 14, 25, 27, 141 and 154 differ from 13 and 26 in one place only.
   std::string text = "\x0c\x0e\x19\x1b\x8d\x9a\x0c\x0e\x19\x1b\x8d\x9a";
   EXPECT_EQ(Find(text, '\r', 26), text.size());
@@ -33,7 +33,7 @@ TEST(ByteScan, BytesNextToTheValuesAreNoMatch) {
   EXPECT_EQ(Find(std::string("\x01\x00\x0d", 3), 0x0d, 0x1a), 2u);
 }
 
-TEST(ByteScan, ComparesEveryLengthAndPosition) {
+TEST(ByteScanTest, ComparesEveryLengthAndPosition) {
   const std::string base(40, 'q');
   for (size_t count = 0; count <= 40; ++count) {
     EXPECT_TRUE(SameBytes(base.data(), base.data(), count));
@@ -45,7 +45,7 @@ TEST(ByteScan, ComparesEveryLengthAndPosition) {
   }
 }
 
-TEST(ByteScan, CopiesEveryLength) {
+TEST(ByteScanTest, CopiesEveryLength) {
   std::string source(100, '\0');
   for (size_t i = 0; i < source.size(); ++i) source[i] = char('a' + i % 26);
   for (size_t count = 0; count <= 70; ++count) {

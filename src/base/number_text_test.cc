@@ -5,7 +5,7 @@
 namespace logtally {
 namespace {
 
-TEST(NumberText, TextToNumberGivesZeroAndTheFirstColumnThatDoesNotFit) {
+TEST(NumberTextTest, TextToNumberGivesZeroAndTheFirstColumnThatDoesNotFit) {
   struct Case {
     const char* text;
     int32_t value;
@@ -24,7 +24,7 @@ TEST(NumberText, TextToNumberGivesZeroAndTheFirstColumnThatDoesNotFit) {
   }
 }
 
-TEST(NumberText, NumberToTextWritesDecimalWithAMinusSign) {
+TEST(NumberTextTest, NumberToTextWritesDecimalWithAMinusSign) {
   BoundedString<5> shortText;
   NumberToText(100, shortText);
   EXPECT_EQ(shortText.View(), "100");

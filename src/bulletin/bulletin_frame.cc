@@ -98,6 +98,7 @@ void WriteBulletins() {
     WriteListHeading();
     StartCallerList();
     WriteCallerRows();
+    // The totals are the sums that WriteCallerRows has just added up.
     WriteTotals();
   }
   WriteBulletinFooter();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "bulletin/bulletin_test_fixture.h"
@@ -55,6 +56,9 @@ struct BoardNameCase {
   const char* label;
   std::string boardName;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const BoardNameCase& c, std::ostream* os) { *os << c.label; }
 
 class BulletinFrameBoardNameTest
     : public BulletinTest,

@@ -75,7 +75,8 @@ void WriteListHeading() {
 
 void WriteCallerRows() {
   CallerListRecord& list = callerList;
-  // Tested before each row, so a table without callers gives no rows.
+  // Tested before each row, so a table without callers gives no rows. The
+  // list starts at slot 1: WriteBulletins has just started it.
   for (; list.Slot < EndSlot(); ++list.Slot) {
     const CallerEntry& entry = CallerTable()[list.Slot];
     ChooseRowWords(entry, list);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -221,6 +222,9 @@ struct TotalsCase {
   std::string plainTail;
   std::string ansiTail;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const TotalsCase& c, std::ostream* os) { *os << c.label; }
 
 class CallerListTotalsTest : public CallerListTest,
                              public ::testing::WithParamInterface<TotalsCase> {

@@ -76,6 +76,7 @@ void ExtractCallerName() {
   const LogLine& line = RecordScanner().RecordFirstLine;
   int start = line.At(kNameColumn) == '(' ? kNameAfterTagColumn : kNameColumn;
   int count = 0;
+  // Past the line's end At() gives no "(", so the search limit ends it.
   for (int position = start;; ++position) {
     ++count;
     if (line.At(position) == '(') {
@@ -104,6 +105,7 @@ void ComputeCallMinutes() {
   int lastHour = TwoDigitNumber(last, 11);
   int lastMinute = TwoDigitNumber(last, 14);
   if (lastHour - firstHour < 0) lastHour += 24;
+  // Each two-column number lies in -9..99, so the minutes fit in 16 bits.
   fields.CallMinutes = static_cast<int16_t>((lastHour - firstHour) * 60 +
                                             (lastMinute - firstMinute) + 1);
 }

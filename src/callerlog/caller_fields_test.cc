@@ -4,13 +4,10 @@
 
 #include "callerlog/record_scanner.h"
 #include "testing/fake_platform_fixture.h"
+#include "testing/test_text.h"
 
 namespace logtally {
 namespace {
-
-std::string Padded(const std::string& text) {
-  return text + std::string(25 - text.size(), ' ');
-}
 
 class CallerFieldsTest : public FakePlatformTest {
  protected:
@@ -25,14 +22,15 @@ class CallerFieldsTest : public FakePlatformTest {
   std::string Place() { return std::string(CallerFields().CallerPlace.View()); }
 };
 
-TEST_F(CallerFieldsTest, TheWorkedExample) {
+TEST_F(CallerFieldsTest, TheWorkedExampleGivesNamePlaceAndMinutes) {
   Extract("12-27-91 (14:05) Pat Sample (A) Anytown", "12-27-91 (14:31) x");
   EXPECT_EQ(Name(), Padded("Pat Sample "));
   EXPECT_EQ(Place(), Padded("Anytown"));
   EXPECT_EQ(CallerFields().CallMinutes, 27);
 }
 
-TEST_F(CallerFieldsTest, NameColumns) {
+TEST_F(CallerFieldsTest,
+       TheNameRunsFromColumn18OrAfterATagToTheNextParenthesis) {
   const std::string head = "12-27-91 (14:05) ";
   struct Case {
     const char* what;
@@ -60,7 +58,7 @@ TEST_F(CallerFieldsTest, NameColumns) {
   }
 }
 
-TEST_F(CallerFieldsTest, PlaceMarkers) {
+TEST_F(CallerFieldsTest, ThePlaceFollowsTheMarkerTestedLast) {
   const std::string head = "12-27-91 (14:05) Pat Sample ";
   struct Case {
     const char* what;
@@ -85,7 +83,7 @@ TEST_F(CallerFieldsTest, PlaceMarkers) {
   }
 }
 
-TEST_F(CallerFieldsTest, CallMinutes) {
+TEST_F(CallerFieldsTest, CallMinutesCountBothEndsAndPassMidnight) {
   struct Case {
     const char* first;
     const char* last;

@@ -24,6 +24,7 @@ bool SameName(const Name& a, const Name& b) {
 
 bool OnSkipList(const Name& name) {
   SkipListRecord& skipList = SkipList();
+  // ReadConfig fills the slots from 1 on without a gap: an empty one ends it.
   for (int slot = 1; slot <= kSkipSlots; ++slot) {
     if (SameName(skipList[slot], name)) return true;
     if (skipList[slot].Empty()) return false;
@@ -48,6 +49,7 @@ void TallyCaller() {
       return;
     }
   }
+  // Below 1 only outside a reading pass, which starts NextSlot at 1.
   if (nextSlot < 1 || nextSlot > kCallerSlots) {
     ++leftOutCallers;
     return;

@@ -67,6 +67,7 @@ bool CallerLogAtEnd() {
 
 void OpenCallerLog() {
   const ConfigRecord& config = Config();
+  // ValidateConfig lets only YES and NO through: one of these two selects.
   if (config.MultiLog == "YES") SelectNumberedLog();
   if (config.MultiLog == "NO") SelectSingleLog();
   if (callerLogFile.Mode == ModeInput) {

@@ -7,7 +7,7 @@
 namespace logtally {
 namespace {
 
-TEST(ProgressText, StepsAndJumpsGiveTheDecimalCounter) {
+TEST(ProgressTextTest, StepsAndJumpsGiveTheDecimalCounter) {
   ProgressText progress;
   for (int64_t counter = 0; counter <= 10010; ++counter) {
     ASSERT_EQ(progress.For(counter), "Line #" + std::to_string(counter));

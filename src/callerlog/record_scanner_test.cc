@@ -8,6 +8,7 @@
 #include "callerlog/log_selection.h"
 #include "callerlog/run_state.h"
 #include "testing/fake_platform_fixture.h"
+#include "testing/test_text.h"
 
 namespace logtally {
 namespace {
@@ -60,15 +61,9 @@ class RecordScannerTest : public FakePlatformTest {
     }
     return tallies;
   }
-
-  static std::string Lines(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    return bytes;
-  }
 };
 
-TEST_F(RecordScannerTest, WhatCountsAsACall) {
+TEST_F(RecordScannerTest, RecordsCountAsCallsByTheirLayout) {
   struct Case {
     const char* what;
     std::string log;
@@ -80,44 +75,44 @@ TEST_F(RecordScannerTest, WhatCountsAsACall) {
   const std::string leeLeft = Line("15:09", "Logoff");
   const Case cases[] = {
       {"a record followed by a separator",
-       Lines({kSeparator, pat, "activity", left, kSeparator}),
+       CrLfLines({kSeparator, pat, "activity", left, kSeparator}),
        {{"Pat Sample", 1, 27}}},
       {"the second line is the log's last line",
-       Lines({kSeparator, pat, left}),
+       CrLfLines({kSeparator, pat, left}),
        {}},
       {"the second line ends the log without a line end",
-       Lines({kSeparator, pat}) + left,
+       CrLfLines({kSeparator, pat}) + left,
        {}},
       {"the second line is followed only by the end mark",
-       Lines({kSeparator, pat, left}) + "\x1a",
+       CrLfLines({kSeparator, pat, left}) + "\x1a",
        {}},
       {"one empty line after the record",
-       Lines({kSeparator, pat, left, ""}),
+       CrLfLines({kSeparator, pat, left, ""}),
        {{"Pat Sample", 1, 27}}},
       {"a record cut short by a separator",
-       Lines({kSeparator, pat, kSeparator, lee, leeLeft, ""}),
+       CrLfLines({kSeparator, pat, kSeparator, lee, leeLeft, ""}),
        {{"Lee Other", 1, 10}}},
       {"three accepted lines: the third is dropped",
-       Lines({kSeparator, pat, left, lee, kSeparator}),
+       CrLfLines({kSeparator, pat, left, lee, kSeparator}),
        {{"Pat Sample", 1, 27}}},
       {"four accepted lines: two calls",
-       Lines({kSeparator, pat, left, lee, leeLeft, ""}),
+       CrLfLines({kSeparator, pat, left, lee, leeLeft, ""}),
        {{"Pat Sample", 1, 27}, {"Lee Other", 1, 10}}},
       {"lines before the first separator are dropped in pairs",
-       Lines({pat, left, lee, kSeparator, lee, leeLeft, ""}),
+       CrLfLines({pat, left, lee, kSeparator, lee, leeLeft, ""}),
        {{"Lee Other", 1, 10}}},
       {"nine asterisks are no separator",
-       Lines({"*********", pat, left, ""}),
+       CrLfLines({"*********", pat, left, ""}),
        {}},
       {"ten asterisks and more text are a separator",
-       Lines({"********** node 2", pat, left, ""}),
+       CrLfLines({"********** node 2", pat, left, ""}),
        {{"Pat Sample", 1, 27}}},
       {"lines of another day are ignored",
-       Lines({kSeparator, Line("14:00", "Old Caller (A) X", "12-26-91"), pat,
-              Line("14:10", "", "12-26-91"), left, kSeparator}),
+       CrLfLines({kSeparator, Line("14:00", "Old Caller (A) X", "12-26-91"),
+                  pat, Line("14:10", "", "12-26-91"), left, kSeparator}),
        {{"Pat Sample", 1, 27}}},
       {"a line of exactly the date is accepted",
-       Lines({kSeparator, pat, "12-27-91", ""}),
+       CrLfLines({kSeparator, pat, "12-27-91", ""}),
        // No time on the second line: 00:00, counted as the next day.
        {{"Pat Sample", 1, 596}}},
   };
@@ -130,7 +125,7 @@ TEST_F(RecordScannerTest, WhatCountsAsACall) {
 
 TEST_F(RecordScannerTest, UndatedLinesAreAcceptedByTheParenthesisInColumnNine) {
   Config().DatedLines.Assign("NO");
-  const std::string log = Lines({
+  const std::string log = CrLfLines({
       kSeparator,
       "Node 1   (14:05) Pat Sample (A) Anytown",
       "xxxxxxxx (14:31) left",
@@ -145,14 +140,14 @@ TEST_F(RecordScannerTest, UndatedLinesAreAcceptedByTheParenthesisInColumnNine) {
 
 TEST_F(RecordScannerTest, OnlyTheFirstEightyCharactersOfALineAreKept) {
   std::string longLogon = Logon("14:05", "Pat Sample") + std::string(100, 'z');
-  EXPECT_EQ(ReadLog(Lines({kSeparator, longLogon, Line("14:31"), ""})),
+  EXPECT_EQ(ReadLog(CrLfLines({kSeparator, longLogon, Line("14:31"), ""})),
             (std::vector<Tally>{{"Pat Sample", 1, 27}}));
   EXPECT_EQ(RecordScanner().RecordFirstLine.Length(), 80);
   EXPECT_EQ(RecordScanner().RecordFirstLine.View(), longLogon.substr(0, 80));
 }
 
 TEST_F(RecordScannerTest, ProgressShowsTheLinesReadBeforeTheCurrentOne) {
-  ReadLog(Lines({"a", "b", "c"}));
+  ReadLog(CrLfLines({"a", "b", "c"}));
   EXPECT_EQ(fake.Transcript(), "Line #2\n");
   EXPECT_EQ(LogSelection().LineCounter, 3);
 }
@@ -160,9 +155,9 @@ TEST_F(RecordScannerTest, ProgressShowsTheLinesReadBeforeTheCurrentOne) {
 TEST_F(RecordScannerTest, TheSeparatorFlagCarriesIntoTheNextLog) {
   // A second log's lines before its first separator form a record.
   const std::string pat = Logon("14:05", "Pat Sample");
-  ReadLog(Lines({kSeparator, "x"}));
+  ReadLog(CrLfLines({kSeparator, "x"}));
   EXPECT_TRUE(RecordScanner().SeparatorSeen);
-  EXPECT_EQ(ReadLog(Lines({pat, Line("14:31"), ""})),
+  EXPECT_EQ(ReadLog(CrLfLines({pat, Line("14:31"), ""})),
             (std::vector<Tally>{{"Pat Sample", 1, 27}}));
 }
 

@@ -6,15 +6,10 @@
 #include "base/exit_codes.h"
 #include "callerlog/config.h"
 #include "testing/fake_platform_fixture.h"
+#include "testing/test_text.h"
 
 namespace logtally {
 namespace {
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 const std::vector<std::string> kHeader = {"YES",      "3",         "YES",
                                           "CALLER",   "C:\\BBS\\", "BULL.TXT",
@@ -41,8 +36,8 @@ class ReadConfigTest : public FakePlatformTest {
 };
 
 TEST_F(ReadConfigTest, ReadsTheNineLinesAndListsTheSkipNames) {
-  ASSERT_EQ(Read(Lines(Plus(kHeader, {"Sam Sysop", "Pat Sample", "", "x"}))),
-            -1);
+  ASSERT_EQ(
+      Read(CrLfLines(Plus(kHeader, {"Sam Sysop", "Pat Sample", "", "x"}))), -1);
   const ConfigRecord& config = Config();
   EXPECT_EQ(config.MultiLog.View(), "YES");
   EXPECT_EQ(config.LogCount, 3);
@@ -71,12 +66,12 @@ TEST_F(ReadConfigTest, TextFieldsAreCutToTheirWidthAndNeverTrimmed) {
       {"YES ", "YES"}, {" YES", " YE"}, {"yes", "yes"}, {"NO", "NO"}};
   for (const Case& c : cases) {
     ResetConfig();
-    ASSERT_EQ(Read(Lines(With(kHeader, 0, c.line1))), -1);
+    ASSERT_EQ(Read(CrLfLines(With(kHeader, 0, c.line1))), -1);
     EXPECT_EQ(Config().MultiLog.View(), c.multiLog) << c.line1;
   }
 }
 
-TEST_F(ReadConfigTest, TheLogCountLine) {
+TEST_F(ReadConfigTest, TheLogCountIsASignedDecimalOrHexadecimalNumber) {
   struct Case {
     std::string line2;
     int16_t count;
@@ -84,14 +79,15 @@ TEST_F(ReadConfigTest, TheLogCountLine) {
   const Case cases[] = {{"  3  logs", 3}, {"+3", 3}, {"$A", 10}, {"-2", -2}};
   for (const Case& c : cases) {
     ResetConfig();
-    ASSERT_EQ(Read(Lines(With(kHeader, 1, c.line2))), -1) << c.line2;
+    ASSERT_EQ(Read(CrLfLines(With(kHeader, 1, c.line2))), -1) << c.line2;
     EXPECT_EQ(Config().LogCount, c.count) << c.line2;
     EXPECT_EQ(Config().DatedLines.View(), "YES") << c.line2;
   }
 }
 
 TEST_F(ReadConfigTest, ALogCountThatIsNoNumberEndsTheRunBeforeAnySkipName) {
-  EXPECT_EQ(Read(Lines(Plus(With(kHeader, 1, "YES"), {"Pat Sample"}))), 106);
+  EXPECT_EQ(Read(CrLfLines(Plus(With(kHeader, 1, "YES"), {"Pat Sample"}))),
+            106);
   EXPECT_EQ(fake.Transcript(), "Runtime error 106 at READ Logtally.CFG.\n");
 }
 
@@ -99,15 +95,15 @@ TEST_F(ReadConfigTest, AnEmptyLineTwoTakesTheNumberFromTheNextLine) {
   std::vector<std::string> lines = kHeader;
   lines[1] = "";
   lines.insert(lines.begin() + 2, "4 logs");
-  ASSERT_EQ(Read(Lines(lines)), -1);
+  ASSERT_EQ(Read(CrLfLines(lines)), -1);
   EXPECT_EQ(Config().LogCount, 4);
   EXPECT_EQ(Config().DatedLines.View(), "YES");
-  EXPECT_EQ(Read(Lines(With(kHeader, 1, ""))), 106);
+  EXPECT_EQ(Read(CrLfLines(With(kHeader, 1, ""))), 106);
 }
 
-TEST_F(ReadConfigTest, SkipNameLines) {
-  ASSERT_EQ(Read(Lines(Plus(kHeader, {std::string(30, 'n'), "   ", "Pat"}))),
-            -1);
+TEST_F(ReadConfigTest, SkipNamesAreCutOrFilledTo25ColumnsAndBlankOnesCount) {
+  ASSERT_EQ(
+      Read(CrLfLines(Plus(kHeader, {std::string(30, 'n'), "   ", "Pat"}))), -1);
   EXPECT_EQ(SkipList()[1].View(), std::string(25, 'n'));
   EXPECT_EQ(SkipList()[2].View(), std::string(25, ' '));
   EXPECT_EQ(SkipList()[3].View(), "Pat                      ");
@@ -117,13 +113,14 @@ TEST_F(ReadConfigTest, SkipNameLines) {
 }
 
 TEST_F(ReadConfigTest, NoSkipNamesShowsOnlyTheEmptyRow) {
-  ASSERT_EQ(Read(Lines(kHeader)), -1);
+  ASSERT_EQ(Read(CrLfLines(kHeader)), -1);
   EXPECT_TRUE(SkipList()[1].Empty());
   EXPECT_EQ(fake.Transcript(), "\n");
 }
 
 TEST_F(ReadConfigTest, TheEndMarkEndsTheFile) {
-  ASSERT_EQ(Read(Lines({"NO", "1", "YES"}) + "\x1a" + Lines({"CALLER"})), -1);
+  ASSERT_EQ(
+      Read(CrLfLines({"NO", "1", "YES"}) + "\x1a" + CrLfLines({"CALLER"})), -1);
   EXPECT_EQ(Config().DatedLines.View(), "YES");
   EXPECT_TRUE(Config().LogBaseName.Empty());
   EXPECT_TRUE(Config().SysopName.Empty());
@@ -131,7 +128,7 @@ TEST_F(ReadConfigTest, TheEndMarkEndsTheFile) {
 }
 
 TEST_F(ReadConfigTest, AFileThatEndsEarlyLeavesTheFieldsEmpty) {
-  ASSERT_EQ(Read(Lines({"NO"})), -1);
+  ASSERT_EQ(Read(CrLfLines({"NO"})), -1);
   EXPECT_EQ(Config().LogCount, 0);
   EXPECT_TRUE(Config().BoardName.Empty());
 }
@@ -144,7 +141,7 @@ TEST_F(ReadConfigTest, AMissingFileEndsTheRunWithErrorTwo) {
 TEST_F(ReadConfigTest, OnlyTheFirst199SkipNamesAreUsed) {
   std::vector<std::string> names;
   for (int i = 1; i <= 201; ++i) names.push_back("Name " + std::to_string(i));
-  ASSERT_EQ(Read(Lines(Plus(kHeader, names))), -1);
+  ASSERT_EQ(Read(CrLfLines(Plus(kHeader, names))), -1);
   EXPECT_EQ(SkipList()[199].View(), "Name 199                 ");
   EXPECT_TRUE(SkipList()[200].Empty());
   std::string transcript = fake.Transcript();
@@ -179,7 +176,7 @@ TEST_F(ReadConfigTest, ConfigurationsThatCannotGiveAMeaningfulRunAreRefused) {
     platform::Install(&local);
     ResetConfig();
     OpenConsole();
-    local.PutFile("Logtally.CFG", Lines(c.lines));
+    local.PutFile("Logtally.CFG", CrLfLines(c.lines));
     ASSERT_EQ(ExitCodeOf([] { ReadConfig(); }), -1);
     int code = ExitCodeOf([] { ValidateConfig(); });
     EXPECT_EQ(code, c.message.empty() ? -1 : kExitBadConfig) << c.message;

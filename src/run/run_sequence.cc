@@ -56,6 +56,7 @@ void ReadingPass() {
   NextSlot() = 1;
   run.CurrentLog = 0;
   do {
+    // Always true: the last number is at least 1 and the loop stops at it.
     if (run.CurrentLog <= LastLogNumber()) OpenCallerLog();
     while (!CallerLogAtEnd()) ProcessCallerRecord();
   } while (run.CurrentLog != LastLogNumber());
@@ -131,8 +132,10 @@ void RunSequence() {
   run.TestingPass = true;
   OpenCallerLog();
   run.TestingPass = false;
+  // The reading pass opens log 1 again, closing the one tested here.
   if (!CallerLogAtEnd()) ReadingPass();
   ReportLeftOutCallers();
+  // NextSlot is 0 when no log was read and 1 when the logs held no caller.
   run.FirstCaller = NextSlot() < 2;
   CreateBulletins();
   TextFile& console = Console();

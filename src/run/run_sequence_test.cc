@@ -6,28 +6,19 @@
 #include "callerlog/caller_table.h"
 #include "callerlog/run_state.h"
 #include "testing/fake_platform_fixture.h"
+#include "testing/test_config.h"
+#include "testing/test_text.h"
 
 namespace logtally {
 namespace {
 
 using platform::FakeCall;
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-std::string Config(const std::string& multiLog, int count) {
-  return Lines({multiLog, std::to_string(count), "YES", "CALLER", "logs/",
-                "BULL.TXT", "BULL.ANS", "The Board", "Sam Sysop", "Sam Sysop"});
-}
-
 // One complete record of `name` on 27 December 1991, `minutes` long.
 std::string Record(const std::string& name, int minutes) {
-  return Lines({"**********", "12-27-91 (14:00) " + name + " (A) Anytown",
-                "12-27-91 (14:" + std::string(minutes < 11 ? "0" : "") +
-                    std::to_string(minutes - 1) + ") Logoff"});
+  return CrLfLines({"**********", "12-27-91 (14:00) " + name + " (A) Anytown",
+                    "12-27-91 (14:" + std::string(minutes < 11 ? "0" : "") +
+                        std::to_string(minutes - 1) + ") Logoff"});
 }
 
 const char* const kSkipRows =
@@ -55,7 +46,7 @@ class RunSequenceTest : public FakePlatformTest {
 };
 
 TEST_F(RunSequenceTest, MultiLogRunShowsItsRowsAndReadsEveryLog) {
-  fake.PutFile("Logtally.CFG", Config("YES", 3));
+  fake.PutFile("Logtally.CFG", BoardConfig("YES", "3"));
   fake.PutFile("logs/CALLER1", Record("Pat Sample", 27) + "\r\n");
   fake.PutFile("logs/CALLER2", Record("Sam Sysop", 5) + "\r\n");
   fake.PutFile("logs/CALLER3", Record("Pat Sample", 3) + "\r\n");
@@ -81,7 +72,7 @@ TEST_F(RunSequenceTest, MultiLogRunShowsItsRowsAndReadsEveryLog) {
 }
 
 TEST_F(RunSequenceTest, SingleLogRunWritesBothBulletins) {
-  fake.PutFile("Logtally.CFG", Config("NO", 7));
+  fake.PutFile("Logtally.CFG", BoardConfig("NO", "7"));
   fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
   ASSERT_EQ(Run(), -1);
   EXPECT_EQ(fake.Transcript(), std::string(kSkipRows) +
@@ -110,7 +101,7 @@ TEST_F(RunSequenceTest, SingleLogRunWritesBothBulletins) {
 }
 
 TEST_F(RunSequenceTest, AnEmptyFirstLogMeansNoLogIsRead) {
-  fake.PutFile("Logtally.CFG", Config("YES", 2));
+  fake.PutFile("Logtally.CFG", BoardConfig("YES", "2"));
   fake.PutFile("logs/CALLER1", "\x1a");
   fake.PutFile("logs/CALLER2", Record("Pat Sample", 27) + "\r\n");
   ASSERT_EQ(Run(), -1);
@@ -126,16 +117,17 @@ TEST_F(RunSequenceTest, AnEmptyFirstLogMeansNoLogIsRead) {
 }
 
 TEST_F(RunSequenceTest, LogsWithoutCallersOfTodayGiveTheFirstCallerNotice) {
-  fake.PutFile("Logtally.CFG", Config("NO", 1));
-  fake.PutFile("logs/CALLER", Lines({"**********", "12-26-91 (14:00) Pat (A) X",
-                                     "12-26-91 (14:10) x", ""}));
+  fake.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
+  fake.PutFile("logs/CALLER",
+               CrLfLines({"**********", "12-26-91 (14:00) Pat (A) X",
+                          "12-26-91 (14:10) x", ""}));
   ASSERT_EQ(Run(), -1);
   EXPECT_EQ(NextSlot(), 1);
   EXPECT_TRUE(RunState().FirstCaller);
 }
 
 TEST_F(RunSequenceTest, AMissingLaterLogLeavesTheBulletinsAsTheyWere) {
-  fake.PutFile("Logtally.CFG", Config("YES", 3));
+  fake.PutFile("Logtally.CFG", BoardConfig("YES", "3"));
   fake.PutFile("logs/CALLER1", Record("Pat Sample", 27) + "\r\n");
   fake.PutFile("BULL.TXT", "old plain");
   fake.PutFile("BULL.ANS", "old ansi");
@@ -150,7 +142,7 @@ TEST_F(RunSequenceTest, AMissingLaterLogLeavesTheBulletinsAsTheyWere) {
 }
 
 TEST_F(RunSequenceTest, AFailedAnsiCreateLeavesThePlainBulletinEmpty) {
-  fake.PutFile("Logtally.CFG", Config("NO", 1));
+  fake.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
   fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
   fake.PutFile("BULL.TXT", "old plain");
   fake.PutFile("BULL.ANS", "old ansi");
@@ -165,7 +157,7 @@ TEST_F(RunSequenceTest, AFailedAnsiCreateLeavesThePlainBulletinEmpty) {
 }
 
 TEST_F(RunSequenceTest, LogNumbersAboveNinetyNineKeepAllTheirDigits) {
-  fake.PutFile("Logtally.CFG", Config("YES", 100));
+  fake.PutFile("Logtally.CFG", BoardConfig("YES", "100"));
   for (int log = 1; log <= 100; ++log) {
     fake.PutFile("logs/CALLER" + std::to_string(log), "\r\n");
   }
@@ -176,15 +168,16 @@ TEST_F(RunSequenceTest, LogNumbersAboveNinetyNineKeepAllTheirDigits) {
 TEST_F(RunSequenceTest, ALongDirectoryKeepsTheBaseNameAndNumber) {
   std::string directory = std::string(35, 'd') + "/";
   fake.AddDirectory(std::string(35, 'd'));
-  fake.PutFile("Logtally.CFG", Lines({"YES", "2", "YES", "CALLERXX", directory,
-                                      "B.TXT", "B.ANS", "Board", "Sysop"}));
+  fake.PutFile("Logtally.CFG",
+               CrLfLines({"YES", "2", "YES", "CALLERXX", directory, "B.TXT",
+                          "B.ANS", "Board", "Sysop"}));
   fake.PutFile(directory + "CALLERXX1", "\r\n");
   fake.PutFile(directory + "CALLERXX2", "\r\n");
   ASSERT_EQ(Run(), -1);
   EXPECT_EQ(OpenedNames().back(), directory + "CALLERXX2");
 }
 
-TEST_F(RunSequenceTest, TodayStamp) {
+TEST_F(RunSequenceTest, TodayStampIsMonthDayAndTheYearsLastTwoDigits) {
   struct Case {
     platform::Date date;
     const char* stamp;

@@ -11,6 +11,7 @@
 #include "sharedfile/shared_primitives.h"
 #include "testing/fake_platform.h"
 #include "testing/fake_real_files.h"
+#include "testing/fresh_run.h"
 #include "testing/posix_test_support.h"
 #include "textio/console_file.h"
 
@@ -22,12 +23,7 @@ using platform::LockKind;
 
 class SharedFilesPosixTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::Install(&system);
-    ResetAllState();
-    ReadRetryCount();
-    OpenConsole();
-  }
+  void SetUp() override { StartFreshRun(system); }
   void TearDown() override { platform::Install(nullptr); }
 
   static double CpuSeconds() {
@@ -41,7 +37,8 @@ class SharedFilesPosixTest : public ::testing::Test {
   platform::ScopedTempDir dir;
 };
 
-TEST_F(SharedFilesPosixTest, MissingFilesAndDirectories) {
+TEST_F(SharedFilesPosixTest,
+       AMissingFileIsSilentAndAMissingDirectoryIsReported) {
   EXPECT_EQ(SharedOpen(dir.Path("nothing"), 0), kNoFile);
   EXPECT_EQ(DosResult(), 2);
   EXPECT_EQ(system.Transcript(), "");

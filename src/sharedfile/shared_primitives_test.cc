@@ -35,7 +35,7 @@ class SharedPrimitivesTest : public FakePlatformTest {
   }
 };
 
-TEST_F(SharedPrimitivesTest, RetryCountFromTheEnvironment) {
+TEST_F(SharedPrimitivesTest, RetryCountIsReadFromTheEnvironment) {
   struct Case {
     const char* value;  // nullptr: not set
     int16_t retries;

@@ -6,21 +6,14 @@
 
 #include <functional>
 
-#include "run/run_sequence.h"
-#include "sharedfile/retry_count.h"
 #include "testing/fake_platform.h"
-#include "textio/console_file.h"
+#include "testing/fresh_run.h"
 
 namespace logtally {
 
 class FakePlatformTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::Install(&fake);
-    ResetAllState();
-    ReadRetryCount();
-    OpenConsole();
-  }
+  void SetUp() override { StartFreshRun(fake); }
   void TearDown() override { platform::Install(nullptr); }
 
   // Runs `step` and returns the exit code it ended the run with, or -1 when

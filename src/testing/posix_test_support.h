@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string>
 
+#include "testing/second_process.h"
+
 namespace logtally::platform {
 
 // A fresh directory under the system's temporary directory, removed with
@@ -107,43 +109,20 @@ inline const char* LockKindName(LockKind kind) {
 class LockHolder {
  public:
   LockHolder(const std::string& path, LockKind kind, off_t start = 0,
-             off_t length = 0) {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    if (pipe(release_) != 0) {
-      close(ready[0]);
-      close(ready[1]);
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release_[1]);
-      const char taken = TakeLock(path, kind, start, length) ? 'y' : 'n';
-      char byte;
-      if (write(ready[1], &taken, 1) == 1) (void)!read(release_[0], &byte, 1);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release_[0]);
-    if (pid_ < 0) close(release_[1]);
-    char taken = 'n';
-    if (pid_ > 0 && read(ready[0], &taken, 1) == 1) holding_ = taken == 'y';
-    close(ready[0]);
-  }
-  ~LockHolder() { Release(); }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
+             off_t length = 0)
+      : process_([&](const ChildSide& child) {
+          if (child.SignalReady(TakeLock(path, kind, start, length))) {
+            child.WaitForRelease();
+          }
+          return 0;
+        }),
+        holding_(process_.WaitUntilReady()) {}
 
   bool Holding() const { return holding_; }
 
   // Lets the child drop the lock and waits until it has ended.
   void Release() {
-    if (pid_ <= 0) return;
-    (void)!write(release_[1], "x", 1);
-    close(release_[1]);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    process_.Release();
     holding_ = false;
   }
 
@@ -171,8 +150,7 @@ class LockHolder {
     return fcntl(fd, ofd ? F_OFD_SETLK : F_SETLK, &lock) == 0;
   }
 
-  pid_t pid_ = -1;
-  int release_[2] = {-1, -1};
+  SecondProcess process_;
   bool holding_ = false;
 };
 

@@ -77,7 +77,7 @@ TEST_F(TextFileTest, ByteTwentySixEndsTheInput) {
   EXPECT_EQ(PendingIoError(), 0);
 }
 
-TEST_F(TextFileTest, ReadNumberSyntax) {
+TEST_F(TextFileTest, ReadNumberTakesSignedDecimalAndHexadecimalNumbers) {
   struct Case {
     const char* input;
     int32_t value;

@@ -88,6 +88,7 @@ void TerminalConsole::PaintRow(int row) {
   while (first < end && cells[first] == shown[first]) ++first;
   if (first == end) return;
   int last = end;
+  // Needs no bound: the loop above found a differing cell at `first`.
   while (cells[last - 1] == shown[last - 1]) --last;
   int text = end;
   while (text > 0 && cells[text - 1] == kBlank) --text;

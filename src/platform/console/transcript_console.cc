@@ -67,6 +67,7 @@ void TranscriptConsole::PutText(uint8_t byte) {
   size_t offset = Offset();
   // Text already written out cannot be overwritten; it goes on a fresh row.
   if (offset < written_) EndRow();
+  // No wrap-around: EndRow has set written_ to 0 when offset lay before it.
   while (offset - written_ >= kRowCapacity) WriteOutEarly();
   size_t index = offset - written_;
   if (index >= length_) {

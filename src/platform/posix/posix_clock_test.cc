@@ -7,7 +7,7 @@
 namespace logtally::platform {
 namespace {
 
-TEST(PosixClock, TicksCountFiftyFiveMillisecondsFromMidnight) {
+TEST(PosixClockTest, TicksCountFiftyFiveMillisecondsFromMidnight) {
   struct Case {
     int hour, minute, second;
     long nanoseconds;
@@ -33,11 +33,11 @@ TEST(PosixClock, TicksCountFiftyFiveMillisecondsFromMidnight) {
   }
 }
 
-TEST(PosixClock, TickCountNowIsWithinTheDay) {
+TEST(PosixClockTest, TickCountNowIsWithinTheDay) {
   EXPECT_LT(TicksSinceLocalMidnight(), kTicksPerDay);
 }
 
-TEST(PosixClock, LocalDateIsACalendarDate) {
+TEST(PosixClockTest, LocalDateIsACalendarDate) {
   const Date date = LocalDate();
   EXPECT_GE(date.year, 2000);
   EXPECT_GE(date.month, 1);
@@ -46,7 +46,7 @@ TEST(PosixClock, LocalDateIsACalendarDate) {
   EXPECT_LE(date.day, 31);
 }
 
-TEST(PosixClock, NapSleepsAtLeastAsLongAsAsked) {
+TEST(PosixClockTest, NapSleepsAtLeastAsLongAsAsked) {
   // The console's monotonic clock is coarse; the nap is measured finely.
   const auto before = std::chrono::steady_clock::now();
   NapMillis(2);

@@ -39,7 +39,7 @@ class PseudoTerminal {
   int controller_ = -1;
 };
 
-TEST(PosixConsole, TerminalSizeComesFromTheTerminalElseIsTheDosScreen) {
+TEST(PosixConsoleTest, TerminalSizeComesFromTheTerminalElseIsTheDosScreen) {
   PseudoTerminal wide(132, 43);
   ASSERT_GE(wide.terminal, 0);
   PseudoTerminal unsized(0, 0);
@@ -65,7 +65,7 @@ TEST(PosixConsole, TerminalSizeComesFromTheTerminalElseIsTheDosScreen) {
   close(ends[1]);
 }
 
-TEST(PosixConsole, TerminalOnStandardOutputGetsTheScreenConsole) {
+TEST(PosixConsoleTest, TerminalOnStandardOutputGetsTheScreenConsole) {
   PseudoTerminal pty(100, 30);
   ASSERT_GE(pty.terminal, 0);
   const int code = RunInChild([&] {
@@ -76,7 +76,7 @@ TEST(PosixConsole, TerminalOnStandardOutputGetsTheScreenConsole) {
   EXPECT_EQ(code, 0);
 }
 
-TEST(PosixConsole, AnythingElseOnStandardOutputGetsTheTranscript) {
+TEST(PosixConsoleTest, AnythingElseOnStandardOutputGetsTheTranscript) {
   ScopedTempDir dir;
   const std::string path = dir.Path("transcript.txt");
   const int code = RunInChild([&] {

@@ -28,7 +28,7 @@ DosCall Attempt(Call call, const std::string& name) {
   return {};
 }
 
-class PosixErrorCodes : public testing::Test {
+class PosixErrorCodesTest : public testing::Test {
  protected:
   void SetUp() override {
     WriteWholeFile(dir_.Path("file.txt"), "text");
@@ -37,7 +37,7 @@ class PosixErrorCodes : public testing::Test {
   ScopedTempDir dir_;
 };
 
-TEST_F(PosixErrorCodes, FailedOpensAndCreatesGiveTheDosCode) {
+TEST_F(PosixErrorCodesTest, FailedOpensAndCreatesGiveTheDosCode) {
   struct Case {
     const char* what;
     Call call;
@@ -74,7 +74,7 @@ TEST_F(PosixErrorCodes, FailedOpensAndCreatesGiveTheDosCode) {
 
 // Reading anything but a regular file could wait for a writer forever or
 // never reach an end; it is refused at once.
-TEST_F(PosixErrorCodes, NonRegularFilesAreRefusedForReading) {
+TEST_F(PosixErrorCodesTest, NonRegularFilesAreRefusedForReading) {
   ASSERT_EQ(mkfifo(dir_.Path("fifo").c_str(), 0644), 0);
   const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
@@ -97,8 +97,10 @@ TEST_F(PosixErrorCodes, NonRegularFilesAreRefusedForReading) {
   close(listener);
 }
 
-TEST_F(PosixErrorCodes, ReadOnlyFileRefusesWritingButNotReading) {
-  if (geteuid() == 0) GTEST_SKIP() << "root bypasses file permissions";
+TEST_F(PosixErrorCodesTest, ReadOnlyFileRefusesWritingButNotReading) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "run as root, who may write a read-only file: the refusal "
+                    "cannot be seen";
   const std::string path = dir_.Path("file.txt");
   chmod(path.c_str(), 0444);
   for (Call call : {Call::kOpenReadWrite, Call::kCreate}) {
@@ -111,7 +113,7 @@ TEST_F(PosixErrorCodes, ReadOnlyFileRefusesWritingButNotReading) {
   PosixPlatform().Close(reading.value);
 }
 
-TEST_F(PosixErrorCodes, HandleNeverOpenedIsInvalid) {
+TEST_F(PosixErrorCodesTest, HandleNeverOpenedIsInvalid) {
   Platform& platform = PosixPlatform();
   const uint16_t handle = 0xFFFF;
   uint8_t byte = 0;
@@ -129,7 +131,7 @@ TEST_F(PosixErrorCodes, HandleNeverOpenedIsInvalid) {
   }
 }
 
-TEST_F(PosixErrorCodes, ClosedHandleIsInvalid) {
+TEST_F(PosixErrorCodesTest, ClosedHandleIsInvalid) {
   Platform& platform = PosixPlatform();
   const DosCall opened = Attempt(Call::kOpenRead, dir_.Path("file.txt"));
   ASSERT_TRUE(opened.ok);
@@ -139,7 +141,7 @@ TEST_F(PosixErrorCodes, ClosedHandleIsInvalid) {
   EXPECT_EQ(again.value, kDosInvalidHandle);
 }
 
-TEST_F(PosixErrorCodes, WriteToFullDiskFails) {
+TEST_F(PosixErrorCodesTest, WriteToFullDiskFails) {
   Platform& platform = PosixPlatform();
   const DosCall opened = platform.Open("/dev/full", 0x41);
   ASSERT_TRUE(opened.ok);

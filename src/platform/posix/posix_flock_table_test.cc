@@ -19,9 +19,9 @@ struct LineCase {
   FlockEntry entry;
 };
 
-class PosixFlockTableLine : public testing::TestWithParam<LineCase> {};
+class PosixFlockTableLineTest : public testing::TestWithParam<LineCase> {};
 
-TEST_P(PosixFlockTableLine, ReadsHeldFlockLocksOnly) {
+TEST_P(PosixFlockTableLineTest, ReadsHeldFlockLocksOnly) {
   const LineCase& c = GetParam();
   FlockEntry entry{};
   ASSERT_EQ(ParseFlockEntry(c.line, std::strlen(c.line), &entry), c.held);
@@ -33,7 +33,7 @@ TEST_P(PosixFlockTableLine, ReadsHeldFlockLocksOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, PosixFlockTableLine,
+    Lines, PosixFlockTableLineTest,
     testing::Values(
         LineCase{"Exclusive",
                  "1: FLOCK  ADVISORY  WRITE 812 08:01:1234 0 EOF",
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The flock that a second process holds is found in the table, by kind.
-TEST(PosixFlockTable, FindsTheFlockOfAnotherProcess) {
+TEST(PosixFlockTableTest, FindsTheFlockOfAnotherProcess) {
   ScopedTempDir dir;
   const std::string path = dir.Path("file.txt");
   WriteWholeFile(path, "text");

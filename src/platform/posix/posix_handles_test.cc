@@ -10,7 +10,7 @@ namespace {
 constexpr uint16_t kRecord = 128;
 
 // A file of `content` opened through the POSIX platform, closed at the end.
-class PosixReadAhead : public testing::Test {
+class PosixReadAheadTest : public testing::Test {
  protected:
   void OpenWith(const std::string& content, uint8_t mode = 0x40) {
     WriteWholeFile(path_, content);
@@ -46,7 +46,7 @@ class PosixReadAhead : public testing::Test {
   uint16_t handle_ = 0xFFFF;
 };
 
-TEST_F(PosixReadAhead, RecordReadsReturnTheFileExactly) {
+TEST_F(PosixReadAheadTest, RecordReadsReturnTheFileExactly) {
   // Larger than the read-ahead buffer, and not a whole number of records.
   for (size_t size : {size_t(0), size_t(1), size_t(200 * 1024 + 77)}) {
     const std::string content = PatternBytes(size);
@@ -58,7 +58,7 @@ TEST_F(PosixReadAhead, RecordReadsReturnTheFileExactly) {
   }
 }
 
-TEST_F(PosixReadAhead, DataAppendedByAnotherWriterIsSeen) {
+TEST_F(PosixReadAheadTest, DataAppendedByAnotherWriterIsSeen) {
   const std::string first = PatternBytes(1000);
   OpenWith(first);
   EXPECT_EQ(Read(), first.substr(0, kRecord));
@@ -68,7 +68,7 @@ TEST_F(PosixReadAhead, DataAppendedByAnotherWriterIsSeen) {
   EXPECT_EQ(ReadToEnd(), "and more");
 }
 
-TEST_F(PosixReadAhead, SeekMovesTheReadPosition) {
+TEST_F(PosixReadAheadTest, SeekMovesTheReadPosition) {
   const std::string content = PatternBytes(100000);
   OpenWith(content);
   ASSERT_EQ(Read(), content.substr(0, kRecord));
@@ -96,7 +96,7 @@ TEST_F(PosixReadAhead, SeekMovesTheReadPosition) {
   }
 }
 
-TEST_F(PosixReadAhead, SeekBeforeTheStartFails) {
+TEST_F(PosixReadAheadTest, SeekBeforeTheStartFails) {
   OpenWith("short");
   int32_t position = 0;
   EXPECT_FALSE(platform_.Seek(handle_, -1, kSeekFromStart, &position).ok);
@@ -104,7 +104,7 @@ TEST_F(PosixReadAhead, SeekBeforeTheStartFails) {
   EXPECT_EQ(Read(), "short");  // the position stayed
 }
 
-TEST_F(PosixReadAhead, WriteAfterReadsLandsAtTheLogicalPosition) {
+TEST_F(PosixReadAheadTest, WriteAfterReadsLandsAtTheLogicalPosition) {
   const std::string content = PatternBytes(1000);
   OpenWith(content, 0x42);
   ASSERT_EQ(Read(), content.substr(0, kRecord));
@@ -119,7 +119,7 @@ TEST_F(PosixReadAhead, WriteAfterReadsLandsAtTheLogicalPosition) {
   EXPECT_EQ(ReadWholeFile(path_), expected);
 }
 
-TEST_F(PosixReadAhead, WritesExtendTheFileAndReadBack) {
+TEST_F(PosixReadAheadTest, WritesExtendTheFileAndReadBack) {
   OpenWith("", 0x42);
   const std::string content = PatternBytes(3 * kRecord + 44);
   for (size_t at = 0; at < content.size(); at += kRecord) {

@@ -9,7 +9,7 @@
 namespace logtally::platform {
 namespace {
 
-class PosixCaseBlindNames : public testing::Test {
+class PosixCaseBlindNamesTest : public testing::Test {
  protected:
   void SetUp() override {
     mkdir(dir_.Path("Logs").c_str(), 0755);
@@ -33,7 +33,7 @@ class PosixCaseBlindNames : public testing::Test {
   ScopedTempDir dir_;
 };
 
-TEST_F(PosixCaseBlindNames, OpenFindsTheEntrySpelledOtherwise) {
+TEST_F(PosixCaseBlindNamesTest, OpenFindsTheEntrySpelledOtherwise) {
   struct Case {
     const char* name;
     const char* text;
@@ -58,7 +58,7 @@ TEST_F(PosixCaseBlindNames, OpenFindsTheEntrySpelledOtherwise) {
   }
 }
 
-TEST_F(PosixCaseBlindNames, FindFirstFindsTheEntrySpelledOtherwise) {
+TEST_F(PosixCaseBlindNamesTest, FindFirstFindsTheEntrySpelledOtherwise) {
   Platform& platform = PosixPlatform();
   for (const char* name : {"logs/caller.txt", "LOGS", "both"}) {
     EXPECT_TRUE(platform.FindFirst(dir_.Path(name).c_str(), 0x3F)) << name;
@@ -68,14 +68,14 @@ TEST_F(PosixCaseBlindNames, FindFirstFindsTheEntrySpelledOtherwise) {
   }
 }
 
-TEST_F(PosixCaseBlindNames, FindFirstMatchesDirectoriesOnlyWithTheirBit) {
+TEST_F(PosixCaseBlindNamesTest, FindFirstMatchesDirectoriesOnlyWithTheirBit) {
   Platform& platform = PosixPlatform();
   EXPECT_TRUE(platform.FindFirst(dir_.Path("Logs").c_str(), 0x10));
   EXPECT_FALSE(platform.FindFirst(dir_.Path("Logs").c_str(), 0x00));
   EXPECT_TRUE(platform.FindFirst(dir_.Path("Both").c_str(), 0x00));
 }
 
-TEST_F(PosixCaseBlindNames, CreateUsesAnExistingFileSpelledOtherwise) {
+TEST_F(PosixCaseBlindNamesTest, CreateUsesAnExistingFileSpelledOtherwise) {
   struct Case {
     const char* name;     // created and written "new"
     const char* written;  // the entry that then holds "new"

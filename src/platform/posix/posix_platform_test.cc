@@ -14,7 +14,7 @@
 namespace logtally::platform {
 namespace {
 
-TEST(PosixEnvironment, ValueIsCopiedAndCutToTheCapacity) {
+TEST(PosixEnvironmentTest, ValueIsCopiedAndCutToTheCapacity) {
   constexpr const char* kName = "LOGTALLY_POSIX_TEST_VALUE";
   struct Case {
     const char* value;  // nullptr: unset
@@ -78,7 +78,7 @@ void WriteToConsole(const char* text) {
                                      std::strlen(text));
 }
 
-TEST(PosixStandardStreams, ClosedStandardOutputIsHeldAndFailsToWrite) {
+TEST(PosixStandardStreamsTest, ClosedStandardOutputIsHeldAndFailsToWrite) {
   ScopedTempDir dir;
   const std::string path = dir.Path("file.txt");
   WriteWholeFile(path, "x");
@@ -96,7 +96,7 @@ TEST(PosixStandardStreams, ClosedStandardOutputIsHeldAndFailsToWrite) {
   EXPECT_EQ(code, 0);
 }
 
-TEST(PosixStandardStreams, ClosedPipeIsABrokenPipeError) {
+TEST(PosixStandardStreamsTest, ClosedPipeIsABrokenPipeError) {
   const int code = RunInChild([] {
     PrepareStandardStreams();
     int ends[2];
@@ -108,7 +108,7 @@ TEST(PosixStandardStreams, ClosedPipeIsABrokenPipeError) {
   EXPECT_EQ(code, 0);  // -1 when SIGPIPE ended the child
 }
 
-TEST(PosixExit, UnfinishedConsoleRowIsWrittenBeforeExit) {
+TEST(PosixExitTest, UnfinishedConsoleRowIsWrittenBeforeExit) {
   const ChildRun run = RunCapturing(STDOUT_FILENO, [] {
     WriteToConsole("first\r\nlast row");
     PosixPlatform().Exit(3);
@@ -117,7 +117,7 @@ TEST(PosixExit, UnfinishedConsoleRowIsWrittenBeforeExit) {
   EXPECT_EQ(run.output, "first\nlast row\n");
 }
 
-TEST(PosixExit, FailedConsoleTurnsSuccessIntoTheErrorCode) {
+TEST(PosixExitTest, FailedConsoleTurnsSuccessIntoTheErrorCode) {
   const ChildRun run = RunCapturing(STDERR_FILENO, [] {
     close(STDOUT_FILENO);
     WriteToConsole("lost");
@@ -127,7 +127,7 @@ TEST(PosixExit, FailedConsoleTurnsSuccessIntoTheErrorCode) {
   EXPECT_NE(run.output.find("DOS error 6"), std::string::npos) << run.output;
 }
 
-TEST(PosixExit, FailedConsoleKeepsAFailureCode) {
+TEST(PosixExitTest, FailedConsoleKeepsAFailureCode) {
   const ChildRun run = RunCapturing(STDERR_FILENO, [] {
     close(STDOUT_FILENO);
     WriteToConsole("lost");

@@ -36,7 +36,7 @@ mode_t ModeOf(const std::string& path) {
   return info.st_mode & 07777;
 }
 
-class PosixReplacement : public testing::Test {
+class PosixReplacementTest : public testing::Test {
  protected:
   void SetUp() override {
     WriteWholeFile(dir_.Path("BULLETIN.TXT"), "earlier plain");
@@ -73,7 +73,7 @@ class PosixReplacement : public testing::Test {
   const std::set<std::string> earlierEntries_ = {"BULLETIN.TXT", "ansi.ans"};
 };
 
-TEST_F(PosixReplacement, NameKeepsTheEarlierBytesUntilCommitted) {
+TEST_F(PosixReplacementTest, NameKeepsTheEarlierBytesUntilCommitted) {
   ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
   ASSERT_EQ(Prepare(dir_.Path("ansi.ans"), "new ansi"), 0);
   EXPECT_EQ(ReadThroughPlatform(dir_.Path("BULLETIN.TXT")), "earlier plain");
@@ -85,7 +85,7 @@ TEST_F(PosixReplacement, NameKeepsTheEarlierBytesUntilCommitted) {
   EXPECT_EQ(Entries(root_), earlierEntries_);
 }
 
-TEST_F(PosixReplacement, DiscardLeavesTheEarlierFilesAndNoNewOne) {
+TEST_F(PosixReplacementTest, DiscardLeavesTheEarlierFilesAndNoNewOne) {
   ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
   ASSERT_EQ(Prepare(dir_.Path("fresh.txt"), "new file"), 0);
   EXPECT_EQ(Entries(root_).size(), 4u);  // two new files beside
@@ -96,7 +96,7 @@ TEST_F(PosixReplacement, DiscardLeavesTheEarlierFilesAndNoNewOne) {
   EXPECT_EQ(Entries(root_), earlierEntries_);
 }
 
-TEST_F(PosixReplacement, NameSpelledOtherwiseReplacesTheExistingFile) {
+TEST_F(PosixReplacementTest, NameSpelledOtherwiseReplacesTheExistingFile) {
   ASSERT_EQ(Prepare(dir_.Path("bulletin.txt"), "new plain"), 0);
   ASSERT_EQ(Prepare(dir_.Path("ANSI.ANS"), "new ansi"), 0);
   ASSERT_TRUE(platform_.CommitReplacements().ok);
@@ -105,7 +105,7 @@ TEST_F(PosixReplacement, NameSpelledOtherwiseReplacesTheExistingFile) {
   EXPECT_EQ(Entries(root_), earlierEntries_);
 }
 
-TEST_F(PosixReplacement, BackslashSeparatesTheDirectory) {
+TEST_F(PosixReplacementTest, BackslashSeparatesTheDirectory) {
   ASSERT_EQ(mkdir(dir_.Path("Bulletins").c_str(), 0755), 0);
   WriteWholeFile(dir_.Path("Bulletins/Today.txt"), "earlier");
   ASSERT_EQ(Prepare(dir_.Path("BULLETINS\\TODAY.TXT"), "new"), 0);
@@ -116,7 +116,7 @@ TEST_F(PosixReplacement, BackslashSeparatesTheDirectory) {
             (std::set<std::string>{"Today.txt", "made.txt"}));
 }
 
-TEST_F(PosixReplacement, LinkStaysALinkAndItsTargetIsReplaced) {
+TEST_F(PosixReplacementTest, LinkStaysALinkAndItsTargetIsReplaced) {
   ASSERT_EQ(mkdir(dir_.Path("real").c_str(), 0755), 0);
   WriteWholeFile(dir_.Path("real/plain.txt"), "earlier");
   ASSERT_EQ(symlink("real/plain.txt", dir_.Path("link.txt").c_str()), 0);
@@ -134,7 +134,7 @@ TEST_F(PosixReplacement, LinkStaysALinkAndItsTargetIsReplaced) {
   EXPECT_EQ(Entries(dir_.Path("real")), std::set<std::string>{"plain.txt"});
 }
 
-TEST_F(PosixReplacement, EarlierModeIsKeptAndANewFileGetsTheUsualMode) {
+TEST_F(PosixReplacementTest, EarlierModeIsKeptAndANewFileGetsTheUsualMode) {
   chmod(dir_.Path("BULLETIN.TXT").c_str(), 0640);
   chmod(dir_.Path("ansi.ans").c_str(), 0604);
   const mode_t earlierMask = umask(027);
@@ -148,7 +148,7 @@ TEST_F(PosixReplacement, EarlierModeIsKeptAndANewFileGetsTheUsualMode) {
   EXPECT_EQ(ModeOf(dir_.Path("fresh.txt")), 0640u);  // 0666 less the umask
 }
 
-TEST_F(PosixReplacement, NoRegularFileIsWrittenInPlace) {
+TEST_F(PosixReplacementTest, NoRegularFileIsWrittenInPlace) {
   ASSERT_EQ(mkfifo(dir_.Path("fifo").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/dev/null", dir_.Path("off.txt").c_str()), 0);
   for (const std::string& name :
@@ -170,7 +170,7 @@ TEST_F(PosixReplacement, NoRegularFileIsWrittenInPlace) {
 
 // Run by root, the child takes on the user "nobody", whom the permission
 // bits bind.
-TEST_F(PosixReplacement, UnwritableDirectoryRewritesTheFileInPlace) {
+TEST_F(PosixReplacementTest, UnwritableDirectoryRewritesTheFileInPlace) {
   constexpr uid_t kNobody = 65534;
   ASSERT_EQ(mkdir(dir_.Path("locked").c_str(), 0755), 0);
   WriteWholeFile(dir_.Path("locked/plain.txt"), "earlier");
@@ -191,7 +191,7 @@ TEST_F(PosixReplacement, UnwritableDirectoryRewritesTheFileInPlace) {
   EXPECT_EQ(Entries(dir_.Path("locked")), std::set<std::string>{"plain.txt"});
 }
 
-TEST_F(PosixReplacement, AnyLockOfAnotherRefusesItAndMakesNothing) {
+TEST_F(PosixReplacementTest, AnyLockOfAnotherRefusesItAndMakesNothing) {
   for (LockKind kind : {LockKind::kRecordRead, LockKind::kRecordWrite,
                         LockKind::kOfdRead, LockKind::kOfdWrite,
                         LockKind::kFlockShared, LockKind::kFlockExclusive}) {
@@ -207,7 +207,7 @@ TEST_F(PosixReplacement, AnyLockOfAnotherRefusesItAndMakesNothing) {
   }
 }
 
-TEST_F(PosixReplacement, FailedCommitReturnsItsCodeAndDiscardCleansUp) {
+TEST_F(PosixReplacementTest, FailedCommitReturnsItsCodeAndDiscardCleansUp) {
   ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
   ASSERT_EQ(Prepare(dir_.Path("ansi.ans"), "new ansi"), 0);
   // The first target turns into a directory that no file may be renamed
@@ -222,7 +222,7 @@ TEST_F(PosixReplacement, FailedCommitReturnsItsCodeAndDiscardCleansUp) {
   EXPECT_EQ(Entries(root_), earlierEntries_);
 }
 
-TEST_F(PosixReplacement, MissingDirectoryIsPathNotFound) {
+TEST_F(PosixReplacementTest, MissingDirectoryIsPathNotFound) {
   const DosCall created =
       platform_.CreateReplacement(dir_.Path("nowhere/plain.txt").c_str());
   EXPECT_FALSE(created.ok);
@@ -230,7 +230,7 @@ TEST_F(PosixReplacement, MissingDirectoryIsPathNotFound) {
   EXPECT_EQ(Entries(root_), earlierEntries_);
 }
 
-TEST_F(PosixReplacement, ExitWithAFailureDiscards) {
+TEST_F(PosixReplacementTest, ExitWithAFailureDiscards) {
   const int code = RunInChild([&] {
     if (Prepare(dir_.Path("BULLETIN.TXT"), "new plain") != 0) return 10;
     if (Prepare(dir_.Path("fresh.txt"), "new file") != 0) return 11;
@@ -242,7 +242,7 @@ TEST_F(PosixReplacement, ExitWithAFailureDiscards) {
   EXPECT_EQ(Entries(root_), earlierEntries_);
 }
 
-TEST_F(PosixReplacement, FileSizeLimitFailsTheWriteAsDiskFull) {
+TEST_F(PosixReplacementTest, FileSizeLimitFailsTheWriteAsDiskFull) {
   const int code = RunInChild([&] {
     const rlimit limit{1000, 1000};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
@@ -271,7 +271,7 @@ std::string ReadAsAnotherNode(const std::string& path) {
 
 // A reader in a loop, while the file is replaced over and over, only ever
 // reads one of the versions whole.
-TEST_F(PosixReplacement, ReaderSeesTheWholeEarlierOrTheWholeNewFile) {
+TEST_F(PosixReplacementTest, ReaderSeesTheWholeEarlierOrTheWholeNewFile) {
   constexpr int kRounds = 100;
   const std::string path = dir_.Path("BULLETIN.TXT");
   const std::string versions[] = {std::string(100000, 'a'),
@@ -317,7 +317,7 @@ TEST_F(PosixReplacement, ReaderSeesTheWholeEarlierOrTheWholeNewFile) {
 
 // Two runs replacing the same files at once never take each other's new
 // file, and each of their replacements is whole.
-TEST_F(PosixReplacement, TwoProcessesReplacingAtOnceEachSucceed) {
+TEST_F(PosixReplacementTest, TwoProcessesReplacingAtOnceEachSucceed) {
   constexpr int kRounds = 200;
   int go[2];
   ASSERT_EQ(pipe(go), 0);
@@ -349,12 +349,12 @@ TEST_F(PosixReplacement, TwoProcessesReplacingAtOnceEachSucceed) {
   EXPECT_EQ(Entries(root_), earlierEntries_);
 }
 
-class PosixReplacementStop : public PosixReplacement,
-                             public testing::WithParamInterface<int> {};
+class PosixReplacementStopTest : public PosixReplacementTest,
+                                 public testing::WithParamInterface<int> {};
 
 // A run stopped while its new files are written removes them and ends
 // with 128 + the signal number.
-TEST_P(PosixReplacementStop, SignalRemovesTheNewFiles) {
+TEST_P(PosixReplacementStopTest, SignalRemovesTheNewFiles) {
   const int signalNumber = GetParam();
   struct sigaction current {};
   sigaction(signalNumber, nullptr, &current);
@@ -388,7 +388,7 @@ TEST_P(PosixReplacementStop, SignalRemovesTheNewFiles) {
   EXPECT_EQ(Entries(root_), earlierEntries_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, PosixReplacementStop,
+INSTANTIATE_TEST_SUITE_P(Signals, PosixReplacementStopTest,
                          testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& testCase) {
                            return std::string(sigabbrev_np(testCase.param));

@@ -17,7 +17,7 @@ struct PairCase {
   bool same;
 };
 
-class PosixSameFile : public testing::TestWithParam<PairCase> {
+class PosixSameFileTest : public testing::TestWithParam<PairCase> {
  protected:
   static void SetUpTestSuite() {
     dir_ = new ScopedTempDir;
@@ -37,9 +37,9 @@ class PosixSameFile : public testing::TestWithParam<PairCase> {
   static ScopedTempDir* dir_;
 };
 
-ScopedTempDir* PosixSameFile::dir_ = nullptr;
+ScopedTempDir* PosixSameFileTest::dir_ = nullptr;
 
-TEST_P(PosixSameFile, ComparesTheFilesTheNamesLeadTo) {
+TEST_P(PosixSameFileTest, ComparesTheFilesTheNamesLeadTo) {
   const PairCase& c = GetParam();
   EXPECT_EQ(PosixPlatform().SameFile(dir_->Path(c.a).c_str(),
                                      dir_->Path(c.b).c_str()),
@@ -50,7 +50,7 @@ TEST_P(PosixSameFile, ComparesTheFilesTheNamesLeadTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pairs, PosixSameFile,
+    Pairs, PosixSameFileTest,
     testing::Values(
         PairCase{"OneName", "Logs/Plain.txt", "Logs/Plain.txt", true},
         PairCase{"LetterCase", "logs/plain.TXT", "LOGS/Plain.txt", true},
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(testCase.param.what);
     });
 
-TEST(PosixDriveLetters, NameNoPlaceOnPosix) {
+TEST(PosixDriveLettersTest, NameNoPlaceOnPosix) {
   EXPECT_FALSE(PosixPlatform().DriveLettersNamePlaces());
 }
 

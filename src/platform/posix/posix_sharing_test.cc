@@ -10,7 +10,7 @@ namespace {
 constexpr uint8_t kOpenRead = 0x40;
 constexpr uint8_t kOpenReadWrite = 0x42;
 
-class PosixSharing : public testing::Test {
+class PosixSharingTest : public testing::Test {
  protected:
   void SetUp() override { WriteWholeFile(path_, content_); }
 
@@ -31,7 +31,7 @@ class PosixSharing : public testing::Test {
   Platform& platform_ = PosixPlatform();
 };
 
-TEST_F(PosixSharing, LockAgainstReadingRefusesEveryOpenUntilReleased) {
+TEST_F(PosixSharingTest, LockAgainstReadingRefusesEveryOpenUntilReleased) {
   for (LockKind kind : {LockKind::kRecordWrite, LockKind::kOfdWrite,
                         LockKind::kFlockExclusive}) {
     SCOPED_TRACE(LockKindName(kind));
@@ -46,7 +46,7 @@ TEST_F(PosixSharing, LockAgainstReadingRefusesEveryOpenUntilReleased) {
   }
 }
 
-TEST_F(PosixSharing, LockAgainstWritingAllowsOnlyReading) {
+TEST_F(PosixSharingTest, LockAgainstWritingAllowsOnlyReading) {
   for (LockKind kind :
        {LockKind::kRecordRead, LockKind::kOfdRead, LockKind::kFlockShared}) {
     SCOPED_TRACE(LockKindName(kind));
@@ -61,7 +61,7 @@ TEST_F(PosixSharing, LockAgainstWritingAllowsOnlyReading) {
   }
 }
 
-TEST_F(PosixSharing, OpenFileIsReadableWhileReadLocked) {
+TEST_F(PosixSharingTest, OpenFileIsReadableWhileReadLocked) {
   const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
   ASSERT_TRUE(opened.ok);
   LockHolder holder(path_, LockKind::kRecordRead);
@@ -73,7 +73,7 @@ TEST_F(PosixSharing, OpenFileIsReadableWhileReadLocked) {
   platform_.Close(opened.value);
 }
 
-TEST_F(PosixSharing, ReadOverWriteLockedBytesIsDeniedUntilReleased) {
+TEST_F(PosixSharingTest, ReadOverWriteLockedBytesIsDeniedUntilReleased) {
   const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
   ASSERT_TRUE(opened.ok);
   const uint16_t handle = opened.value;
@@ -104,14 +104,14 @@ TEST_F(PosixSharing, ReadOverWriteLockedBytesIsDeniedUntilReleased) {
   platform_.Close(handle);
 }
 
-TEST_F(PosixSharing, OpenForReadingIgnoresALockOnSomeBytes) {
+TEST_F(PosixSharingTest, OpenForReadingIgnoresALockOnSomeBytes) {
   LockHolder holder(path_, LockKind::kRecordWrite, 300, 100);
   ASSERT_TRUE(holder.Holding());
   EXPECT_EQ(OpenCode(kOpenRead), 0);
   EXPECT_EQ(OpenCode(kOpenReadWrite), kDosAccessDenied);
 }
 
-TEST_F(PosixSharing, ReadUnderAnyWriteLockIsDenied) {
+TEST_F(PosixSharingTest, ReadUnderAnyWriteLockIsDenied) {
   for (LockKind kind : {LockKind::kRecordWrite, LockKind::kOfdWrite,
                         LockKind::kFlockExclusive}) {
     SCOPED_TRACE(LockKindName(kind));
@@ -129,7 +129,7 @@ TEST_F(PosixSharing, ReadUnderAnyWriteLockIsDenied) {
 
 // Two runs at once each check the file for the locks of others, over and
 // over; neither may ever take the other's check for a lock.
-TEST_F(PosixSharing, TwoProcessesCheckingAtOnceNeverSeeAConflict) {
+TEST_F(PosixSharingTest, TwoProcessesCheckingAtOnceNeverSeeAConflict) {
   constexpr int kRounds = 400;
   int go[2];
   ASSERT_EQ(pipe(go), 0);
@@ -157,7 +157,7 @@ TEST_F(PosixSharing, TwoProcessesCheckingAtOnceNeverSeeAConflict) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(PosixSharing, OthersMayWriteWhileTheFileIsOpenHere) {
+TEST_F(PosixSharingTest, OthersMayWriteWhileTheFileIsOpenHere) {
   const DosCall opened = platform_.Open(path_.c_str(), kOpenReadWrite);
   ASSERT_TRUE(opened.ok);
   for (LockKind kind : {LockKind::kRecordWrite, LockKind::kFlockExclusive}) {
