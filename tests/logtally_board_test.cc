@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "board_layout.h"
 #include "program_test_support.h"
+#include "testing/test_config.h"
 
 namespace logtally {
 namespace {
@@ -25,22 +27,29 @@ namespace fs = std::filesystem;
 using platform::LockHolder;
 using platform::LockKind;
 
-const std::string kEarlierPlain = "earlier plain bulletin\r\n";
-const std::string kEarlierAnsi = "earlier ansi bulletin\r\n";
+// The configuration of a board with the one log logs/CALLER.
+TestConfig OneLogConfig(const std::string& logDirectory = "logs/",
+                        const std::string& plain = "BULL.TXT",
+                        const std::string& ansi = "BULL.ANS") {
+  TestConfig config;
+  config.multiLog = "NO";
+  config.logCount = "1";
+  config.logDirectory = logDirectory;
+  config.plainBulletinFile = plain;
+  config.ansiBulletinFile = ansi;
+  return config;
+}
 
-// The nine header lines and the one skip name of a one-log board.
+// Its lines, for tests that change one of them or end them otherwise.
 std::vector<std::string> ConfigFields(const std::string& logDirectory = "logs/",
                                       const std::string& plain = "BULL.TXT",
                                       const std::string& ansi = "BULL.ANS") {
-  return {"NO",  "1",  "YES",       "CALLER",    logDirectory,
-          plain, ansi, "The Board", "Sam Sysop", "Sam Sysop"};
+  return ConfigLines(OneLogConfig(logDirectory, plain, ansi));
 }
 
 std::string Joined(const std::vector<std::string>& lines,
                    const std::string& lineEnd) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + lineEnd;
-  return bytes;
+  return JoinedLines(lines, lineEnd);
 }
 
 // Pat Sample and Lee Other call once each; every line ends with `lineEnd`.
@@ -57,16 +66,10 @@ const std::string kTwoVisitTotals =
     "There has been a total of 2 calls using 37 minutes!";
 
 // A one-log board with the two visits and the earlier bulletins.
-void LayOutBoard(const ScratchBoard& board) {
-  board.Write("Logtally.CFG", Joined(ConfigFields(), "\r\n"));
-  board.Write("logs/CALLER", TwoVisitLog());
-  board.Write("BULL.TXT", kEarlierPlain);
-  board.Write("BULL.ANS", kEarlierAnsi);
-}
-
-void ExpectEarlierBulletins(const ScratchBoard& board) {
-  EXPECT_EQ(board.Read("BULL.TXT"), kEarlierPlain);
-  EXPECT_EQ(board.Read("BULL.ANS"), kEarlierAnsi);
+void LayOutTwoVisitBoard(const ScratchBoard& board) {
+  LayOutBoard(board, ConfigText(OneLogConfig()),
+              {{"logs/CALLER", TwoVisitLog()}});
+  WriteEarlierBulletins(board);
 }
 
 void ExpectTwoVisitBulletin(const std::string& plain) {
@@ -114,7 +117,7 @@ class LineEnds : public testing::TestWithParam<LineEndCase> {};
 TEST_P(LineEnds, GiveTheSameCallsAsCrLf) {
   const LineEndCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   board.Write("Logtally.CFG", c.config);
   board.Write("logs/CALLER", c.log);
   ProgramRun run = RunProgram(board);
@@ -128,7 +131,7 @@ TEST_P(LineEnds, GiveTheSameCallsAsCrLf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Board, LineEnds,
+    BoardTest, LineEnds,
     testing::Values(
         LineEndCase{"LfOnly", Joined(ConfigFields(), "\n"), TwoVisitLog("\n")},
         LineEndCase{"CrOnly", Joined(ConfigFields(), "\r"), TwoVisitLog("\r")},
@@ -151,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- DOS-style names -----------------------------------------------------
 
-TEST(Board, BackslashesInNamesAreDirectorySeparators) {
+TEST(BoardTest, BackslashesInNamesAreDirectorySeparators) {
   ScratchBoard board;
   board.Write("Logtally.CFG",
               Joined(ConfigFields("logs\\", "bulletins\\TODAY.TXT",
@@ -182,7 +185,7 @@ class DriveLetterName : public testing::TestWithParam<DriveLetterCase> {};
 TEST_P(DriveLetterName, IsRefusedBeforeAnyLogIsOpened) {
   const DriveLetterCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   std::vector<std::string> fields = ConfigFields();
   fields[static_cast<size_t>(c.line - 1)] = c.value;
   board.Write("Logtally.CFG", Joined(fields, "\r\n"));
@@ -198,7 +201,7 @@ TEST_P(DriveLetterName, IsRefusedBeforeAnyLogIsOpened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Board, DriveLetterName,
+    BoardTest, DriveLetterName,
     testing::Values(DriveLetterCase{"LogBaseName", 4, "C:CALLER"},
                     DriveLetterCase{"LogDirectory", 5, "C:\\BBS\\LOGS\\"},
                     DriveLetterCase{"PlainBulletin", 6, "d:\\BULL.TXT"},
@@ -220,7 +223,7 @@ class RetryCountValue : public testing::TestWithParam<RetryCountCase> {};
 TEST_P(RetryCountValue, AllowsAttemptsUpToItsLimits) {
   const RetryCountCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   ProgramRun run = RunProgram(board, "", "RETRY_COUNT=" + c.value);
 
   EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
@@ -239,7 +242,7 @@ TEST_P(RetryCountValue, AllowsAttemptsUpToItsLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Board, RetryCountValue,
+    BoardTest, RetryCountValue,
     testing::Values(RetryCountCase{"AHundredThousand", "100000", 0},
                     RetryCountCase{"BeyondThirtyTwoBits", "4294967297", 0},
                     RetryCountCase{"JustAboveSixteenBits", "32768", 0},
@@ -247,9 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RetryCountCase{"FarBelowSixteenBits", "-99999", 5}),
     CaseName<RetryCountCase>);
 
-TEST(Board, AnUnknownArgumentIsNamedBeforeTheUsage) {
+TEST(BoardTest, AnUnknownArgumentIsNamedBeforeTheUsage) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   ProgramRun run = RunProgram(board, "--frobnicate");
 
   EXPECT_EQ(run.exitCode, 64);
@@ -262,9 +265,9 @@ TEST(Board, AnUnknownArgumentIsNamedBeforeTheUsage) {
 
 // --- Call minutes ----------------------------------------------------------
 
-TEST(Board, MinutesComeFromWholeTimesAndOutOfRangeFieldsCountAsZero) {
+TEST(BoardTest, MinutesComeFromWholeTimesAndOutOfRangeFieldsCountAsZero) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   board.Write("logs/CALLER",
               LoggedVisit("Pat Sample", "Anytown", "14:31", "14:05") +
                   LoggedVisit("Lee Other", "Elsewhere", "99:99", "10:00") +
@@ -302,7 +305,7 @@ class NoRegularFile : public testing::TestWithParam<UnreadableNameCase> {};
 TEST_P(NoRegularFile, IsRefusedAsAccessDeniedWithoutBlocking) {
   const UnreadableNameCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   std::vector<std::string> fields = ConfigFields(c.logDirectory);
   fields[3] = c.logBaseName;
   board.Write("Logtally.CFG", Joined(fields, "\r\n"));
@@ -327,7 +330,7 @@ TEST_P(NoRegularFile, IsRefusedAsAccessDeniedWithoutBlocking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Board, NoRegularFile,
+    BoardTest, NoRegularFile,
     testing::Values(UnreadableNameCase{"FifoAsLog", "logs/CALLER", "logs/",
                                        "CALLER", false},
                     UnreadableNameCase{"DevZeroAsLog", "/dev/zero", "/dev/",
@@ -351,7 +354,7 @@ class BulletinOnAnotherFile : public testing::TestWithParam<OneFileCase> {};
 TEST_P(BulletinOnAnotherFile, IsRefusedBeforeAnythingIsTouched) {
   const OneFileCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   const std::string config =
       Joined(ConfigFields("logs/", c.plain, c.ansi), "\r\n");
   board.Write("Logtally.CFG", config);
@@ -371,7 +374,7 @@ TEST_P(BulletinOnAnotherFile, IsRefusedBeforeAnythingIsTouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Board, BulletinOnAnotherFile,
+    BoardTest, BulletinOnAnotherFile,
     testing::Values(OneFileCase{"BothBulletinsInOtherLetterCase", "BULL.TXT",
                                 "bull.txt", "7", false},
                     OneFileCase{"PlainBulletinIsTheLog", "LOGS/caller",
@@ -382,9 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "BULL.ANS", "6", true}),
     CaseName<OneFileCase>);
 
-TEST(Board, ABulletinInOtherLetterCaseReplacesTheExistingFile) {
+TEST(BoardTest, ABulletinInOtherLetterCaseReplacesTheExistingFile) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   fs::remove(board.Path("BULL.TXT"));
   board.Write("BULLETIN.TXT", kEarlierPlain);
   board.Write("Logtally.CFG",
@@ -399,9 +402,9 @@ TEST(Board, ABulletinInOtherLetterCaseReplacesTheExistingFile) {
 
 // --- What the replacement keeps ------------------------------------------
 
-TEST(Board, ABulletinThatIsALinkStaysALinkAndItsTargetIsReplaced) {
+TEST(BoardTest, ABulletinThatIsALinkStaysALinkAndItsTargetIsReplaced) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   fs::remove(board.Path("BULL.TXT"));
   board.Write("shown/PLAIN.TXT", kEarlierPlain);
   fs::create_symlink("shown/PLAIN.TXT", board.Path("BULL.TXT"));
@@ -413,9 +416,9 @@ TEST(Board, ABulletinThatIsALinkStaysALinkAndItsTargetIsReplaced) {
   ExpectTwoVisitBulletin(board.Read("shown/PLAIN.TXT"));
 }
 
-TEST(Board, TheReplacementKeepsTheModeAndANewBulletinGetsTheUsualOne) {
+TEST(BoardTest, TheReplacementKeepsTheModeAndANewBulletinGetsTheUsualOne) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   ASSERT_EQ(chmod(board.Path("BULL.ANS").c_str(), 0640), 0);
   fs::remove(board.Path("BULL.TXT"));
   const mode_t mask = umask(0);
@@ -429,9 +432,9 @@ TEST(Board, TheReplacementKeepsTheModeAndANewBulletinGetsTheUsualOne) {
   EXPECT_EQ(PermissionsOf(board.Path("BULL.TXT")), 0666u & ~mask);
 }
 
-TEST(Board, DevNullAsABulletinSwitchesItOffAndIsNeverReplaced) {
+TEST(BoardTest, DevNullAsABulletinSwitchesItOffAndIsNeverReplaced) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   board.Write("Logtally.CFG",
               Joined(ConfigFields("logs/", "/dev/null"), "\r\n"));
   ProgramRun run = RunProgram(board);
@@ -453,9 +456,9 @@ std::string SixtyCallerLog() {
   return log + "**********\r\n";
 }
 
-TEST(Board, AFileSizeLimitLeavesBothEarlierBulletinsAndNoNewFile) {
+TEST(BoardTest, AFileSizeLimitLeavesBothEarlierBulletinsAndNoNewFile) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   board.Write("logs/CALLER", SixtyCallerLog());
   const std::set<std::string> before = BoardEntries(board);
   // /bin/sh counts the limit in 512-byte blocks: 2 KiB, enough for the
@@ -470,9 +473,9 @@ TEST(Board, AFileSizeLimitLeavesBothEarlierBulletinsAndNoNewFile) {
   EXPECT_EQ(BoardEntries(board), before);
 }
 
-TEST(Board, AFullDeviceForOneBulletinLeavesTheOtherAsItWas) {
+TEST(BoardTest, AFullDeviceForOneBulletinLeavesTheOtherAsItWas) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   board.Write("Logtally.CFG",
               Joined(ConfigFields("logs/", "BULL.TXT", "/dev/full"), "\r\n"));
   const std::set<std::string> before = BoardEntries(board);
@@ -498,7 +501,7 @@ class ViewedBulletin : public testing::TestWithParam<ViewerCase> {};
 TEST_P(ViewedBulletin, IsReplacedOnceTheViewerLetsGo) {
   const ViewerCase& c = GetParam();
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   LockHolder viewer(board.Path(c.bulletin), c.lock);
   ASSERT_TRUE(viewer.Holding());
   const auto taken = std::chrono::steady_clock::now();
@@ -521,16 +524,16 @@ TEST_P(ViewedBulletin, IsReplacedOnceTheViewerLetsGo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Board, ViewedBulletin,
+    BoardTest, ViewedBulletin,
     testing::Values(ViewerCase{"PlainUnderFlockShared", "BULL.TXT",
                                LockKind::kFlockShared},
                     ViewerCase{"AnsiUnderRecordReadLock", "BULL.ANS",
                                LockKind::kRecordRead}),
     CaseName<ViewerCase>);
 
-TEST(Board, AViewerWhoStaysPastAllAttemptsLeavesBothEarlierBulletins) {
+TEST(BoardTest, AViewerWhoStaysPastAllAttemptsLeavesBothEarlierBulletins) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   const std::set<std::string> before = BoardEntries(board);
   LockHolder viewer(board.Path("BULL.ANS"), LockKind::kFlockShared);
   ASSERT_TRUE(viewer.Holding());
@@ -548,9 +551,9 @@ TEST(Board, AViewerWhoStaysPastAllAttemptsLeavesBothEarlierBulletins) {
   EXPECT_EQ(BoardEntries(board), before);
 }
 
-TEST(Board, SigtermWhileABulletinCreateIsRetriedRemovesWhatTheRunMade) {
+TEST(BoardTest, SigtermWhileABulletinCreateIsRetriedRemovesWhatTheRunMade) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   const std::set<std::string> before = BoardEntries(board);
   LockHolder viewer(board.Path("BULL.ANS"), LockKind::kFlockShared);
   ASSERT_TRUE(viewer.Holding());
@@ -568,9 +571,9 @@ TEST(Board, SigtermWhileABulletinCreateIsRetriedRemovesWhatTheRunMade) {
 
 // --- Nodes that run at once ------------------------------------------------
 
-TEST(Board, TwoRunsStartedTogetherBothSucceedEveryTime) {
+TEST(BoardTest, TwoRunsStartedTogetherBothSucceedEveryTime) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   const std::set<std::string> before = BoardEntries(board);
   // Both runs start from one shell at the same moment; each keeps its
   // console and exit code in files of its own.
@@ -594,9 +597,9 @@ TEST(Board, TwoRunsStartedTogetherBothSucceedEveryTime) {
   }
 }
 
-TEST(Board, AReaderInALoopSeesOnlyWholeBulletins) {
+TEST(BoardTest, AReaderInALoopSeesOnlyWholeBulletins) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   std::atomic<bool> stop{false};
   std::vector<std::string> seen;
   std::thread reader([&] {
@@ -624,9 +627,9 @@ TEST(Board, AReaderInALoopSeesOnlyWholeBulletins) {
 
 // --- A failed read --------------------------------------------------------
 
-TEST(Board, ALockedRangeInTheMiddleOfALogEndsWithOneReportAtRead) {
+TEST(BoardTest, ALockedRangeInTheMiddleOfALogEndsWithOneReportAtRead) {
   ScratchBoard board;
-  LayOutBoard(board);
+  LayOutTwoVisitBoard(board);
   std::string log;
   while (log.size() < 300000) {
     log += LoggedVisit("Pat Sample", "Anytown", "14:05", "14:31");

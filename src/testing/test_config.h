@@ -22,14 +22,20 @@ struct TestConfig {
   std::vector<std::string> skipNames = {"Sam Sysop"};
 };
 
-// The file's bytes, every line ended by CR LF.
-inline std::string ConfigText(const TestConfig& config) {
+// The file's lines: the nine header lines, then the skip names.
+inline std::vector<std::string> ConfigLines(const TestConfig& config) {
   std::vector<std::string> lines = {
       config.multiLog,         config.logCount,     config.datedLines,
       config.logBaseName,      config.logDirectory, config.plainBulletinFile,
       config.ansiBulletinFile, config.boardName,    config.sysopName};
   lines.insert(lines.end(), config.skipNames.begin(), config.skipNames.end());
-  return CrLfLines(lines);
+  return lines;
+}
+
+// The file's bytes, every line ended by `lineEnd` (CR LF unless told).
+inline std::string ConfigText(const TestConfig& config,
+                              std::string_view lineEnd = "\r\n") {
+  return JoinedLines(ConfigLines(config), lineEnd);
 }
 
 // The caller logs logs/CALLER1, logs/CALLER2... (with `multiLog` "YES";

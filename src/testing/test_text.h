@@ -10,11 +10,20 @@
 
 namespace logtally {
 
+// Each line followed by `lineEnd`.
+inline std::string JoinedLines(const std::vector<std::string>& lines,
+                               std::string_view lineEnd) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += lineEnd;
+  }
+  return bytes;
+}
+
 // Each line followed by CR LF, as the board's files end their lines.
 inline std::string CrLfLines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
+  return JoinedLines(lines, "\r\n");
 }
 
 // `text` cut or blank-filled to the 25 columns of a name or place.
