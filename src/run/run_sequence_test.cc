@@ -200,5 +200,17 @@ TEST_F(RunSequenceTest, TodayStamp) {
   }
 }
 
+TEST_F(RunSequenceTest, ARetryCountThatAllowsNoAttemptIsNamedBeforeTheError) {
+  fake.PutFile("Logtally.CFG", Config("NO", 1));
+  fake.SetEnvironment("RETRY_COUNT", "-1");
+  ReadRetryCount();
+  EXPECT_EQ(Run(), 5);
+  EXPECT_EQ(fake.Transcript(),
+            "Logtally 2.0 12-27-91\n"
+            "\n"
+            "RETRY_COUNT is -1: no attempt is made to open or read a file\n"
+            "Runtime error 005 at OPEN Logtally.CFG.\n");
+}
+
 }  // namespace
 }  // namespace logtally

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "sharedfile/dos_state.h"
+#include "sharedfile/retry_count.h"
 #include "sharedfile/shared_primitives.h"
 
 namespace logtally {
@@ -22,6 +23,15 @@ std::string_view NameOf(const TextFile& file) {
 uint16_t FailureNumber() {
   uint16_t error = DosResult();
   return error != 0 ? error : kDosReported;
+}
+
+// The error number of a failed operation, said to be RETRY_COUNT's doing on
+// the console when it allowed no attempt.
+uint16_t FailureNumberExplained() {
+  if (SharedRetries() < 1 && DosResult() == kErrorNoAttempt) {
+    ReportNoAttemptAllowed();
+  }
+  return FailureNumber();
 }
 
 int OpenForAppend(std::string_view name) {
@@ -64,16 +74,16 @@ uint16_t SharedOpenHook(TextFile& file) {
   file.Handle = handle == kNoFile ? kNoHandle : static_cast<uint16_t>(handle);
   file.BufferPos = 0;
   file.BufferEnd = 0;
-  return handle == kNoFile ? FailureNumber() : 0;
+  return handle == kNoFile ? FailureNumberExplained() : 0;
 }
 
 uint16_t SharedReadHook(TextFile& file) {
   int count = SharedRead(file.Handle, file.Buffer, file.BufferSize);
   file.BufferPos = 0;
+  file.BufferEnd = 0;
   if (count < 0) {
     // The rest of the input is unreadable: an error, not a quiet end.
-    file.BufferEnd = 0;
-    return FailureNumber();
+    return FailureNumberExplained();
   }
   file.BufferEnd = static_cast<uint16_t>(count);
   return 0;
