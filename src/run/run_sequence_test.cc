@@ -154,7 +154,7 @@ TEST_F(RunSequenceTest, AFailedAnsiCreateLeavesThePlainBulletinEmpty) {
   fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
   fake.PutFile("BULL.TXT", "old plain");
   fake.PutFile("BULL.ANS", "old ansi");
-  fake.FailCalls(FakeCall::Create, 5, 1, "BULL.ANS");
+  fake.FailCalls(FakeCall::Create, 5, 5, "BULL.ANS");
   EXPECT_EQ(Run(), 255);
   EXPECT_EQ(fake.FileBytes("BULL.TXT"), "");
   EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
@@ -210,6 +210,22 @@ TEST_F(RunSequenceTest, ARetryCountThatAllowsNoAttemptIsNamedBeforeTheError) {
             "\n"
             "RETRY_COUNT is -1: no attempt is made to open or read a file\n"
             "Runtime error 005 at OPEN Logtally.CFG.\n");
+}
+
+TEST_F(RunSequenceTest, ABulletinCreateThatMeetsALockIsRetried) {
+  fake.PutFile("Logtally.CFG", Config("NO", 1));
+  fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
+  fake.FailCalls(FakeCall::Create, 5, 2, "BULL.ANS");
+  ASSERT_EQ(Run(), -1);
+  const std::string report =
+      " DOS error [ACCESS DENIED] on file [BULL.ANS] during [CREAT]\n";
+  // The reports follow the progress row, which is ended only afterwards.
+  EXPECT_NE(fake.Transcript().find("Line #3" + report + report +
+                                   "\nWriting the bulletins to disk...DONE!\n"),
+            std::string::npos)
+      << fake.Transcript();
+  EXPECT_GE(fake.NappedMillis(), 2 * 3000u);
+  EXPECT_NE(fake.FileBytes("BULL.ANS").find("Pat Sample"), std::string::npos);
 }
 
 }  // namespace

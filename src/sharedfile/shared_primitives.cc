@@ -51,11 +51,18 @@ int SharedCreate(std::string_view name) {
     SetDosResult(kErrorEmptyName);
     return kNoFile;
   }
-  platform::DosCall call =
-      System().Create(CurrentFileNameForDos(), kNormalFile);
-  RecordDosCall(call);
-  ReportDosError(kOperationCreate);
-  return call.ok ? call.value : kNoFile;
+  // Another node's lock (access denied) is waited out like an open's; a
+  // create is always tried at least once, whatever RETRY_COUNT says.
+  int attempts = SharedRetries() > 1 ? SharedRetries() : 1;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    platform::DosCall call =
+        System().Create(CurrentFileNameForDos(), kNormalFile);
+    RecordDosCall(call);
+    if (call.ok) return call.value;
+    ReportDosError(kOperationCreate);
+    if (LastDosError() != platform::kDosAccessDenied) break;
+  }
+  return kNoFile;
 }
 
 int SharedRead(int handle, uint8_t* buffer, uint16_t count) {
