@@ -149,15 +149,16 @@ TEST_F(RunSequenceTest, AMissingLaterLogLeavesTheBulletinsAsTheyWere) {
   EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
 }
 
-TEST_F(RunSequenceTest, AFailedAnsiCreateLeavesThePlainBulletinEmpty) {
+TEST_F(RunSequenceTest, AFailedAnsiCreateLeavesBothBulletinsAsTheyWere) {
   fake.PutFile("Logtally.CFG", Config("NO", 1));
   fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
   fake.PutFile("BULL.TXT", "old plain");
   fake.PutFile("BULL.ANS", "old ansi");
   fake.FailCalls(FakeCall::Create, 5, 5, "BULL.ANS");
   EXPECT_EQ(Run(), 255);
-  EXPECT_EQ(fake.FileBytes("BULL.TXT"), "");
+  EXPECT_EQ(fake.FileBytes("BULL.TXT"), "old plain");
   EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
+  EXPECT_FALSE(fake.HasFile("BULL.TXT.new"));
   EXPECT_NE(fake.Transcript().find(
                 " DOS error [ACCESS DENIED] on file [BULL.ANS] during "
                 "[CREAT]\nRuntime error 255 at CREATE BULL.ANS.\n"),
@@ -226,6 +227,61 @@ TEST_F(RunSequenceTest, ABulletinCreateThatMeetsALockIsRetried) {
       << fake.Transcript();
   EXPECT_GE(fake.NappedMillis(), 2 * 3000u);
   EXPECT_NE(fake.FileBytes("BULL.ANS").find("Pat Sample"), std::string::npos);
+}
+
+TEST_F(RunSequenceTest, AFailureWhileWritingLeavesBothBulletinsAsTheyWere) {
+  struct Case {
+    const char* what;
+    FakeCall call;
+    const char* newFile;
+    const char* end;
+  };
+  const Case cases[] = {
+      {"a write of the plain bulletin", FakeCall::Write, "BULL.TXT.new",
+       "Runtime error 255 at WRITE BULL.TXT.\n"},
+      {"the close of the ANSI bulletin", FakeCall::Close, "BULL.ANS.new",
+       "Runtime error 255 at CLOSE BULL.ANS.\n"},
+  };
+  for (const Case& c : cases) {
+    platform::FakePlatform local;
+    platform::Install(&local);
+    ResetAllState();
+    OpenConsole();
+    local.AddDirectory("logs");
+    local.PutFile("Logtally.CFG", Config("NO", 1));
+    local.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
+    local.PutFile("BULL.TXT", "old plain");
+    local.PutFile("BULL.ANS", "old ansi");
+    local.FailCalls(c.call, 29, 1, c.newFile);
+    EXPECT_EQ(Run(), 255) << c.what;
+    EXPECT_EQ(local.FileBytes("BULL.TXT"), "old plain") << c.what;
+    EXPECT_EQ(local.FileBytes("BULL.ANS"), "old ansi") << c.what;
+    EXPECT_FALSE(local.HasFile("BULL.TXT.new")) << c.what;
+    EXPECT_FALSE(local.HasFile("BULL.ANS.new")) << c.what;
+    const std::string transcript = local.Transcript();
+    EXPECT_NE(transcript.find(c.end), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find(".new"), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("DONE!"), std::string::npos) << c.what;
+  }
+  platform::Install(&fake);
+}
+
+TEST_F(RunSequenceTest, AFailedReplacementIsReportedAndNamesBothBulletins) {
+  fake.PutFile("Logtally.CFG", Config("NO", 1));
+  fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
+  fake.PutFile("BULL.ANS", "old ansi");
+  fake.FailCalls(FakeCall::Commit, 5, 1, "BULL.ANS");
+  EXPECT_EQ(Run(), 255);
+  EXPECT_NE(fake.Transcript().find(
+                "Writing the bulletins to disk..."
+                " DOS error [ACCESS DENIED] on file [BULL.ANS] during "
+                "[RENAME]\n"
+                "Runtime error 255 at RENAME BULL.TXT and BULL.ANS.\n"),
+            std::string::npos)
+      << fake.Transcript();
+  EXPECT_EQ(fake.Transcript().find("DONE!"), std::string::npos);
+  EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
+  EXPECT_FALSE(fake.HasFile("BULL.ANS.new"));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 namespace logtally {
 
 const char* const OperationNames[kOperationCount] = {
-    "OPEN",  "CREAT", "CLOSE", "TIMES", "READ",
-    "WRITE", "RSEEK", "LSEEK", "LOCK",  "UNLCK"};
+    "OPEN",  "CREAT", "CLOSE", "TIMES", "READ",  "WRITE",
+    "RSEEK", "LSEEK", "LOCK",  "UNLCK", "RENAME"};
 
 namespace {
 

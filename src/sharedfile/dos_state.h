@@ -22,9 +22,11 @@ enum DosOperation : int {
   kOperationLseek = 7,
   kOperationLock = 8,
   kOperationUnlock = 9,
+  // Putting new files in place of the files they replace.
+  kOperationRename = 10,
 };
 
-inline constexpr int kOperationCount = 10;
+inline constexpr int kOperationCount = 11;
 extern const char* const OperationNames[kOperationCount];
 
 inline constexpr int kFileNameLength = 64;

@@ -71,6 +71,10 @@ uint16_t SharedOpenHook(TextFile& file) {
     file.Mode = ModeOutput;
     file.TransferHook = SharedWriteHook;
   }
+  return FinishSharedOpen(file, handle);
+}
+
+uint16_t FinishSharedOpen(TextFile& file, int handle) {
   file.Handle = handle == kNoFile ? kNoHandle : static_cast<uint16_t>(handle);
   file.BufferPos = 0;
   file.BufferEnd = 0;

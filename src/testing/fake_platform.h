@@ -15,7 +15,8 @@
 
 namespace logtally::platform {
 
-enum class FakeCall { Open, Create, Read, Write, Seek, Close };
+// Commit is one replacement put in place, named by the file it replaces.
+enum class FakeCall { Open, Create, Read, Write, Seek, Close, Commit };
 
 // What a test saw the program ask of the platform.
 struct FakeCallRecord {
