@@ -284,5 +284,26 @@ TEST_F(RunSequenceTest, AFailedReplacementIsReportedAndNamesBothBulletins) {
   EXPECT_FALSE(fake.HasFile("BULL.ANS.new"));
 }
 
+TEST_F(RunSequenceTest, AReadThatFailsMidLogNamesTheReadAndTheLog) {
+  fake.SetEnvironment("RETRY_COUNT", "1");
+  ReadRetryCount();
+  fake.PutFile("Logtally.CFG", Config("NO", 1));
+  std::string log;
+  for (int i = 0; i < 6; ++i) log += Record("Pat Sample", 27);
+  fake.PutFile("logs/CALLER", log + "\r\n");
+  fake.PutFile("BULL.TXT", "old plain");
+  // The testing pass reads one block, the reading pass fails on its second.
+  fake.FailCallsAfter(FakeCall::Read, 2, 5, 1, "logs/CALLER");
+  EXPECT_EQ(Run(), 255);
+  EXPECT_EQ(fake.Counts(FakeCall::Read, "logs/CALLER").size(), 3u);
+  const std::string transcript = fake.Transcript();
+  EXPECT_NE(transcript.find(" DOS error [ACCESS DENIED] on file [logs/CALLER] "
+                            "during [READ]\n"
+                            "Runtime error 255 at READ logs/CALLER.\n"),
+            std::string::npos)
+      << transcript;
+  EXPECT_EQ(fake.FileBytes("BULL.TXT"), "old plain");
+}
+
 }  // namespace
 }  // namespace logtally

@@ -204,5 +204,23 @@ TEST_F(SharedDriverTest, AFailedCreateSaysNothingOfTheRetryCount) {
   EXPECT_EQ(fake.Transcript(), "");
 }
 
+TEST_F(SharedDriverTest, AFailedLineReadMakesNoAttemptBeyondTheRetryCount) {
+  fake.SetEnvironment("RETRY_COUNT", "1");
+  ReadRetryCount();
+  fake.PutFile("CALLER", std::string(200, 'x') + "\r\nmore\r\n");
+  AssignShared(file, "CALLER");
+  OpenForReading(file);
+  BoundedString<80> line;
+  fake.FailCallsAfter(FakeCall::Read, 1, 5, 1, "CALLER");
+  ReadTextLine(file, line);
+  EXPECT_EQ(fake.Counts(FakeCall::Read, "CALLER").size(), 2u);
+  EXPECT_EQ(fake.Transcript(),
+            " DOS error [ACCESS DENIED] on file [CALLER] during [READ]\n");
+  EXPECT_EQ(ExitCodeOf([&] { CheckIo(file, "READ"); }), 255);
+  EXPECT_EQ(fake.Transcript(),
+            " DOS error [ACCESS DENIED] on file [CALLER] during [READ]\n"
+            "Runtime error 255 at READ CALLER.\n");
+}
+
 }  // namespace
 }  // namespace logtally
