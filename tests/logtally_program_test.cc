@@ -131,11 +131,11 @@ TEST(LogtallyProgram, FailuresEndWithTheReportAndLeaveTheBulletinsAlone) {
       {"no configuration file", "", true,
        "Runtime error 002 at OPEN Logtally.CFG.\n", 2},
       {"a log count that is no number", Config("YES", "YES"), true,
-       "Runtime error 106 at READ Logtally.CFG.\n", 106},
+       "Runtime error 106 at READ Logtally.CFG line 2.\n", 106},
       {"a missing second log", Config("YES", "2"), false,
        "Reading Caller log #2\nRuntime error 002 at OPEN logs/CALLER2.\n", 2},
       {"MultiLog neither YES nor NO", Config("Yes", "2"), true,
-       "Logtally.CFG line 1: MultiLog must be YES or NO\n", 78},
+       "Logtally.CFG line 1: \"Yes\" must be YES or NO (MultiLog)\n", 78},
   };
   for (const Case& c : cases) {
     ScratchBoard board;
