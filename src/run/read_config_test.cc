@@ -199,5 +199,35 @@ TEST_F(ReadConfigTest, ConfigurationsThatCannotGiveAMeaningfulRunAreRefused) {
   platform::Install(&fake);
 }
 
+TEST_F(ReadConfigTest, AByteOrderMarkIsSkippedOnlyAtTheVeryStart) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string multiLog;
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {"a mark at the start", mark + Lines(kHeader), "YES"},
+      {"a blank before the mark", " " + mark + Lines(With(kHeader, 0, "")),
+       " \xEF\xBB"},
+      {"two marks", mark + mark + Lines(kHeader), mark},
+      {"a mark only", mark, ""},
+  };
+  for (const Case& c : cases) {
+    ResetConfig();
+    ASSERT_EQ(Read(c.bytes), -1) << c.what;
+    EXPECT_EQ(Config().MultiLog.View(), c.multiLog) << c.what;
+  }
+  ResetConfig();
+  ASSERT_EQ(Read(mark + Lines(kHeader)), -1);
+  EXPECT_EQ(Config().LogCount, 3);
+  EXPECT_EQ(Config().SysopName.View(), "Sam Sysop");
+}
+
+TEST_F(ReadConfigTest, AMarkInsideTheFileIsText) {
+  ASSERT_EQ(Read(Lines(Plus(kHeader, {"\xEF\xBB\xBFPat"}))), -1);
+  EXPECT_EQ(SkipList()[1].View(), "\xEF\xBB\xBFPat                   ");
+}
+
 }  // namespace
 }  // namespace logtally
