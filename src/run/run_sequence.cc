@@ -12,6 +12,7 @@
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "platform/platform.h"
+#include "run/config_names.h"
 #include "run/read_config.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
@@ -141,6 +142,7 @@ void RunSequence() {
   WriteBanner();
   ReadConfig();
   ValidateConfig();
+  ValidateFileNames();
   ClearReadingState();
   BuildTodayStamp();
   run.TestingPass = true;
