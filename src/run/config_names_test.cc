@@ -106,5 +106,42 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(caseInfo.param.what);
     });
 
+INSTANTIATE_TEST_SUITE_P(
+    SharedFiles, ConfigNames,
+    testing::Values(
+        NamesCase{"BulletinsInOtherLetterCase",
+                  Header("NO", "1", "CALLER", "logs/", "BULL.TXT", "bull.txt "),
+                  false,
+                  "Logtally.CFG lines 6 and 7: \"BULL.TXT\" and \"bull.txt \" "
+                  "are one file: each bulletin needs a file of its own"},
+        NamesCase{"PlainBulletinIsTheConfiguration",
+                  Header("NO", "1", "CALLER", "logs/", "logtally.cfg", "B.ANS"),
+                  false,
+                  "Logtally.CFG line 6: \"logtally.cfg\" is Logtally.CFG "
+                  "itself: a bulletin needs a file of its own"},
+        NamesCase{
+            "AnsiBulletinIsALaterLog",
+            Header("YES", "3", "CALLER", "logs/", "B.TXT", "LOGS\\CALLER3"),
+            false,
+            "Logtally.CFG lines 4, 5 and 7: \"LOGS\\CALLER3\" is the "
+            "caller log \"logs/CALLER3\": a bulletin needs a file of its "
+            "own"},
+        NamesCase{"PlainBulletinIsTheOneLog",
+                  Header("NO", "3", "CALLER", "logs/", "logs/caller", "B.ANS"),
+                  false,
+                  "Logtally.CFG lines 4, 5 and 6: \"logs/caller\" is the "
+                  "caller log \"logs/CALLER\": a bulletin needs a file of its "
+                  "own"},
+        NamesCase{
+            "ALogNumberBeyondTheCount",
+            Header("YES", "3", "CALLER", "logs/", "logs/CALLER4", "B.ANS"),
+            false, ""},
+        NamesCase{"ANumberedNameWithOneLog",
+                  Header("NO", "1", "CALLER", "logs/", "logs/CALLER1", "B.ANS"),
+                  false, ""}),
+    [](const testing::TestParamInfo<NamesCase>& caseInfo) {
+      return std::string(caseInfo.param.what);
+    });
+
 }  // namespace
 }  // namespace logtally
