@@ -166,7 +166,10 @@ TEST(LogtallyProgram, CommandLineOptionsTouchNoFile) {
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "Logtally 2.0 12-27-91\n");
   ProgramRun wrong = RunProgram(board, "--frobnicate");
-  EXPECT_NE(wrong.exitCode, 0);
+  EXPECT_EQ(wrong.exitCode, 64);
+  EXPECT_EQ(wrong.err.rfind("logtally: unknown argument \"--frobnicate\"\n", 0),
+            0u)
+      << wrong.err;
   EXPECT_EQ(wrong.out, "");
   EXPECT_NE(wrong.err.find("RETRY_COUNT"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(board.Path("")));
