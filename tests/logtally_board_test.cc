@@ -112,9 +112,9 @@ struct LineEndCase {
 
 void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.what; }
 
-class LineEnds : public testing::TestWithParam<LineEndCase> {};
+class LineEndsTest : public testing::TestWithParam<LineEndCase> {};
 
-TEST_P(LineEnds, GiveTheSameCallsAsCrLf) {
+TEST_P(LineEndsTest, GiveTheSameCallsAsCrLf) {
   const LineEndCase& c = GetParam();
   ScratchBoard board;
   LayOutTwoVisitBoard(board);
@@ -131,7 +131,7 @@ TEST_P(LineEnds, GiveTheSameCallsAsCrLf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BoardTest, LineEnds,
+    BoardTest, LineEndsTest,
     testing::Values(
         LineEndCase{"LfOnly", Joined(ConfigFields(), "\n"), TwoVisitLog("\n")},
         LineEndCase{"CrOnly", Joined(ConfigFields(), "\r"), TwoVisitLog("\r")},
@@ -180,9 +180,9 @@ struct DriveLetterCase {
 
 void PrintTo(const DriveLetterCase& c, std::ostream* os) { *os << c.what; }
 
-class DriveLetterName : public testing::TestWithParam<DriveLetterCase> {};
+class DriveLetterNameTest : public testing::TestWithParam<DriveLetterCase> {};
 
-TEST_P(DriveLetterName, IsRefusedBeforeAnyLogIsOpened) {
+TEST_P(DriveLetterNameTest, IsRefusedBeforeAnyLogIsOpened) {
   const DriveLetterCase& c = GetParam();
   ScratchBoard board;
   LayOutTwoVisitBoard(board);
@@ -201,7 +201,7 @@ TEST_P(DriveLetterName, IsRefusedBeforeAnyLogIsOpened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BoardTest, DriveLetterName,
+    BoardTest, DriveLetterNameTest,
     testing::Values(DriveLetterCase{"LogBaseName", 4, "C:CALLER"},
                     DriveLetterCase{"LogDirectory", 5, "C:\\BBS\\LOGS\\"},
                     DriveLetterCase{"PlainBulletin", 6, "d:\\BULL.TXT"},
@@ -218,9 +218,9 @@ struct RetryCountCase {
 
 void PrintTo(const RetryCountCase& c, std::ostream* os) { *os << c.what; }
 
-class RetryCountValue : public testing::TestWithParam<RetryCountCase> {};
+class RetryCountValueTest : public testing::TestWithParam<RetryCountCase> {};
 
-TEST_P(RetryCountValue, AllowsAttemptsUpToItsLimits) {
+TEST_P(RetryCountValueTest, AllowsAttemptsUpToItsLimits) {
   const RetryCountCase& c = GetParam();
   ScratchBoard board;
   LayOutTwoVisitBoard(board);
@@ -242,7 +242,7 @@ TEST_P(RetryCountValue, AllowsAttemptsUpToItsLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BoardTest, RetryCountValue,
+    BoardTest, RetryCountValueTest,
     testing::Values(RetryCountCase{"AHundredThousand", "100000", 0},
                     RetryCountCase{"BeyondThirtyTwoBits", "4294967297", 0},
                     RetryCountCase{"JustAboveSixteenBits", "32768", 0},
@@ -300,9 +300,9 @@ struct UnreadableNameCase {
 
 void PrintTo(const UnreadableNameCase& c, std::ostream* os) { *os << c.what; }
 
-class NoRegularFile : public testing::TestWithParam<UnreadableNameCase> {};
+class NoRegularFileTest : public testing::TestWithParam<UnreadableNameCase> {};
 
-TEST_P(NoRegularFile, IsRefusedAsAccessDeniedWithoutBlocking) {
+TEST_P(NoRegularFileTest, IsRefusedAsAccessDeniedWithoutBlocking) {
   const UnreadableNameCase& c = GetParam();
   ScratchBoard board;
   LayOutTwoVisitBoard(board);
@@ -330,7 +330,7 @@ TEST_P(NoRegularFile, IsRefusedAsAccessDeniedWithoutBlocking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BoardTest, NoRegularFile,
+    BoardTest, NoRegularFileTest,
     testing::Values(UnreadableNameCase{"FifoAsLog", "logs/CALLER", "logs/",
                                        "CALLER", false},
                     UnreadableNameCase{"DevZeroAsLog", "/dev/zero", "/dev/",
@@ -349,9 +349,9 @@ struct OneFileCase {
 
 void PrintTo(const OneFileCase& c, std::ostream* os) { *os << c.what; }
 
-class BulletinOnAnotherFile : public testing::TestWithParam<OneFileCase> {};
+class BulletinOnAnotherFileTest : public testing::TestWithParam<OneFileCase> {};
 
-TEST_P(BulletinOnAnotherFile, IsRefusedBeforeAnythingIsTouched) {
+TEST_P(BulletinOnAnotherFileTest, IsRefusedBeforeAnythingIsTouched) {
   const OneFileCase& c = GetParam();
   ScratchBoard board;
   LayOutTwoVisitBoard(board);
@@ -374,7 +374,7 @@ TEST_P(BulletinOnAnotherFile, IsRefusedBeforeAnythingIsTouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BoardTest, BulletinOnAnotherFile,
+    BoardTest, BulletinOnAnotherFileTest,
     testing::Values(OneFileCase{"BothBulletinsInOtherLetterCase", "BULL.TXT",
                                 "bull.txt", "7", false},
                     OneFileCase{"PlainBulletinIsTheLog", "LOGS/caller",
@@ -496,9 +496,9 @@ struct ViewerCase {
 
 void PrintTo(const ViewerCase& c, std::ostream* os) { *os << c.what; }
 
-class ViewedBulletin : public testing::TestWithParam<ViewerCase> {};
+class ViewedBulletinTest : public testing::TestWithParam<ViewerCase> {};
 
-TEST_P(ViewedBulletin, IsReplacedOnceTheViewerLetsGo) {
+TEST_P(ViewedBulletinTest, IsReplacedOnceTheViewerLetsGo) {
   const ViewerCase& c = GetParam();
   ScratchBoard board;
   LayOutTwoVisitBoard(board);
@@ -524,7 +524,7 @@ TEST_P(ViewedBulletin, IsReplacedOnceTheViewerLetsGo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BoardTest, ViewedBulletin,
+    BoardTest, ViewedBulletinTest,
     testing::Values(ViewerCase{"PlainUnderFlockShared", "BULL.TXT",
                                LockKind::kFlockShared},
                     ViewerCase{"AnsiUnderRecordReadLock", "BULL.ANS",

@@ -147,27 +147,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "Runtime error 255 at OPEN logs/CALLER1.\n", 255},
         // No attempt at all: the configuration file is the first to fail.
         RetryCase{"MinusOne", "RETRY_COUNT=-1", 0,
-                  "Runtime error 005 at OPEN Logtally.CFG.\n", 5}),
+                  "RETRY_COUNT is -1: no attempt is made to open or read a "
+                  "file\nRuntime error 005 at OPEN Logtally.CFG.\n",
+                  5}),
     [](const testing::TestParamInfo<RetryCase>& caseInfo) {
       return std::string(caseInfo.param.what);
     });
 
-// Only the low 16 bits of RETRY_COUNT count, as a signed number: 65537 is
-// one attempt, 65536 the default, and 32768 to 65535 are below 1, so no
-// attempt is made and the first open fails at once.
-TEST(LogtallyFaultsTest, RetryCountKeepsItsLowSixteenBits) {
+// RETRY_COUNT saturates at the 16-bit limits: any value above 32767 is
+// 32767 attempts (a good run ends at once), any value below -32768 allows no
+// attempt, and the run names RETRY_COUNT as given before the first open
+// fails.
+TEST(LogtallyFaultsTest, RetryCountSaturatesAtTheSixteenBitLimits) {
   struct Case {
     const char* value;
     int exitCode;
   };
-  for (const Case& c : {Case{"65537", 0}, Case{"65536", 0}, Case{"40000", 5}}) {
+  const Case cases[] = {{"65537", 0},      {"65536", 0},      {"40000", 0},
+                        {"100000", 0},     {"4294967297", 0}, {"-40000", 5},
+                        {"-4294967297", 5}};
+  for (const Case& c : cases) {
     ScratchBoard board;
     LayOutOneVisitBoard(board, true);
     ProgramRun run =
         RunProgram(board, "", std::string("RETRY_COUNT=") + c.value);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.value << "\n" << run.out;
     if (c.exitCode == 5) {
-      EXPECT_NE(run.out.find("Runtime error 005 at OPEN Logtally.CFG.\n"),
+      EXPECT_NE(run.out.find(std::string("RETRY_COUNT is ") + c.value +
+                             ": no attempt is made to open or read a file\n"
+                             "Runtime error 005 at OPEN Logtally.CFG.\n"),
                 std::string::npos)
           << run.out;
     }

@@ -122,11 +122,11 @@ TEST(LogtallyProgramTest, FailuresEndWithTheReportAndLeaveTheBulletinsAlone) {
       {"no configuration file", "", true,
        "Runtime error 002 at OPEN Logtally.CFG.\n", 2},
       {"a log count that is no number", BoardConfig("YES", "YES"), true,
-       "Runtime error 106 at READ Logtally.CFG.\n", 106},
+       "Runtime error 106 at READ Logtally.CFG line 2.\n", 106},
       {"a missing second log", BoardConfig("YES", "2"), false,
        "Reading Caller log #2\nRuntime error 002 at OPEN logs/CALLER2.\n", 2},
       {"MultiLog neither YES nor NO", BoardConfig("Yes", "2"), true,
-       "Logtally.CFG line 1: MultiLog must be YES or NO\n", 78},
+       "Logtally.CFG line 1: \"Yes\" must be YES or NO (MultiLog)\n", 78},
   };
   for (const Case& c : cases) {
     ScratchBoard board;
@@ -156,7 +156,10 @@ TEST(LogtallyProgramTest, CommandLineOptionsTouchNoFile) {
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "Logtally 2.0 12-27-91\n");
   ProgramRun wrong = RunProgram(board, "--frobnicate");
-  EXPECT_NE(wrong.exitCode, 0);
+  EXPECT_EQ(wrong.exitCode, 64);
+  EXPECT_EQ(wrong.err.rfind("logtally: unknown argument \"--frobnicate\"\n", 0),
+            0u)
+      << wrong.err;
   EXPECT_EQ(wrong.out, "");
   EXPECT_NE(wrong.err.find("RETRY_COUNT"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(board.Path("")));

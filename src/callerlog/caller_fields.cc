@@ -16,6 +16,11 @@ constexpr int kNameColumn = 18;
 constexpr int kNameAfterTagColumn = 22;
 constexpr int kNameSearchLimit = 30;
 constexpr int kMarkerToPlace = 4;
+constexpr int kHourColumn = 11;
+constexpr int kMinuteColumn = 14;
+constexpr int kHoursPerDay = 24;
+constexpr int kMinutesPerHour = 60;
+constexpr int kMinutesPerDay = kHoursPerDay * kMinutesPerHour;
 constexpr std::string_view kPlaceMarkers[] = {"(A)", "(G)", "(N)"};
 
 using LogLine = BoundedString<kLogLineWidth>;
@@ -32,6 +37,17 @@ int TwoDigitNumber(const LogLine& line, int column) {
   }
   int errorColumn = 0;
   return TextToNumber(text, errorColumn);
+}
+
+// The time in columns 11 to 15 as minutes since midnight. An hour outside
+// 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
+// number, so that no call can come out negative or longer than a day.
+int MinuteOfDay(const LogLine& line) {
+  int hour = TwoDigitNumber(line, kHourColumn);
+  int minute = TwoDigitNumber(line, kMinuteColumn);
+  if (hour < 0 || hour >= kHoursPerDay) hour = 0;
+  if (minute < 0 || minute >= kMinutesPerHour) minute = 0;
+  return hour * kMinutesPerHour + minute;
 }
 
 // The column (from 1) where the place starts: 4 after the first "(N)", else
@@ -98,16 +114,12 @@ void ExtractCallerPlace() {
 }
 
 void ComputeCallMinutes() {
-  const LogLine& first = RecordScanner().RecordFirstLine;
-  const LogLine& last = RecordScanner().RecordLastLine;
-  int firstHour = TwoDigitNumber(first, 11);
-  int firstMinute = TwoDigitNumber(first, 14);
-  int lastHour = TwoDigitNumber(last, 11);
-  int lastMinute = TwoDigitNumber(last, 14);
-  if (lastHour - firstHour < 0) lastHour += 24;
-  // Each two-column number lies in -9..99, so the minutes fit in 16 bits.
-  fields.CallMinutes = static_cast<int16_t>((lastHour - firstHour) * 60 +
-                                            (lastMinute - firstMinute) + 1);
+  int first = MinuteOfDay(RecordScanner().RecordFirstLine);
+  int last = MinuteOfDay(RecordScanner().RecordLastLine);
+  // A time earlier than the logon is on the next day.
+  if (last < first) last += kMinutesPerDay;
+  // Both the first and the last minute count.
+  fields.CallMinutes = static_cast<int16_t>(last - first + 1);
 }
 
 }  // namespace logtally

@@ -93,11 +93,20 @@ TEST_F(CallerFieldsTest, CallMinutesCountBothEndsAndPassMidnight) {
       {"14:05", "14:31", 27},
       {"14:05", "14:05", 1},
       {"23:50", "00:05", 16},
-      {"14:31", "14:05", -25},
-      {"14:50", "13:10", (37 - 14) * 60 + (10 - 50) + 1},
+      // An earlier time is on the next day, also within the same hour.
+      {"14:31", "14:05", 1415},
+      {"14:50", "13:10", 1341},
+      {"14:05", "14:04", 1440},
       {" 9:05", " 9:15", 11},  // a blank then a digit reads as the digit
       {"9 :05", "10:05", 10 * 60 + 1},  // a digit then a blank reads as 0
       {"xx:yy", "00:10", 11},
+      // An hour outside 0 to 23 or a minute outside 0 to 59 counts as 0.
+      {"99:99", "14:05", 14 * 60 + 5 + 1},
+      {"14:05", "99:99", 24 * 60 - (14 * 60 + 5) + 1},
+      {"24:00", "00:10", 11},
+      {"00:60", "00:10", 11},
+      {"-5:10", "00:-5", 24 * 60 - 10 + 1},
+      {"23:59", "23:59", 1},
   };
   for (const Case& c : cases) {
     Extract(std::string("12-27-91 (") + c.first + ") Pat (A) X",

@@ -17,12 +17,20 @@ constexpr std::string_view kUsage =
     "Run in the board's directory before the board software is loaded.\n"
     "Reads Logtally.CFG in the current directory and the caller logs it\n"
     "names, counts today's callers and their minutes, and rewrites the plain\n"
-    "and the ANSI bulletin that it names. Every file is opened shared with\n"
-    "the board's other nodes; a failed DOS call is reported and, for opens\n"
-    "and reads, retried after a pause of three seconds.\n"
+    "and the ANSI bulletin that it names. Each bulletin is replaced whole,\n"
+    "only after both are written: a failed run leaves both as they were.\n"
+    "Every file is opened shared with the board's other nodes; a failed DOS\n"
+    "call is reported and, for opens, reads and creates that meet a lock,\n"
+    "retried after a pause of three seconds.\n"
+    "\n"
+    "Text files may end their lines with CR LF, CR or LF. In the file names\n"
+    "of Logtally.CFG a backslash is a path separator; a name that begins\n"
+    "with a drive letter (C:) is refused: give the directory instead.\n"
     "\n"
     "Environment:\n"
-    "  RETRY_COUNT  attempts for shared opens and reads (default 5)\n"
+    "  RETRY_COUNT  attempts for shared opens, reads and creates: 5 when\n"
+    "               unset, 0 or no number; a value above 32767 counts as\n"
+    "               32767; below 1, no file is opened or read\n"
     "\n"
     "Exit codes:\n"
     "  0    the bulletins were written\n"
@@ -47,6 +55,25 @@ int PrintedExitCode() {
   return outputFailed ? kExitOutputFailed : kExitSuccess;
 }
 
+bool IsOption(std::string_view argument) {
+  return argument == "--help" || argument == "--version";
+}
+
+// Names the first argument that cannot stand where it stands, then shows
+// the usage, on standard error.
+void ReportWrongArgument(const char* const* argv) {
+  std::string_view first = argv[1];
+  bool unknown = !IsOption(first);
+  std::string_view argument = unknown ? first : std::string_view(argv[2]);
+  platform::Platform& system = platform::Current();
+  std::string_view opening = unknown ? "logtally: unknown argument \""
+                                     : "logtally: unexpected argument \"";
+  system.WriteDiagnostic(opening.data(), opening.size());
+  system.WriteDiagnostic(argument.data(), argument.size());
+  system.WriteDiagnostic("\"\n\n", 3);
+  system.WriteDiagnostic(kUsage.data(), kUsage.size());
+}
+
 }  // namespace
 
 int HandleCommandLine(int argc, const char* const* argv) {
@@ -65,7 +92,7 @@ int HandleCommandLine(int argc, const char* const* argv) {
     Print("\n");
     return PrintedExitCode();
   }
-  platform::Current().WriteDiagnostic(kUsage.data(), kUsage.size());
+  ReportWrongArgument(argv);
   return kExitUsage;
 }
 

@@ -1,8 +1,10 @@
 #include "run/read_config.h"
 
-#include "base/exit_codes.h"
+#include <cstring>
+
+#include "base/number_text.h"
 #include "callerlog/config.h"
-#include "platform/platform.h"
+#include "run/config_refusal.h"
 #include "sharedfile/shared_driver.h"
 #include "textio/console_file.h"
 #include "textio/console_line.h"
@@ -23,10 +25,16 @@ void ReadTextLine(BoundedString<N>& field) {
   CheckIo(configFile, "READ");
 }
 
+// A line 2 that holds no number ends the run with a report that names the
+// line, as the sysop will look for it.
 void ReadLogCountLine() {
   lineTwoNumber = ReadNumber(configFile);
   ReadLineEnd(configFile);
-  CheckIo(configFile, "READ");
+  if (PendingIoError() != 0) {
+    BoundedString<40> where(kConfigFileName);
+    where.Append(" line 2");
+    EndRunWithError(TakePendingIoError(), "READ", where.View());
+  }
   Config().LogCount = static_cast<int16_t>(lineTwoNumber);
 }
 
@@ -71,20 +79,25 @@ void ReadSkipNames() {
   } while (!name.Empty());
 }
 
-bool IsYesOrNo(const BoundedString<3>& value) {
-  return value == "YES" || value == "NO";
+// A UTF-8 byte-order mark that an editor put at the very start of the file
+// is skipped; the end-of-file test fills the buffer with the first bytes.
+void SkipByteOrderMark() {
+  constexpr uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
+  AtEndOfFile(configFile);
+  CheckIo(configFile, "READ");
+  const uint16_t available =
+      static_cast<uint16_t>(configFile.BufferEnd - configFile.BufferPos);
+  if (available < sizeof kMark) return;
+  if (std::memcmp(configFile.Buffer + configFile.BufferPos, kMark,
+                  sizeof kMark) != 0) {
+    return;
+  }
+  configFile.BufferPos =
+      static_cast<uint16_t>(configFile.BufferPos + sizeof kMark);
 }
 
-[[noreturn]] void Refuse(int line, std::string_view why) {
-  TextFile& console = Console();
-  WriteText(console, kConfigFileName);
-  WriteText(console, " line ");
-  WriteNumber(console, line);
-  WriteText(console, ": ");
-  WriteText(console, why);
-  WriteLineEnd(console);
-  EndStatement(console);
-  platform::ExitProcess(kExitBadConfig);
+bool IsYesOrNo(const BoundedString<3>& value) {
+  return value == "YES" || value == "NO";
 }
 
 }  // namespace
@@ -99,6 +112,7 @@ void ReadConfig() {
   AssignShared(configFile, kConfigFileName);
   OpenForReading(configFile);
   CheckIo(configFile, "OPEN");
+  SkipByteOrderMark();
   skipNamesIgnored = false;
   ReadHeaderLines();
   ReadSkipNames();
@@ -113,16 +127,21 @@ void ReadConfig() {
 void ValidateConfig() {
   const ConfigRecord& config = Config();
   if (!IsYesOrNo(config.MultiLog)) {
-    Refuse(1, "MultiLog must be YES or NO");
+    RefuseLine(1, config.MultiLog.View(), "must be YES or NO (MultiLog)");
   }
+  BoundedString<12> number;
+  NumberToText(lineTwoNumber, number);
   if (lineTwoNumber < INT16_MIN || lineTwoNumber > INT16_MAX) {
-    Refuse(2, "the log count must lie between -32768 and 32767");
+    RefuseLine(2, number.View(),
+               "must be a number from -32768 to 32767 (LogCount)");
   }
   if (config.MultiLog == "YES" && config.LogCount < 1) {
-    Refuse(2, "the log count must be 1 or more with MultiLog YES");
+    RefuseLine(2, number.View(),
+               "must be 1 or more: how many caller logs, with line 1 YES "
+               "(LogCount)");
   }
   if (!IsYesOrNo(config.DatedLines)) {
-    Refuse(3, "DatedLines must be YES or NO");
+    RefuseLine(3, config.DatedLines.View(), "must be YES or NO (DatedLines)");
   }
 }
 

@@ -2,9 +2,9 @@
 // up to the first empty line, each listed on the console.
 #pragma once
 
-namespace logtally {
+#include "run/config_file_name.h"
 
-inline constexpr const char* kConfigFileName = "Logtally.CFG";
+namespace logtally {
 
 // Fills Config and SkipList and lists the skip names.
 void ReadConfig();

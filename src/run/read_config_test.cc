@@ -88,7 +88,8 @@ TEST_F(ReadConfigTest, TheLogCountIsASignedDecimalOrHexadecimalNumber) {
 TEST_F(ReadConfigTest, ALogCountThatIsNoNumberEndsTheRunBeforeAnySkipName) {
   EXPECT_EQ(Read(CrLfLines(Plus(With(kHeader, 1, "YES"), {"Pat Sample"}))),
             106);
-  EXPECT_EQ(fake.Transcript(), "Runtime error 106 at READ Logtally.CFG.\n");
+  EXPECT_EQ(fake.Transcript(),
+            "Runtime error 106 at READ Logtally.CFG line 2.\n");
 }
 
 TEST_F(ReadConfigTest, AnEmptyLineTwoTakesTheNumberFromTheNextLine) {
@@ -160,16 +161,26 @@ TEST_F(ReadConfigTest, ConfigurationsThatCannotGiveAMeaningfulRunAreRefused) {
   const Case cases[] = {
       {kHeader, ""},
       {With(kHeader, 0, "yes"),
-       "Logtally.CFG line 1: MultiLog must be YES or NO\n"},
+       "Logtally.CFG line 1: \"yes\" must be YES or NO (MultiLog)\n"},
+      {With(kHeader, 0, "NO "),
+       "Logtally.CFG line 1: \"NO \" must be YES or NO (MultiLog)\n"},
+      {With(kHeader, 0, ""),
+       "Logtally.CFG line 1: \"\" must be YES or NO (MultiLog)\n"},
       {With(kHeader, 1, "0"),
-       "Logtally.CFG line 2: the log count must be 1 or more with MultiLog "
-       "YES\n"},
+       "Logtally.CFG line 2: \"0\" must be 1 or more: how many caller logs, "
+       "with line 1 YES (LogCount)\n"},
+      {With(kHeader, 1, "-3"),
+       "Logtally.CFG line 2: \"-3\" must be 1 or more: how many caller logs, "
+       "with line 1 YES (LogCount)\n"},
       {With(kHeader, 1, "40000"),
-       "Logtally.CFG line 2: the log count must lie between -32768 and "
-       "32767\n"},
+       "Logtally.CFG line 2: \"40000\" must be a number from -32768 to 32767 "
+       "(LogCount)\n"},
+      {With(kHeader, 1, "$9C40"),
+       "Logtally.CFG line 2: \"40000\" must be a number from -32768 to 32767 "
+       "(LogCount)\n"},
       {With(With(kHeader, 0, "NO"), 1, "0"), ""},
       {With(kHeader, 2, "No"),
-       "Logtally.CFG line 3: DatedLines must be YES or NO\n"},
+       "Logtally.CFG line 3: \"No\" must be YES or NO (DatedLines)\n"},
   };
   for (const Case& c : cases) {
     platform::FakePlatform local;
@@ -183,6 +194,36 @@ TEST_F(ReadConfigTest, ConfigurationsThatCannotGiveAMeaningfulRunAreRefused) {
     EXPECT_EQ(local.Transcript(), "\n" + c.message);
   }
   platform::Install(&fake);
+}
+
+TEST_F(ReadConfigTest, AByteOrderMarkIsSkippedOnlyAtTheVeryStart) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string multiLog;
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {"a mark at the start", mark + CrLfLines(kHeader), "YES"},
+      {"a blank before the mark", " " + mark + CrLfLines(With(kHeader, 0, "")),
+       " \xEF\xBB"},
+      {"two marks", mark + mark + CrLfLines(kHeader), mark},
+      {"a mark only", mark, ""},
+  };
+  for (const Case& c : cases) {
+    ResetConfig();
+    ASSERT_EQ(Read(c.bytes), -1) << c.what;
+    EXPECT_EQ(Config().MultiLog.View(), c.multiLog) << c.what;
+  }
+  ResetConfig();
+  ASSERT_EQ(Read(mark + CrLfLines(kHeader)), -1);
+  EXPECT_EQ(Config().LogCount, 3);
+  EXPECT_EQ(Config().SysopName.View(), "Sam Sysop");
+}
+
+TEST_F(ReadConfigTest, AMarkInsideTheFileIsText) {
+  ASSERT_EQ(Read(CrLfLines(Plus(kHeader, {"\xEF\xBB\xBFPat"}))), -1);
+  EXPECT_EQ(SkipList()[1].View(), "\xEF\xBB\xBFPat                   ");
 }
 
 }  // namespace

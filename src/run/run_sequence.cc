@@ -12,10 +12,12 @@
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "platform/platform.h"
+#include "run/config_names.h"
 #include "run/read_config.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
 #include "sharedfile/shared_driver.h"
+#include "sharedfile/shared_replacing.h"
 #include "textio/console_file.h"
 #include "textio/console_line.h"
 #include "textio/io_check.h"
@@ -72,10 +74,12 @@ void ReportLeftOutCallers() {
   EndStatement(console);
 }
 
+// Each bulletin is written to a new file that takes its place only when both
+// are complete, so a run that fails on the way leaves both earlier ones.
 void CreateBulletins() {
   const ConfigRecord& config = Config();
-  AssignShared(PlainBulletin(), config.PlainBulletinFile.View());
-  AssignShared(AnsiBulletin(), config.AnsiBulletinFile.View());
+  AssignSharedReplacing(PlainBulletin(), config.PlainBulletinFile.View());
+  AssignSharedReplacing(AnsiBulletin(), config.AnsiBulletinFile.View());
   CreateForWriting(PlainBulletin());
   CheckIo(PlainBulletin(), "CREATE");
   CreateForWriting(AnsiBulletin());
@@ -87,6 +91,18 @@ void CloseBulletins() {
   CheckIo(PlainBulletin(), "CLOSE");
   CloseFile(AnsiBulletin());
   CheckIo(AnsiBulletin(), "CLOSE");
+}
+
+// Puts both new bulletins in place. The failing one is not known, so the
+// runtime error names both.
+void ReplaceBulletins() {
+  CommitSharedReplacements();
+  if (PendingIoError() == 0) return;
+  BoundedString<255> names;
+  names.Assign(BoundNameOf(PlainBulletin()));
+  names.Append(" and ");
+  names.Append(BoundNameOf(AnsiBulletin()));
+  EndRunWithError(TakePendingIoError(), "RENAME", names.View());
 }
 
 void WriteClosingLines() {
@@ -127,6 +143,7 @@ void RunSequence() {
   WriteBanner();
   ReadConfig();
   ValidateConfig();
+  ValidateFileNames();
   ClearReadingState();
   BuildTodayStamp();
   run.TestingPass = true;
@@ -144,6 +161,7 @@ void RunSequence() {
   EndStatement(console);
   WriteBulletins();
   CloseBulletins();
+  ReplaceBulletins();
   WriteClosingLines();
 }
 

@@ -141,15 +141,16 @@ TEST_F(RunSequenceTest, AMissingLaterLogLeavesTheBulletinsAsTheyWere) {
   EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
 }
 
-TEST_F(RunSequenceTest, AFailedAnsiCreateLeavesThePlainBulletinEmpty) {
+TEST_F(RunSequenceTest, AFailedAnsiCreateLeavesBothBulletinsAsTheyWere) {
   fake.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
   fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
   fake.PutFile("BULL.TXT", "old plain");
   fake.PutFile("BULL.ANS", "old ansi");
-  fake.FailCalls(FakeCall::Create, 5, 1, "BULL.ANS");
+  fake.FailCalls(FakeCall::Create, 5, 5, "BULL.ANS");
   EXPECT_EQ(Run(), 255);
-  EXPECT_EQ(fake.FileBytes("BULL.TXT"), "");
+  EXPECT_EQ(fake.FileBytes("BULL.TXT"), "old plain");
   EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
+  EXPECT_FALSE(fake.HasFile("BULL.TXT.new"));
   EXPECT_NE(fake.Transcript().find(
                 " DOS error [ACCESS DENIED] on file [BULL.ANS] during "
                 "[CREAT]\nRuntime error 255 at CREATE BULL.ANS.\n"),
@@ -191,6 +192,110 @@ TEST_F(RunSequenceTest, TodayStampIsMonthDayAndTheYearsLastTwoDigits) {
     BuildTodayStamp();
     EXPECT_EQ(RunState().TodayStamp.View(), c.stamp);
   }
+}
+
+TEST_F(RunSequenceTest, ARetryCountThatAllowsNoAttemptIsNamedBeforeTheError) {
+  fake.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
+  fake.SetEnvironment("RETRY_COUNT", "-1");
+  ReadRetryCount();
+  EXPECT_EQ(Run(), 5);
+  EXPECT_EQ(fake.Transcript(),
+            "Logtally 2.0 12-27-91\n"
+            "\n"
+            "RETRY_COUNT is -1: no attempt is made to open or read a file\n"
+            "Runtime error 005 at OPEN Logtally.CFG.\n");
+}
+
+TEST_F(RunSequenceTest, ABulletinCreateThatMeetsALockIsRetried) {
+  fake.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
+  fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
+  fake.FailCalls(FakeCall::Create, 5, 2, "BULL.ANS");
+  ASSERT_EQ(Run(), -1);
+  const std::string report =
+      " DOS error [ACCESS DENIED] on file [BULL.ANS] during [CREAT]\n";
+  // The reports follow the progress row, which is ended only afterwards.
+  EXPECT_NE(fake.Transcript().find("Line #3" + report + report +
+                                   "\nWriting the bulletins to disk...DONE!\n"),
+            std::string::npos)
+      << fake.Transcript();
+  EXPECT_GE(fake.NappedMillis(), 2 * 3000u);
+  EXPECT_NE(fake.FileBytes("BULL.ANS").find("Pat Sample"), std::string::npos);
+}
+
+TEST_F(RunSequenceTest, AFailureWhileWritingLeavesBothBulletinsAsTheyWere) {
+  struct Case {
+    const char* what;
+    FakeCall call;
+    const char* newFile;
+    const char* end;
+  };
+  const Case cases[] = {
+      {"a write of the plain bulletin", FakeCall::Write, "BULL.TXT.new",
+       "Runtime error 255 at WRITE BULL.TXT.\n"},
+      {"the close of the ANSI bulletin", FakeCall::Close, "BULL.ANS.new",
+       "Runtime error 255 at CLOSE BULL.ANS.\n"},
+  };
+  for (const Case& c : cases) {
+    platform::FakePlatform local;
+    platform::Install(&local);
+    ResetAllState();
+    OpenConsole();
+    local.AddDirectory("logs");
+    local.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
+    local.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
+    local.PutFile("BULL.TXT", "old plain");
+    local.PutFile("BULL.ANS", "old ansi");
+    local.FailCalls(c.call, 29, 1, c.newFile);
+    EXPECT_EQ(Run(), 255) << c.what;
+    EXPECT_EQ(local.FileBytes("BULL.TXT"), "old plain") << c.what;
+    EXPECT_EQ(local.FileBytes("BULL.ANS"), "old ansi") << c.what;
+    EXPECT_FALSE(local.HasFile("BULL.TXT.new")) << c.what;
+    EXPECT_FALSE(local.HasFile("BULL.ANS.new")) << c.what;
+    const std::string transcript = local.Transcript();
+    EXPECT_NE(transcript.find(c.end), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find(".new"), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("DONE!"), std::string::npos) << c.what;
+  }
+  platform::Install(&fake);
+}
+
+TEST_F(RunSequenceTest, AFailedReplacementIsReportedAndNamesBothBulletins) {
+  fake.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
+  fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
+  fake.PutFile("BULL.ANS", "old ansi");
+  fake.FailCalls(FakeCall::Commit, 5, 1, "BULL.ANS");
+  EXPECT_EQ(Run(), 255);
+  EXPECT_NE(fake.Transcript().find(
+                "Writing the bulletins to disk..."
+                " DOS error [ACCESS DENIED] on file [BULL.ANS] during "
+                "[RENAME]\n"
+                "Runtime error 255 at RENAME BULL.TXT and BULL.ANS.\n"),
+            std::string::npos)
+      << fake.Transcript();
+  EXPECT_EQ(fake.Transcript().find("DONE!"), std::string::npos);
+  EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
+  EXPECT_FALSE(fake.HasFile("BULL.ANS.new"));
+}
+
+TEST_F(RunSequenceTest, AReadThatFailsMidLogNamesTheReadAndTheLog) {
+  fake.SetEnvironment("RETRY_COUNT", "1");
+  ReadRetryCount();
+  fake.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
+  std::string log;
+  for (int i = 0; i < 6; ++i) log += Record("Pat Sample", 27);
+  fake.PutFile("logs/CALLER", log + "\r\n");
+  fake.PutFile("BULL.TXT", "old plain");
+  // The testing pass reads one block, the reading pass fails on its second.
+  fake.FailCallsAfter(FakeCall::Read, 2, 5, 1, "logs/CALLER");
+  EXPECT_EQ(Run(), 255);
+  EXPECT_EQ(fake.Counts(FakeCall::Read, "logs/CALLER").size(), 3u);
+  const std::string transcript = fake.Transcript();
+  EXPECT_NE(transcript.find(" DOS error [ACCESS DENIED] on file [logs/CALLER] "
+                            "during [READ]\n"
+                            "Runtime error 255 at READ logs/CALLER.\n"),
+            std::string::npos)
+      << transcript;
+  EXPECT_EQ(fake.FileBytes("BULL.TXT"), "old plain");
 }
 
 }  // namespace

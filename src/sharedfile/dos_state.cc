@@ -9,8 +9,8 @@
 namespace logtally {
 
 const char* const OperationNames[kOperationCount] = {
-    "OPEN",  "CREAT", "CLOSE", "TIMES", "READ",
-    "WRITE", "RSEEK", "LSEEK", "LOCK",  "UNLCK"};
+    "OPEN",  "CREAT", "CLOSE", "TIMES", "READ",  "WRITE",
+    "RSEEK", "LSEEK", "LOCK",  "UNLCK", "RENAME"};
 
 namespace {
 
@@ -46,11 +46,16 @@ std::string_view CurrentFileName() {
 
 const char* CurrentFileNameForDos() { return currentFileName; }
 
-bool PrepareFileName(std::string_view name) {
+std::string_view TrimmedFileName(std::string_view name) {
   if (name.size() > kFileNameLength) name = name.substr(0, kFileNameLength);
   while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') {
     name.remove_suffix(1);
   }
+  return name;
+}
+
+bool PrepareFileName(std::string_view name) {
+  name = TrimmedFileName(name);
   if (!name.empty()) std::memcpy(currentFileName, name.data(), name.size());
   currentFileName[name.size()] = '\0';
   currentFileNameLength = name.size();

@@ -22,9 +22,11 @@ enum DosOperation : int {
   kOperationLseek = 7,
   kOperationLock = 8,
   kOperationUnlock = 9,
+  // Putting new files in place of the files they replace.
+  kOperationRename = 10,
 };
 
-inline constexpr int kOperationCount = 10;
+inline constexpr int kOperationCount = 11;
 extern const char* const OperationNames[kOperationCount];
 
 inline constexpr int kFileNameLength = 64;
@@ -34,8 +36,10 @@ inline constexpr uint16_t kDosReported = 0xFFFF;
 std::string_view CurrentFileName();
 // The same name, zero-terminated, as handed to the platform.
 const char* CurrentFileNameForDos();
-// Cuts the name to 64 characters, removes trailing characters of code 32 or
-// less and stores it as CurrentFileName; false when nothing is left.
+// The name as file operations use it: its first 64 characters without the
+// trailing characters of code 32 or less.
+std::string_view TrimmedFileName(std::string_view name);
+// Stores TrimmedFileName(name) as CurrentFileName; false when it is empty.
 bool PrepareFileName(std::string_view name);
 
 // Result of the latest DOS call: handle, count or low position word on

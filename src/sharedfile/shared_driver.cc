@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "sharedfile/dos_state.h"
+#include "sharedfile/retry_count.h"
 #include "sharedfile/shared_primitives.h"
 
 namespace logtally {
@@ -22,6 +23,15 @@ std::string_view NameOf(const TextFile& file) {
 uint16_t FailureNumber() {
   uint16_t error = DosResult();
   return error != 0 ? error : kDosReported;
+}
+
+// The error number of a failed operation, said to be RETRY_COUNT's doing on
+// the console when it allowed no attempt.
+uint16_t FailureNumberExplained() {
+  if (SharedRetries() < 1 && DosResult() == kErrorNoAttempt) {
+    ReportNoAttemptAllowed();
+  }
+  return FailureNumber();
 }
 
 int OpenForAppend(std::string_view name) {
@@ -61,19 +71,26 @@ uint16_t SharedOpenHook(TextFile& file) {
     file.Mode = ModeOutput;
     file.TransferHook = SharedWriteHook;
   }
+  return FinishSharedOpen(file, handle);
+}
+
+uint16_t FinishSharedOpen(TextFile& file, int handle) {
   file.Handle = handle == kNoFile ? kNoHandle : static_cast<uint16_t>(handle);
   file.BufferPos = 0;
   file.BufferEnd = 0;
-  return handle == kNoFile ? FailureNumber() : 0;
+  return handle == kNoFile ? FailureNumberExplained() : 0;
 }
 
 uint16_t SharedReadHook(TextFile& file) {
-  int count = SharedRead(file.Handle, file.Buffer, file.BufferSize);
   file.BufferPos = 0;
+  file.BufferEnd = 0;
+  // After a failed read the statement only runs out: no attempt is made
+  // beyond those that RETRY_COUNT allowed, and the check ends the run.
+  if (PendingIoError() != 0) return 0;
+  int count = SharedRead(file.Handle, file.Buffer, file.BufferSize);
   if (count < 0) {
     // The rest of the input is unreadable: an error, not a quiet end.
-    file.BufferEnd = 0;
-    return FailureNumber();
+    return FailureNumberExplained();
   }
   file.BufferEnd = static_cast<uint16_t>(count);
   return 0;

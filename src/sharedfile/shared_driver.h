@@ -15,6 +15,9 @@ namespace logtally {
 void AssignShared(TextFile& file, std::string_view name);
 
 uint16_t SharedOpenHook(TextFile& file);
+// The last step of an open hook: keeps `handle` (or -1) in the file, empties
+// its buffer and returns 0, or the error number of the failed open.
+uint16_t FinishSharedOpen(TextFile& file, int handle);
 uint16_t SharedReadHook(TextFile& file);
 uint16_t SharedWriteHook(TextFile& file);
 uint16_t SharedFlushHook(TextFile& file);

@@ -168,5 +168,59 @@ TEST_F(SharedDriverTest, AReadThatStillFailsIsAnErrorNotTheEndOfInput) {
   EXPECT_EQ(fake.Counts(FakeCall::Read, "LOG").size(), 6u);
 }
 
+TEST_F(SharedDriverTest, ARetryCountThatAllowsNoAttemptIsNamedOnTheConsole) {
+  struct Case {
+    const char* value;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"-1", "RETRY_COUNT is -1: no attempt is made to open or read a file\n"},
+      {"-99999",
+       "RETRY_COUNT is -99999: no attempt is made to open or read a "
+       "file\n"},
+  };
+  for (const Case& c : cases) {
+    platform::FakePlatform local;
+    platform::Install(&local);
+    OpenConsole();
+    local.PutFile("F", "x");
+    local.SetEnvironment("RETRY_COUNT", c.value);
+    ReadRetryCount();
+    AssignShared(file, "F");
+    OpenForReading(file);
+    EXPECT_EQ(TakePendingIoError(), kErrorNoAttempt) << c.value;
+    EXPECT_EQ(local.Transcript(), c.line);
+    EXPECT_TRUE(local.Calls().empty()) << c.value;
+  }
+  platform::Install(&fake);
+}
+
+TEST_F(SharedDriverTest, AFailedCreateSaysNothingOfTheRetryCount) {
+  fake.SetEnvironment("RETRY_COUNT", "-1");
+  ReadRetryCount();
+  AssignShared(file, "   ");
+  CreateForWriting(file);
+  EXPECT_EQ(TakePendingIoError(), kErrorEmptyName);
+  EXPECT_EQ(fake.Transcript(), "");
+}
+
+TEST_F(SharedDriverTest, AFailedLineReadMakesNoAttemptBeyondTheRetryCount) {
+  fake.SetEnvironment("RETRY_COUNT", "1");
+  ReadRetryCount();
+  fake.PutFile("CALLER", std::string(200, 'x') + "\r\nmore\r\n");
+  AssignShared(file, "CALLER");
+  OpenForReading(file);
+  BoundedString<80> line;
+  fake.FailCallsAfter(FakeCall::Read, 1, 5, 1, "CALLER");
+  ReadTextLine(file, line);
+  EXPECT_EQ(fake.Counts(FakeCall::Read, "CALLER").size(), 2u);
+  EXPECT_EQ(fake.Transcript(),
+            " DOS error [ACCESS DENIED] on file [CALLER] during [READ]\n");
+  EXPECT_EQ(ExitCodeOf([&] { CheckIo(file, "READ"); }), 255);
+  EXPECT_EQ(fake.Transcript(),
+            " DOS error [ACCESS DENIED] on file [CALLER] during [READ]\n"
+            "Runtime error 255 at READ CALLER.\n");
+}
+
 }  // namespace
 }  // namespace logtally

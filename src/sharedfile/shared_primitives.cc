@@ -46,16 +46,50 @@ int SharedOpen(std::string_view name, uint8_t access) {
   return kNoFile;
 }
 
-int SharedCreate(std::string_view name) {
+namespace {
+
+enum class CreateKind { kInPlace, kReplacement };
+
+platform::DosCall CreateOnce(CreateKind kind) {
+  if (kind == CreateKind::kReplacement) {
+    return System().CreateReplacement(CurrentFileNameForDos());
+  }
+  return System().Create(CurrentFileNameForDos(), kNormalFile);
+}
+
+// Another node's lock (access denied) is waited out like an open's; a
+// create is always tried at least once, whatever RETRY_COUNT says.
+int CreateRetried(std::string_view name, CreateKind kind) {
   if (!PrepareFileName(name)) {
     SetDosResult(kErrorEmptyName);
     return kNoFile;
   }
-  platform::DosCall call =
-      System().Create(CurrentFileNameForDos(), kNormalFile);
+  int attempts = SharedRetries() > 1 ? SharedRetries() : 1;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    platform::DosCall call = CreateOnce(kind);
+    RecordDosCall(call);
+    if (call.ok) return call.value;
+    ReportDosError(kOperationCreate);
+    if (LastDosError() != platform::kDosAccessDenied) break;
+  }
+  return kNoFile;
+}
+
+}  // namespace
+
+int SharedCreate(std::string_view name) {
+  return CreateRetried(name, CreateKind::kInPlace);
+}
+
+int SharedCreateReplacement(std::string_view name) {
+  return CreateRetried(name, CreateKind::kReplacement);
+}
+
+int SharedCommitReplacements() {
+  platform::DosCall call = System().CommitReplacements();
   RecordDosCall(call);
-  ReportDosError(kOperationCreate);
-  return call.ok ? call.value : kNoFile;
+  ReportDosError(kOperationRename);
+  return call.ok ? 0 : kNoFile;
 }
 
 int SharedRead(int handle, uint8_t* buffer, uint16_t count) {

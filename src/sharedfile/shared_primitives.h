@@ -18,8 +18,16 @@ inline constexpr uint16_t kErrorNoAttempt = 5;
 // Opens an existing file with access 0 (read) or 2 (read and write);
 // returns the handle or -1.
 int SharedOpen(std::string_view name, uint8_t access);
-// Creates or empties the file; returns a read-write handle or -1.
+// Creates or empties the file; returns a read-write handle or -1. Access
+// denied is retried up to SharedRetries attempts (at least one).
 int SharedCreate(std::string_view name);
+// As SharedCreate, but the handle writes a new file that takes the place of
+// the named one only at SharedCommitReplacements; until then the named file
+// keeps its bytes.
+int SharedCreateReplacement(std::string_view name);
+// Puts every replacement made so far in place of its file; returns 0, or -1
+// after reporting the failure (the report names the latest created file).
+int SharedCommitReplacements();
 // Returns the bytes read (0 at the end of the file) or -1.
 int SharedRead(int handle, uint8_t* buffer, uint16_t count);
 // Returns 0, or -1 after reporting a failed write.

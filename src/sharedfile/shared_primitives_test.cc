@@ -41,10 +41,29 @@ TEST_F(SharedPrimitivesTest, RetryCountIsReadFromTheEnvironment) {
     int16_t retries;
   };
   const Case cases[] = {
-      {nullptr, 5},       {"", 5},   {"0", 5},     {"many", 5},
-      {"3 ", 5},          {" 3", 3}, {"$A", 10},   {"65536", 5},
-      {"-1", -1},         {"+7", 7}, {"65537", 1}, {"32768", -32768},
-      {"99999999999", 5},
+      {nullptr, 5},
+      {"", 5},
+      {"0", 5},
+      {"many", 5},
+      {"3 ", 5},
+      {" 3", 3},
+      {"$A", 10},
+      {"$", 5},
+      {"-", 5},
+      {"-1", -1},
+      {"+7", 7},
+      {"32767", 32767},
+      {"-32768", -32768},
+      // Beyond the 16-bit range the count saturates, however long it is.
+      {"32768", 32767},
+      {"65536", 32767},
+      {"65537", 32767},
+      {"100000", 32767},
+      {"4294967297", 32767},
+      {"99999999999", 32767},
+      {"$FFFFFFFFFFFF", 32767},
+      {"-32769", -32768},
+      {"-99999999999", -32768},
   };
   for (const Case& c : cases) {
     platform::FakePlatform local;
@@ -121,9 +140,9 @@ TEST_F(SharedPrimitivesTest, NamesAreCutToSixtyFourAndTrimmedAtTheEnd) {
   fake.PutFile(" LEAD", "x");
   EXPECT_NE(SharedOpen(" LEAD  \t", 0), kNoFile);
   EXPECT_EQ(CurrentFileName(), " LEAD");
-  fake.FailCalls(FakeCall::Create, 5);
+  fake.FailCalls(FakeCall::Create, 31);
   EXPECT_EQ(SharedCreate("OUT.TXT   "), kNoFile);
-  EXPECT_EQ(fake.Transcript(), Report("ACCESS DENIED", "OUT.TXT", "CREAT"));
+  EXPECT_EQ(fake.Transcript(), Report("31", "OUT.TXT", "CREAT"));
 }
 
 TEST_F(SharedPrimitivesTest, ABlankNameMakesNoDosCall) {
@@ -212,6 +231,46 @@ TEST_F(SharedPrimitivesTest, APauseEndsEarlyWhenTheClockRestartsAtMidnight) {
   PauseMillis(3000);
   EXPECT_LT(ClockMillis(), 100u);
   EXPECT_LT(fake.NappedMillis(), 1100u);
+}
+
+TEST_F(SharedPrimitivesTest, ACreateRetriesOnlyOnAccessDenied) {
+  int createCalls = 0;
+  fake.FailCalls(FakeCall::Create, 5, 2);
+  EXPECT_NE(SharedCreate("BULL.TXT"), kNoFile);
+  fake.FailCalls(FakeCall::Create, 31);
+  EXPECT_EQ(SharedCreate("BULL.TXT"), kNoFile);
+  for (const auto& call : fake.Calls()) {
+    createCalls += call.call == FakeCall::Create;
+  }
+  EXPECT_EQ(createCalls, 4);
+  EXPECT_GE(fake.NappedMillis(), 3 * 3000u);
+  EXPECT_EQ(fake.Transcript(),
+            Times(2, Report("ACCESS DENIED", "BULL.TXT", "CREAT")) +
+                Report("31", "BULL.TXT", "CREAT"));
+}
+
+TEST_F(SharedPrimitivesTest, ACreateMakesRetryCountAttemptsAndAtLeastOne) {
+  struct Case {
+    const char* retries;
+    int attempts;
+  };
+  const Case cases[] = {{"5", 5}, {"2", 2}, {"1", 1}, {"-1", 1}};
+  for (const Case& c : cases) {
+    platform::FakePlatform local;
+    platform::Install(&local);
+    OpenConsole();
+    local.SetEnvironment("RETRY_COUNT", c.retries);
+    ReadRetryCount();
+    local.FailCalls(FakeCall::Create, 5, 100);
+    EXPECT_EQ(SharedCreate("BULL.ANS"), kNoFile) << c.retries;
+    EXPECT_EQ(local.Calls().size(), static_cast<size_t>(c.attempts))
+        << c.retries;
+    EXPECT_EQ(local.Transcript(),
+              Times(c.attempts, Report("ACCESS DENIED", "BULL.ANS", "CREAT")))
+        << c.retries;
+  }
+  platform::Install(&fake);
+  SetRetries("5");
 }
 
 }  // namespace

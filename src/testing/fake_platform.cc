@@ -40,6 +40,13 @@ void FakePlatform::FailCalls(FakeCall call, uint16_t code, int times,
   for (int i = 0; i < times; ++i) failures_[call].push_back({code, name});
 }
 
+void FakePlatform::FailCallsAfter(FakeCall call, int passing, uint16_t code,
+                                  int times, const std::string& name) {
+  for (int i = 0; i < times; ++i) {
+    failures_[call].push_back({code, name, i == 0 ? passing : 0});
+  }
+}
+
 void FakePlatform::SetEnvironment(const std::string& name,
                                   const std::string& value) {
   environment_[name] = value;
@@ -65,6 +72,10 @@ bool FakePlatform::TakeFailure(FakeCall call, const std::string& name,
     return f.name.empty() || f.name == name;
   });
   if (it == queue.end()) return false;
+  if (it->passing > 0) {
+    --it->passing;
+    return false;
+  }
   code = it->code;
   queue.erase(it);
   return true;
@@ -172,12 +183,20 @@ DosCall FakePlatform::CreateReplacement(const char* name) {
   return NewHandle(newName);
 }
 
+// Stops at the first failure injected for Commit; the replacements not yet
+// put in place stay pending (Exit with a non-zero code discards them).
 DosCall FakePlatform::CommitReplacements() {
-  for (const Replacement& replacement : replacements_) {
+  while (!replacements_.empty()) {
+    const Replacement& replacement = replacements_.front();
+    calls_.push_back({FakeCall::Commit, replacement.target, 0});
+    uint16_t code = 0;
+    if (TakeFailure(FakeCall::Commit, replacement.target, code)) {
+      return {false, code};
+    }
     files_[replacement.target] = files_[replacement.newName];
     files_.erase(replacement.newName);
+    replacements_.erase(replacements_.begin());
   }
-  replacements_.clear();
   return {true, 0};
 }
 

@@ -15,7 +15,8 @@
 
 namespace logtally::platform {
 
-enum class FakeCall { Open, Create, Read, Write, Seek, Close };
+// Commit is one replacement put in place, named by the file it replaces.
+enum class FakeCall { Open, Create, Read, Write, Seek, Close, Commit };
 
 // What a test saw the program ask of the platform.
 struct FakeCallRecord {
@@ -44,6 +45,10 @@ class FakePlatform : public Platform {
   // with the DOS error `code`.
   void FailCalls(FakeCall call, uint16_t code, int times = 1,
                  const std::string& name = "");
+  // After `passing` more calls of kind `call` on `name` succeed, the next
+  // `times` fail with `code`.
+  void FailCallsAfter(FakeCall call, int passing, uint16_t code, int times,
+                      const std::string& name);
   // Every console write from now on fails with `code`.
   void FailConsole(uint16_t code) { transcript_.Fail(code); }
 
@@ -97,6 +102,7 @@ class FakePlatform : public Platform {
   struct Failure {
     uint16_t code;
     std::string name;
+    int passing = 0;  // matching calls that still succeed first
   };
   struct OpenFile {
     std::string name;

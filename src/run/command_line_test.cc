@@ -1,0 +1,72 @@
+#include "run/command_line.h"
+
+#include <string>
+#include <vector>
+
+#include "base/exit_codes.h"
+#include "testing/fake_platform_fixture.h"
+
+namespace logtally {
+namespace {
+
+class CommandLineTest : public FakePlatformTest {
+ protected:
+  int Handle(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "logtally");
+    return HandleCommandLine(static_cast<int>(arguments.size()),
+                             arguments.data());
+  }
+};
+
+TEST_F(CommandLineTest, NoArgumentGoesOnWithTheRun) {
+  EXPECT_EQ(Handle({}), -1);
+  EXPECT_EQ(fake.Diagnostics(), "");
+  EXPECT_EQ(fake.StandardOutput(), "");
+}
+
+TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> arguments;
+    std::string firstLine;
+  };
+  const Case cases[] = {
+      {"an unknown option",
+       {"--frobnicate"},
+       "logtally: unknown argument \"--frobnicate\"\n"},
+      {"an empty argument", {""}, "logtally: unknown argument \"\"\n"},
+      {"an unknown one before a known one",
+       {"-x", "--help"},
+       "logtally: unknown argument \"-x\"\n"},
+      {"a second argument",
+       {"--help", "extra"},
+       "logtally: unexpected argument \"extra\"\n"},
+  };
+  for (const Case& c : cases) {
+    platform::FakePlatform local;
+    platform::Install(&local);
+    EXPECT_EQ(Handle(c.arguments), kExitUsage) << c.what;
+    const std::string& err = local.Diagnostics();
+    EXPECT_EQ(err.substr(0, c.firstLine.size()), c.firstLine) << c.what;
+    EXPECT_NE(err.find("\n\nUsage: logtally [--help | --version]\n"),
+              std::string::npos)
+        << c.what;
+    EXPECT_EQ(local.StandardOutput(), "") << c.what;
+  }
+  platform::Install(&fake);
+}
+
+TEST_F(CommandLineTest, TheHelpTellsOfTheBoardsRules) {
+  EXPECT_EQ(Handle({"--help"}), 0);
+  const std::string& help = fake.StandardOutput();
+  for (const char* phrase :
+       {"replaced whole", "CR LF, CR or LF", "backslash",
+        "drive letter (C:) is refused", "above 32767 counts as",
+        "below 1, no file is opened or read"}) {
+    EXPECT_NE(help.find(phrase), std::string::npos) << phrase;
+  }
+  EXPECT_EQ(fake.Diagnostics(), "");
+}
+
+}  // namespace
+}  // namespace logtally

@@ -1,0 +1,164 @@
+#include "run/config_names.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "base/bounded_string.h"
+#include "base/number_text.h"
+#include "callerlog/config.h"
+#include "platform/platform.h"
+#include "run/config_file_name.h"
+#include "run/config_refusal.h"
+#include "sharedfile/dos_state.h"
+
+namespace logtally {
+
+namespace {
+
+constexpr int kBaseNameLine = 4;
+constexpr int kDirectoryLine = 5;
+constexpr int kPlainLine = 6;
+constexpr int kAnsiLine = 7;
+
+// A name of Logtally.CFG with its line and the field it fills.
+struct NameLine {
+  int line;
+  std::string_view value;
+  std::string_view field;
+};
+
+// A name as the platform receives it: trimmed as file operations trim it,
+// then zero-terminated.
+class DosName {
+ public:
+  explicit DosName(std::string_view name) {
+    name = TrimmedFileName(name);
+    length_ = name.size();
+    std::memcpy(text_, name.data(), length_);
+    text_[length_] = '\0';
+  }
+  const char* Text() const { return text_; }
+  bool Empty() const { return length_ == 0; }
+
+ private:
+  char text_[kFileNameLength + 1];
+  size_t length_;
+};
+
+bool BeginsWithDriveLetter(std::string_view name) {
+  if (name.size() < 2 || name[1] != ':') return false;
+  char first = name[0];
+  return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+}
+
+void RefuseDriveLetters() {
+  if (platform::Current().DriveLettersNamePlaces()) return;
+  const ConfigRecord& config = Config();
+  const NameLine lines[] = {
+      {kBaseNameLine, config.LogBaseName.View(), "LogBaseName"},
+      {kDirectoryLine, config.LogDirectory.View(), "LogDirectory"},
+      {kPlainLine, config.PlainBulletinFile.View(), "PlainBulletinFile"},
+      {kAnsiLine, config.AnsiBulletinFile.View(), "AnsiBulletinFile"},
+  };
+  for (const NameLine& line : lines) {
+    if (!BeginsWithDriveLetter(line.value)) continue;
+    BoundedString<128> expected(
+        "must not begin with a drive letter, which names no place here: give "
+        "the directory instead (");
+    expected.Append(line.field);
+    expected.Append(')');
+    RefuseLine(line.line, line.value, expected.View());
+  }
+}
+
+bool SameFile(const DosName& a, const DosName& b) {
+  if (a.Empty() || b.Empty()) return false;
+  return platform::Current().SameFile(a.Text(), b.Text());
+}
+
+[[noreturn]] void RefuseOneBulletinFile() {
+  const ConfigRecord& config = Config();
+  RefusalText text;
+  StartRefusal(text, "lines 6 and 7");
+  AppendQuoted(text, config.PlainBulletinFile.View());
+  text.Append(" and ");
+  AppendQuoted(text, config.AnsiBulletinFile.View());
+  text.Append(" are one file: each bulletin needs a file of its own");
+  Refuse(text);
+}
+
+[[noreturn]] void RefuseBulletinThatIsConfig(const NameLine& bulletin) {
+  RefusalText text;
+  StartRefusal(text, bulletin.line == kPlainLine ? "line 6" : "line 7");
+  AppendQuoted(text, bulletin.value);
+  text.Append(" is ");
+  text.Append(kConfigFileName);
+  text.Append(" itself: a bulletin needs a file of its own");
+  Refuse(text);
+}
+
+[[noreturn]] void RefuseBulletinThatIsLog(const NameLine& bulletin,
+                                          std::string_view log) {
+  RefusalText text;
+  const char* lines =
+      bulletin.line == kPlainLine ? "lines 4, 5 and 6" : "lines 4, 5 and 7";
+  StartRefusal(text, lines);
+  AppendQuoted(text, bulletin.value);
+  text.Append(" is the caller log ");
+  AppendQuoted(text, log);
+  text.Append(": a bulletin needs a file of its own");
+  Refuse(text);
+}
+
+// Every log name the run would open, as the log selection builds them.
+template <typename Visit>
+void ForEachLogName(Visit visit) {
+  const ConfigRecord& config = Config();
+  BoundedString<64> name;
+  name.Assign(config.LogDirectory.View());
+  name.Append(config.LogBaseName.View());
+  if (config.MultiLog != "YES") {
+    visit(name.View());
+    return;
+  }
+  const int baseLength = name.Length();
+  BoundedString<5> number;
+  for (int log = 1; log <= config.LogCount; ++log) {
+    name.SetLength(baseLength);
+    NumberToText(log, number);
+    name.Append(number.View());
+    visit(name.View());
+  }
+}
+
+void RefuseSharedFiles() {
+  const ConfigRecord& config = Config();
+  const NameLine bulletins[] = {
+      {kPlainLine, config.PlainBulletinFile.View(), "PlainBulletinFile"},
+      {kAnsiLine, config.AnsiBulletinFile.View(), "AnsiBulletinFile"},
+  };
+  const DosName plain(bulletins[0].value);
+  const DosName ansi(bulletins[1].value);
+  if (SameFile(plain, ansi)) RefuseOneBulletinFile();
+  const DosName configFile(kConfigFileName);
+  for (const NameLine& bulletin : bulletins) {
+    const DosName name(bulletin.value);
+    if (SameFile(name, configFile)) RefuseBulletinThatIsConfig(bulletin);
+  }
+  ForEachLogName([&](std::string_view log) {
+    const DosName logName(log);
+    for (const NameLine& bulletin : bulletins) {
+      const DosName name(bulletin.value);
+      if (SameFile(name, logName)) RefuseBulletinThatIsLog(bulletin, log);
+    }
+  });
+}
+
+}  // namespace
+
+void ValidateFileNames() {
+  RefuseDriveLetters();
+  RefuseSharedFiles();
+}
+
+}  // namespace logtally

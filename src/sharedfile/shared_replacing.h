@@ -1,0 +1,22 @@
+// Text files that replace their named file whole: creating one writes a new
+// file, and only the commit after every such file is closed puts the new
+// files in place, so a failed run leaves the earlier files as they were.
+#pragma once
+
+#include <string_view>
+
+#include "textio/text_file.h"
+
+namespace logtally {
+
+// Binds `file` as AssignShared does, but creating it makes a replacement of
+// the named file instead of emptying it. Reading it opens the named file.
+void AssignSharedReplacing(TextFile& file, std::string_view name);
+
+uint16_t SharedReplacingOpenHook(TextFile& file);
+
+// Puts the replacements of every closed file in place. A failure is
+// reported on the console and left pending as error 65535 for the check.
+void CommitSharedReplacements();
+
+}  // namespace logtally
