@@ -19,8 +19,11 @@ int DigitValue(char c, int base) {
 
 // Parses as much of `text` as fits the syntax. Returns the index of the
 // first character that does not fit; `complete` tells whether at least one
-// digit was read, so that the prefix is a number.
-size_t ParsePrefix(std::string_view text, int64_t& value, bool& complete) {
+// digit was read, so that the prefix is a number. A magnitude that would
+// reach `limit` ends the number there, or with `saturate` stays at `limit`
+// while the digits go on.
+size_t ParsePrefix(std::string_view text, int64_t limit, bool saturate,
+                   int64_t& value, bool& complete) {
   size_t i = 0;
   bool negative = false;
   int base = 10;
@@ -37,12 +40,19 @@ size_t ParsePrefix(std::string_view text, int64_t& value, bool& complete) {
     int digit = DigitValue(text[i], base);
     if (digit < 0) break;
     int64_t next = value * base + digit;
-    if (next >= kMagnitudeLimit) break;
+    if (next >= limit) {
+      if (!saturate) break;
+      next = limit;
+    }
     value = next;
   }
   complete = i > firstDigit;
   if (negative) value = -value;
   return i;
+}
+
+size_t ParsePrefix(std::string_view text, int64_t& value, bool& complete) {
+  return ParsePrefix(text, kMagnitudeLimit, false, value, complete);
 }
 
 }  // namespace
@@ -53,6 +63,15 @@ bool ParseWholeNumber(std::string_view text, int32_t& value) {
   size_t end = ParsePrefix(text, parsed, complete);
   bool whole = complete && end == text.size();
   value = whole ? static_cast<int32_t>(parsed) : 0;
+  return whole;
+}
+
+bool ParseSaturatedNumber(std::string_view text, int64_t limit,
+                          int64_t& value) {
+  bool complete = false;
+  size_t end = ParsePrefix(text, limit, true, value, complete);
+  bool whole = complete && end == text.size();
+  if (!whole) value = 0;
   return whole;
 }
 

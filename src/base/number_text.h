@@ -12,6 +12,10 @@ namespace logtally {
 // True when `text` is wholly one number in the syntax above.
 bool ParseWholeNumber(std::string_view text, int32_t& value);
 
+// True when `text` is wholly one number in the syntax above, of any
+// magnitude: one of `limit` or more gives `limit` (with its sign).
+bool ParseSaturatedNumber(std::string_view text, int64_t limit, int64_t& value);
+
 // Leading blanks are skipped. A text that is not wholly a number gives 0 and
 // sets `errorColumn` to the column (from 1) of the first character that does
 // not fit; otherwise `errorColumn` is 0.

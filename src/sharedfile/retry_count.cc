@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/bounded_string.h"
+#include "base/number_text.h"
 #include "platform/platform.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
@@ -19,23 +20,6 @@ constexpr int32_t kSaturatedMagnitude = 32768;
 int16_t sharedRetries = kDefaultRetries;
 BoundedString<255> retryCountText;
 
-int DigitValue(char c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') {
-    value = c - '0';
-  } else if (c >= 'a' && c <= 'f') {
-    value = c - 'a' + 10;
-  } else if (c >= 'A' && c <= 'F') {
-    value = c - 'A' + 10;
-  }
-  return value < base ? value : -1;
-}
-
-int16_t Saturate(int32_t magnitude, bool negative) {
-  if (negative) return static_cast<int16_t>(-magnitude);
-  return static_cast<int16_t>(magnitude > INT16_MAX ? INT16_MAX : magnitude);
-}
-
 }  // namespace
 
 int16_t SharedRetries() { return sharedRetries; }
@@ -43,28 +27,13 @@ int16_t SharedRetries() { return sharedRetries; }
 std::string_view RetryCountText() { return retryCountText.View(); }
 
 bool ParseRetryCount(std::string_view text, int16_t& value) {
-  value = 0;
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  int base = 10;
-  bool negative = false;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == text.size()) return false;
-  int32_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    int digit = DigitValue(text[i], base);
-    if (digit < 0) return false;
-    magnitude = magnitude * base + digit;
-    if (magnitude > kSaturatedMagnitude) magnitude = kSaturatedMagnitude;
-  }
-  value = Saturate(magnitude, negative);
-  return true;
+  size_t blanks = 0;
+  while (blanks < text.size() && text[blanks] == ' ') ++blanks;
+  int64_t number = 0;
+  bool whole =
+      ParseSaturatedNumber(text.substr(blanks), kSaturatedMagnitude, number);
+  value = static_cast<int16_t>(number > INT16_MAX ? INT16_MAX : number);
+  return whole;
 }
 
 void ReadRetryCount() {
