@@ -27,3 +27,7 @@ find_program(LOGTALLY_WINE NAMES wine wine64)
 if(LOGTALLY_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${LOGTALLY_WINE})
 endif()
+
+# Test programs are listed when ctest runs them (under wine), not when they
+# are built, so that building needs no wine.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
