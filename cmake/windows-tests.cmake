@@ -12,8 +12,9 @@ add_executable(logtally_share_holder
 file(GLOB windows_tests CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/platform/windows/*_test.cc)
 logtally_tests(logtally_windows_tests windows ${windows_tests})
-target_compile_definitions(logtally_windows_tests PRIVATE
-  LOGTALLY_SHARE_HOLDER="$<TARGET_FILE:logtally_share_holder>")
+# The tests find the helper beside themselves.
+set_target_properties(logtally_share_holder logtally_windows_tests PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(logtally_windows_tests logtally_share_holder)
 
 if(LOGTALLY_LINUX_PROGRAM)

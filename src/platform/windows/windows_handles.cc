@@ -64,6 +64,27 @@ uint16_t ReadAt(HANDLE file, int64_t offset, uint8_t* buffer, DWORD count,
   return DosErrorFromWin32(error);
 }
 
+// True when another process holds some of the `count` bytes at `offset`
+// under an exclusive lock. Windows refuses such reads by itself, wine lets
+// them pass; a shared lock of our own, taken and dropped at once, fails on
+// both.
+bool OthersLockRange(HANDLE file, int64_t offset, DWORD count) {
+  OVERLAPPED where = At(offset);
+  if (!LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, count, 0, &where)) {
+    return GetLastError() == ERROR_LOCK_VIOLATION;
+  }
+  UnlockFileEx(file, 0, count, 0, &where);
+  return false;
+}
+
+// ReadAt for bytes that no other process holds locked; access denied else.
+uint16_t ReadFreeAt(HANDLE file, int64_t offset, uint8_t* buffer, DWORD count,
+                    DWORD* got) {
+  *got = 0;
+  if (OthersLockRange(file, offset, count)) return kDosAccessDenied;
+  return ReadAt(file, offset, buffer, count, got);
+}
+
 // Bytes of the buffer from the position on.
 size_t Buffered(const OpenFile& file) {
   const int64_t end = file.buffer_start + int64_t(file.buffer_length);
@@ -79,9 +100,9 @@ uint16_t Fill(OpenFile& file, uint16_t wanted) {
   file.buffer_length = 0;
   DWORD got = 0;
   uint16_t error =
-      ReadAt(file.file, file.position, file.buffer, kReadAheadBytes, &got);
+      ReadFreeAt(file.file, file.position, file.buffer, kReadAheadBytes, &got);
   if (error == kDosAccessDenied) {
-    error = ReadAt(file.file, file.position, file.buffer, wanted, &got);
+    error = ReadFreeAt(file.file, file.position, file.buffer, wanted, &got);
   }
   if (error != 0) return error;
   file.buffer_start = file.position;

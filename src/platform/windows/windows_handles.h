@@ -19,8 +19,9 @@ bool CanAdoptFile();
 uint16_t AdoptFile(void* file);
 
 // Reads up to `count` bytes at the position, fewer only at the end of the
-// file; a read over bytes that another process holds locked fails with
-// access denied.
+// file; a read over bytes that another process holds under an exclusive
+// LockFileEx lock fails with access denied (checked here too, since wine,
+// unlike Windows, lets such reads pass).
 DosCall ReadDosHandle(uint16_t handle, uint8_t* buffer, uint16_t count);
 // Writes all `count` bytes at the position or fails; a count of 0 writes
 // nothing.

@@ -54,6 +54,8 @@ inline std::string ReadWholeFile(const std::string& path) {
 // file.
 class ShareHolder {
  public:
+  static constexpr const char* kHelperName = "logtally_share_holder.exe";
+
   explicit ShareHolder(const std::string& arguments) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     HANDLE child_input = nullptr;
@@ -68,8 +70,7 @@ class ShareHolder {
     startup.hStdInput = child_input;
     startup.hStdOutput = child_output;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    std::string command =
-        std::string("\"") + LOGTALLY_SHARE_HOLDER + "\" " + arguments;
+    std::string command = "\"" + HelperPath() + "\" " + arguments;
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
                        nullptr, nullptr, &startup, &process_)) {
       CloseHandle(process_.hThread);
@@ -100,13 +101,21 @@ class ShareHolder {
   }
 
  private:
+  // The helper program, built beside the test program.
+  static std::string HelperPath() {
+    char self[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string path(self, length < MAX_PATH ? length : 0);
+    return path.substr(0, path.find_last_of("\\/") + 1) + kHelperName;
+  }
+
   std::string ReadLine() {
     std::string line;
     char byte;
     DWORD got = 0;
     while (ReadFile(output_, &byte, 1, &got, nullptr) && got == 1 &&
            byte != '\n') {
-      line += byte;
+      if (byte != '\r') line += byte;  // the helper's stdout is in text mode
     }
     return line;
   }
