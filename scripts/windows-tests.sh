@@ -49,6 +49,7 @@ echo "== tests under wine"
 # A wineserver started with its standard streams away from ctest's pipes, and
 # stopped at the end: a server that a test starts would keep ctest waiting.
 export WINEPREFIX=$windows_build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wine wineboot </dev/null >/dev/null 2>&1
