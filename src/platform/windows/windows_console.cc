@@ -5,6 +5,8 @@
 
 #include "platform/console/terminal_console.h"
 #include "platform/console/transcript_console.h"
+#include "platform/windows/console_window.h"
+#include "platform/windows/screen_commands.h"
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_sinks.h"
 
@@ -17,8 +19,6 @@ constexpr int kDosHeight = 25;
 
 Console* chosen = nullptr;
 TranscriptConsole* transcript = nullptr;
-HANDLE window = nullptr;  // the console window whose mode was changed
-DWORD window_mode = 0;    // its mode before
 
 struct WindowSize {
   int width;
@@ -36,24 +36,10 @@ WindowSize VisibleSize(HANDLE handle) {
   return {width, height};
 }
 
-TranscriptConsole& Transcript(ByteSink& sink) {
-  static TranscriptConsole plain(sink, kDosWidth, kDosHeight);
-  transcript = &plain;
-  return plain;
-}
-
-// The screen, when the console window takes virtual-terminal sequences;
-// a console too old for them gets the transcript.
+// The screen, drawn through the console API.
 Console& ConsoleWindow(HANDLE handle) {
-  static ConsoleWindowSink sink(handle);
-  DWORD mode = 0;
-  GetConsoleMode(handle, &mode);
-  if (!SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT |
-                                  ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
-    return Transcript(sink);
-  }
-  window = handle;
-  window_mode = mode;
+  static ConsoleWindowCommands commands(handle);
+  static ScreenCommandSink sink(commands);
   const WindowSize size = VisibleSize(handle);
   static TerminalConsole screen(sink, size.width, size.height, MonotonicMillis);
   return screen;
@@ -63,7 +49,9 @@ Console& MakeConsole() {
   const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
   if (IsConsoleWindow(handle)) return ConsoleWindow(handle);
   static FileSink file(handle);
-  return Transcript(file);
+  static TranscriptConsole plain(file, kDosWidth, kDosHeight);
+  transcript = &plain;
+  return plain;
 }
 
 }  // namespace
@@ -74,11 +62,8 @@ Console& StandardOutputConsole() {
 }
 
 uint16_t FinishStandardOutputConsole() {
-  if (chosen == nullptr) return 0;
-  const uint16_t error =
-      transcript != nullptr ? transcript->Finish() : chosen->Flush();
-  if (window != nullptr) SetConsoleMode(window, window_mode);
-  return error;
+  if (transcript != nullptr) return transcript->Finish();
+  return chosen == nullptr ? 0 : chosen->Flush();
 }
 
 }  // namespace logtally::platform

@@ -1,6 +1,6 @@
 // The console on standard output: on a console window, a screen kept in
-// place with virtual-terminal sequences; anywhere else (a file, a pipe), a
-// plain transcript in UTF-8.
+// place through the console API, in UTF-16; anywhere else (a file, a pipe),
+// a plain transcript in UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,8 @@ namespace logtally::platform {
 Console& StandardOutputConsole();
 
 // Brings the console's output up to date for the end of the process, the
-// transcript's unfinished row included, and gives the console window back
-// its own mode. Returns 0, or the DOS error code of a failed output; 0 when
-// the console was never made.
+// transcript's unfinished row included. Returns 0, or the DOS error code of
+// a failed output; 0 when the console was never made.
 uint16_t FinishStandardOutputConsole();
 
 }  // namespace logtally::platform

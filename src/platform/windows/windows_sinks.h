@@ -1,12 +1,11 @@
-// Byte sinks over Win32 handles: a file or pipe takes the bytes as they are
-// (UTF-8 text), a console window takes them as UTF-16.
+// Output to Win32 handles: a file or pipe takes the bytes as they are (UTF-8
+// text), a console window takes them as UTF-16 through the console API.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/console/console_sink.h"
-#include "platform/windows/windows_text.h"
 
 namespace logtally::platform {
 
@@ -18,20 +17,6 @@ class FileSink final : public ByteSink {
 
  private:
   void* handle_;
-};
-
-// Writes UTF-8 text to a console window as UTF-16 characters, so that what
-// it shows does not depend on the console's code page.
-class ConsoleWindowSink final : public ByteSink {
- public:
-  explicit ConsoleWindowSink(void* handle) : handle_(handle) {}
-  uint16_t Put(const uint8_t* bytes, size_t count) override;
-
- private:
-  uint16_t PutUnits(const wchar_t* units, size_t count);
-
-  void* handle_;
-  Utf8ToUtf16 decoder_;
 };
 
 // True when `handle` is a console window.
