@@ -1,8 +1,9 @@
 # The tests of the Windows build, included by CMakeLists.txt when cross-
 # building for Windows; ctest runs them under wine. The Win32 layer's tests
 # run beside a helper program that holds files the way other board software
-# does, and the built logtally.exe runs on the sample board, whose bulletins
-# must equal the Linux build's (given as LOGTALLY_LINUX_PROGRAM).
+# does, and the built logtally.exe runs on the sample board beside the Linux
+# build (given as LOGTALLY_LINUX_PROGRAM): the same bulletins, and the same
+# reports when another process holds a caller log.
 set(LOGTALLY_LINUX_PROGRAM "" CACHE FILEPATH
     "The Linux build's logtally, whose bulletins logtally.exe must match")
 
@@ -22,6 +23,11 @@ if(LOGTALLY_LINUX_PROGRAM)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/same-bulletins.sh
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>
       ${LOGTALLY_LINUX_PROGRAM})
+  add_test(NAME WindowsProgram.ReportsALockedLogAsTheLinuxBuildDoes
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/same-lock-report.sh
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>
+      $<TARGET_FILE:logtally_share_holder> ${LOGTALLY_LINUX_PROGRAM})
   set_tests_properties(WindowsProgram.WritesTheBulletinsOfTheLinuxBuild
+    WindowsProgram.ReportsALockedLogAsTheLinuxBuildDoes
     PROPERTIES LABELS program)
 endif()
