@@ -18,10 +18,9 @@ windows_build=${LOGTALLY_WINDOWS_BUILD_DIR:-$root/build-windows}
 linux_build=${LOGTALLY_BUILD_DIR:-$root/build}
 gtest_build=$windows_build-gtest
 
-wine_packages=(g++-mingw-w64-x86-64 wine googletest)
-dpkg -s wine64 >/dev/null 2>&1 || [ "$(dpkg --print-architecture)" != amd64 ] ||
-  wine_packages+=(wine64)
-"$root/scripts/setup.sh" "${wine_packages[@]}"
+# The posix-threads mingw-w64 compiler, wine for 64-bit programs and the
+# GoogleTest sources.
+"$root/scripts/setup.sh" g++-mingw-w64-x86-64 wine wine64 googletest
 
 echo "== GoogleTest for Windows"
 if [ ! -f "$gtest_build/prefix/lib/libgtest.a" ]; then
@@ -50,7 +49,7 @@ echo "== tests under wine"
 # stopped at the end: a server that a test starts would keep ctest waiting.
 export WINEPREFIX=$windows_build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wine wineboot </dev/null >/dev/null 2>&1
 ctest --test-dir "$windows_build" --output-on-failure -j2
@@ -59,6 +58,7 @@ echo "== installation"
 install_dir=$(mktemp -d)
 cmake --install "$windows_build" --prefix "$install_dir" >/dev/null
 test -f "$install_dir/bin/logtally.exe"
+# Linked statically: it may need only DLLs that every Windows has.
 if x86_64-w64-mingw32-objdump -p "$install_dir/bin/logtally.exe" |
   grep -i 'DLL Name' | grep -viE '(kernel32|msvcrt|api-ms-win-[a-z0-9-]+)\.dll'; then
   echo "logtally.exe needs the DLLs above" >&2
