@@ -13,6 +13,7 @@ allowed_for() {
     platform) echo "platform base" ;;
     platform/console) echo "platform/console platform base" ;;
     platform/posix) echo "platform/posix platform/console platform base" ;;
+    platform/windows) echo "platform/windows platform/console platform base" ;;
     textio) echo "textio platform base" ;;
     sharedfile) echo "sharedfile textio platform base" ;;
     callerlog) echo "callerlog sharedfile textio platform base" ;;

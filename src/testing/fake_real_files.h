@@ -1,6 +1,6 @@
-// A test platform whose files, clock and naps are the real POSIX ones while
-// its console is a transcript kept in memory, so tests can read the reports
-// that real sharing conflicts produce.
+// A test platform whose files, clock and naps are the real ones of the system
+// (POSIX or Windows) while its console is a transcript kept in memory, so
+// tests can read the reports that real sharing conflicts produce.
 #pragma once
 
 #include <functional>

@@ -1,0 +1,33 @@
+# Cross-building for 64-bit Windows with Debian's mingw-w64 (the posix
+# threads variant, which GoogleTest needs for std::thread and std::mutex).
+# Programs built this way run under wine, which ctest uses as the emulator.
+#
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(LOGTALLY_MINGW_PREFIX x86_64-w64-mingw32)
+find_program(CMAKE_C_COMPILER NAMES ${LOGTALLY_MINGW_PREFIX}-gcc-posix
+             ${LOGTALLY_MINGW_PREFIX}-gcc REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${LOGTALLY_MINGW_PREFIX}-g++-posix
+             ${LOGTALLY_MINGW_PREFIX}-g++ REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES ${LOGTALLY_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${LOGTALLY_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Every program is linked statically, the C++ and threads run-times
+# included, so that it needs no DLL beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+find_program(LOGTALLY_WINE NAMES wine wine64)
+if(LOGTALLY_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${LOGTALLY_WINE})
+endif()
+
+# Test programs are listed when ctest runs them (under wine), not when they
+# are built, so that building needs no wine.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

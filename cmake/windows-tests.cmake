@@ -1,0 +1,33 @@
+# The tests of the Windows build, included by CMakeLists.txt when cross-
+# building for Windows; ctest runs them under wine. The Win32 layer's tests
+# run beside a helper program that holds files the way other board software
+# does, and the built logtally.exe runs on the sample board beside the Linux
+# build (given as LOGTALLY_LINUX_PROGRAM): the same bulletins, and the same
+# reports when another process holds a caller log.
+set(LOGTALLY_LINUX_PROGRAM "" CACHE FILEPATH
+    "The Linux build's logtally, whose bulletins logtally.exe must match")
+
+add_executable(logtally_share_holder
+  ${PROJECT_SOURCE_DIR}/src/platform/windows/helper/share_holder.cc)
+
+file(GLOB windows_tests CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/platform/windows/*_test.cc)
+logtally_tests(logtally_windows_tests windows ${windows_tests})
+# The tests find the helper beside themselves.
+set_target_properties(logtally_share_holder logtally_windows_tests PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_dependencies(logtally_windows_tests logtally_share_holder)
+
+if(LOGTALLY_LINUX_PROGRAM)
+  add_test(NAME WindowsProgram.WritesTheBulletinsOfTheLinuxBuild
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/same-bulletins.sh
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>
+      ${LOGTALLY_LINUX_PROGRAM})
+  add_test(NAME WindowsProgram.ReportsALockedLogAsTheLinuxBuildDoes
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/same-lock-report.sh
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>
+      $<TARGET_FILE:logtally_share_holder> ${LOGTALLY_LINUX_PROGRAM})
+  set_tests_properties(WindowsProgram.WritesTheBulletinsOfTheLinuxBuild
+    WindowsProgram.ReportsALockedLogAsTheLinuxBuildDoes
+    PROPERTIES LABELS program)
+endif()

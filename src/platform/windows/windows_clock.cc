@@ -1,0 +1,43 @@
+#include "platform/windows/windows_clock.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace logtally::platform {
+
+namespace {
+
+constexpr uint32_t kMillisPerTick = 55;
+constexpr uint64_t kMillisPerDay = uint64_t{24} * 60 * 60 * 1000;
+
+uint64_t LocalMillisOfDay() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return ((uint64_t{now.wHour} * 60 + now.wMinute) * 60 + now.wSecond) * 1000 +
+         now.wMilliseconds;
+}
+
+}  // namespace
+
+uint32_t TicksAtMillis(uint64_t millis) {
+  const uint32_t ticks = uint32_t((millis % kMillisPerDay) / kMillisPerTick);
+  return ticks < kWindowsTicksPerDay ? ticks : kWindowsTicksPerDay - 1;
+}
+
+uint32_t TicksSinceLocalMidnight() {
+  static const uint64_t start_of_day = LocalMillisOfDay();
+  static const uint64_t start_tick = GetTickCount64();
+  return TicksAtMillis(start_of_day + (GetTickCount64() - start_tick));
+}
+
+void NapMillis(uint32_t ms) { Sleep(ms); }
+
+Date LocalDate() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return {now.wYear, now.wMonth, now.wDay};
+}
+
+uint64_t MonotonicMillis() { return GetTickCount64(); }
+
+}  // namespace logtally::platform

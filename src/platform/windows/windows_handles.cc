@@ -1,0 +1,208 @@
+#include "platform/windows/windows_handles.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/windows/win32_to_dos.h"
+
+namespace logtally::platform {
+
+namespace {
+
+constexpr DWORD kReadAheadBytes = DWORD{64} * 1024;
+constexpr int kOpenFileSlots = 8;
+// DOS gives handles 0 to 4 to its standard devices; files start at 5.
+constexpr uint16_t kFirstHandle = 5;
+
+struct OpenFile {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  int64_t position = 0;      // the DOS file position
+  int64_t buffer_start = 0;  // file offset of buffer[0]
+  size_t buffer_length = 0;
+  uint8_t buffer[kReadAheadBytes];
+};
+
+OpenFile open_files[kOpenFileSlots];
+
+DosCall Fail(uint16_t code) { return {false, code}; }
+DosCall FailLastError() { return Fail(DosErrorFromWin32(GetLastError())); }
+
+OpenFile* Find(uint16_t handle) {
+  if (handle < kFirstHandle || handle >= kFirstHandle + kOpenFileSlots) {
+    return nullptr;
+  }
+  OpenFile& file = open_files[handle - kFirstHandle];
+  return file.file == INVALID_HANDLE_VALUE ? nullptr : &file;
+}
+
+OpenFile* FreeSlot() {
+  for (OpenFile& file : open_files) {
+    if (file.file == INVALID_HANDLE_VALUE) return &file;
+  }
+  return nullptr;
+}
+
+OVERLAPPED At(int64_t offset) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset));
+  where.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+  return where;
+}
+
+// Reads up to `count` bytes at `offset`; returns 0 or a DOS error code. The
+// end of the file reads as 0 bytes.
+uint16_t ReadAt(HANDLE file, int64_t offset, uint8_t* buffer, DWORD count,
+                DWORD* got) {
+  OVERLAPPED where = At(offset);
+  *got = 0;
+  if (ReadFile(file, buffer, count, got, &where)) return 0;
+  const DWORD error = GetLastError();
+  if (error == ERROR_HANDLE_EOF) return 0;
+  return DosErrorFromWin32(error);
+}
+
+// True when another process holds some of the `count` bytes at `offset`
+// under an exclusive lock. Windows refuses such reads by itself, wine lets
+// them pass; a shared lock of our own, taken and dropped at once, fails on
+// both.
+bool OthersLockRange(HANDLE file, int64_t offset, DWORD count) {
+  OVERLAPPED where = At(offset);
+  if (!LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, count, 0, &where)) {
+    return GetLastError() == ERROR_LOCK_VIOLATION;
+  }
+  UnlockFileEx(file, 0, count, 0, &where);
+  return false;
+}
+
+// ReadAt for bytes that no other process holds locked; access denied else.
+uint16_t ReadFreeAt(HANDLE file, int64_t offset, uint8_t* buffer, DWORD count,
+                    DWORD* got) {
+  *got = 0;
+  if (OthersLockRange(file, offset, count)) return kDosAccessDenied;
+  return ReadAt(file, offset, buffer, count, got);
+}
+
+// Bytes of the buffer from the position on.
+size_t Buffered(const OpenFile& file) {
+  const int64_t end = file.buffer_start + int64_t(file.buffer_length);
+  if (file.position < file.buffer_start || file.position >= end) return 0;
+  return size_t(end - file.position);
+}
+
+// Refills the buffer from the position, so that data appended meanwhile by
+// others is seen. A read ahead that meets another's locked range is tried
+// again for just the bytes asked for, which may lie before that range.
+// Returns 0 or a DOS error code; an empty buffer afterwards means the end.
+uint16_t Fill(OpenFile& file, uint16_t wanted) {
+  file.buffer_length = 0;
+  DWORD got = 0;
+  uint16_t error =
+      ReadFreeAt(file.file, file.position, file.buffer, kReadAheadBytes, &got);
+  if (error == kDosAccessDenied) {
+    error = ReadFreeAt(file.file, file.position, file.buffer, wanted, &got);
+  }
+  if (error != 0) return error;
+  file.buffer_start = file.position;
+  file.buffer_length = got;
+  return 0;
+}
+
+// Where `method` puts `offset`, or -1 with the DOS error in `*error`.
+int64_t SeekTarget(const OpenFile& file, int32_t offset, uint8_t method,
+                   uint16_t* error) {
+  int64_t base = 0;
+  if (method == kSeekFromCurrent) base = file.position;
+  if (method == kSeekFromEnd) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.file, &size)) {
+      *error = DosErrorFromWin32(GetLastError());
+      return -1;
+    }
+    base = size.QuadPart;
+  }
+  const int64_t target = base + offset;
+  if (target < 0 || target > INT32_MAX) {
+    *error = kDosInvalidParameter;
+    return -1;
+  }
+  return target;
+}
+
+}  // namespace
+
+bool CanAdoptFile() { return FreeSlot() != nullptr; }
+
+uint16_t AdoptFile(void* handle) {
+  OpenFile& file = *FreeSlot();
+  file.file = handle;
+  file.position = 0;
+  file.buffer_start = 0;
+  file.buffer_length = 0;
+  return static_cast<uint16_t>(kFirstHandle + (&file - open_files));
+}
+
+DosCall ReadDosHandle(uint16_t handle, uint8_t* buffer, uint16_t count) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(kDosInvalidHandle);
+  uint16_t done = 0;
+  while (done < count) {
+    if (Buffered(*file) == 0) {
+      const uint16_t error = Fill(*file, uint16_t(count - done));
+      if (error != 0 && done == 0) return Fail(error);
+      if (error != 0 || file->buffer_length == 0) break;
+    }
+    const size_t take = std::min<size_t>(count - done, Buffered(*file));
+    std::memcpy(buffer + done,
+                file->buffer + (file->position - file->buffer_start), take);
+    file->position += int64_t(take);
+    done = uint16_t(done + take);
+  }
+  return {true, done};
+}
+
+DosCall WriteDosHandle(uint16_t handle, const uint8_t* buffer, uint16_t count) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(kDosInvalidHandle);
+  file->buffer_length = 0;  // the buffer may hold the bytes written over
+  uint16_t done = 0;
+  while (done < count) {
+    OVERLAPPED where = At(file->position);
+    DWORD put = 0;
+    if (!WriteFile(file->file, buffer + done, DWORD(count - done), &put,
+                   &where)) {
+      return FailLastError();
+    }
+    if (put == 0) return Fail(kDosDiskFull);
+    file->position += put;
+    done = uint16_t(done + put);
+  }
+  return {true, done};
+}
+
+DosCall SeekDosHandle(uint16_t handle, int32_t offset, uint8_t method,
+                      int32_t* position) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(kDosInvalidHandle);
+  if (method > kSeekFromEnd) return Fail(kDosInvalidFunction);
+  uint16_t error = 0;
+  const int64_t target = SeekTarget(*file, offset, method, &error);
+  if (target < 0) return Fail(error);
+  file->position = target;
+  file->buffer_length = 0;  // the next read fetches fresh data
+  *position = int32_t(target);
+  return {true, uint16_t(target & 0xFFFF)};
+}
+
+DosCall CloseDosHandle(uint16_t handle) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(kDosInvalidHandle);
+  const HANDLE closing = file->file;
+  file->file = INVALID_HANDLE_VALUE;
+  if (!CloseHandle(closing)) return FailLastError();
+  return {true, 0};
+}
+
+}  // namespace logtally::platform

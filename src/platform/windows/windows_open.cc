@@ -1,0 +1,132 @@
+#include "platform/windows/windows_open.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "platform/windows/win32_to_dos.h"
+#include "platform/windows/windows_handles.h"
+#include "platform/windows/windows_text.h"
+
+namespace logtally::platform {
+
+namespace {
+
+constexpr uint8_t kAccessCodeBits = 0x07;
+constexpr uint8_t kAccessWrite = 1;
+constexpr DWORD kShareAll =
+    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// The DOS attribute bits that an entry must find in the search mask.
+constexpr DWORD kSearchedAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+
+DosCall Fail(uint16_t code) { return {false, code}; }
+
+// Opens `name` shared with everyone; returns the handle, or
+// INVALID_HANDLE_VALUE with the DOS error code in `*error`.
+HANDLE OpenShared(const char* name, DWORD access, DWORD disposition,
+                  uint16_t* error) {
+  wchar_t wide[kWideNameCapacity];
+  if (!WideName(name, wide, kWideNameCapacity)) {
+    *error = kDosPathNotFound;
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!CanAdoptFile()) {
+    *error = kDosTooManyOpenFiles;
+    return INVALID_HANDLE_VALUE;
+  }
+  const HANDLE file = CreateFileW(wide, access, kShareAll, nullptr, disposition,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) *error = DosErrorFromWin32(GetLastError());
+  return file;
+}
+
+// The volume and file number of an existing entry (a directory too).
+bool Identity(const wchar_t* name, BY_HANDLE_FILE_INFORMATION* info) {
+  const HANDLE file = CreateFileW(name, 0, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(file, info) != 0;
+  CloseHandle(file);
+  return known;
+}
+
+bool SamePlace(const wchar_t* a, const wchar_t* b) {
+  wchar_t full_a[kWideNameCapacity];
+  wchar_t full_b[kWideNameCapacity];
+  const DWORD length_a =
+      GetFullPathNameW(a, kWideNameCapacity, full_a, nullptr);
+  const DWORD length_b =
+      GetFullPathNameW(b, kWideNameCapacity, full_b, nullptr);
+  if (length_a == 0 || length_a >= kWideNameCapacity || length_b == 0 ||
+      length_b >= kWideNameCapacity) {
+    return false;
+  }
+  return CompareStringOrdinal(full_a, int(length_a), full_b, int(length_b),
+                              TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+DosCall OpenExisting(const char* name, uint8_t mode) {
+  const uint8_t access = mode & kAccessCodeBits;
+  DWORD rights = GENERIC_READ;
+  if (access == kAccessWrite) rights = GENERIC_WRITE;
+  if (access == kAccessReadWrite) rights = GENERIC_READ | GENERIC_WRITE;
+  if (access > kAccessReadWrite) return Fail(kDosInvalidAccessCode);
+
+  uint16_t error = 0;
+  const HANDLE file = OpenShared(name, rights, OPEN_EXISTING, &error);
+  if (file == INVALID_HANDLE_VALUE) return Fail(error);
+  return {true, AdoptFile(file)};
+}
+
+DosCall CreateOrEmpty(const char* name) {
+  // Opened without truncation, and emptied once open: a file that another
+  // process keeps from being written refuses the open and is not touched,
+  // and an existing hidden file is emptied as DOS does.
+  uint16_t error = 0;
+  const HANDLE file =
+      OpenShared(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, &error);
+  if (file == INVALID_HANDLE_VALUE) return Fail(error);
+  if (!SetEndOfFile(file)) {
+    error = DosErrorFromWin32(GetLastError());
+    CloseHandle(file);
+    return Fail(error);
+  }
+  return {true, AdoptFile(file)};
+}
+
+bool FindEntry(const char* name, uint8_t attribute_mask) {
+  wchar_t wide[kWideNameCapacity];
+  if (!WideName(name, wide, kWideNameCapacity)) return false;
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(wide, &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool found = false;
+  do {
+    const DWORD wanted = entry.dwFileAttributes & kSearchedAttributes;
+    found = (wanted & ~DWORD{attribute_mask}) == 0;
+  } while (!found && FindNextFileW(search, &entry));
+  FindClose(search);
+  return found;
+}
+
+bool SameEntry(const char* a, const char* b) {
+  wchar_t wide_a[kWideNameCapacity];
+  wchar_t wide_b[kWideNameCapacity];
+  if (!WideName(a, wide_a, kWideNameCapacity) ||
+      !WideName(b, wide_b, kWideNameCapacity)) {
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info_a;
+  BY_HANDLE_FILE_INFORMATION info_b;
+  const bool exists_a = Identity(wide_a, &info_a);
+  const bool exists_b = Identity(wide_b, &info_b);
+  if (!exists_a && !exists_b) return SamePlace(wide_a, wide_b);
+  return exists_a && exists_b &&
+         info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
+         info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
+         info_a.nFileIndexLow == info_b.nFileIndexLow;
+}
+
+}  // namespace logtally::platform

@@ -1,0 +1,33 @@
+// The name-based DOS file services on Windows: open, create, find first and
+// the comparison of two names. Names are code page 437 bytes, turned into
+// UTF-16 for the Win32 API; either slash separates, letter case does not
+// count, and a drive letter names a drive. Every open lets other processes
+// read, write and delete the file meanwhile ("deny none"); another
+// process's deny mode refuses the open with access denied.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace logtally::platform {
+
+// Opens an existing file; `mode` is the DOS access code (0 read, 1 write,
+// 2 read and write) plus sharing bits, all of which are treated as
+// deny-none. A directory is refused with access denied.
+DosCall OpenExisting(const char* name, uint8_t mode);
+
+// Creates the file, or empties it when it exists, open for reading and
+// writing. A file that another process holds open without sharing writing
+// is refused, and left as it was.
+DosCall CreateOrEmpty(const char* name);
+
+// True when an entry of that name (wildcards allowed) exists. Directories,
+// hidden and system files match only when the attribute mask has their bit.
+bool FindEntry(const char* name, uint8_t attribute_mask);
+
+// True when both names lead to one file, or when neither exists and both
+// name one place.
+bool SameEntry(const char* a, const char* b);
+
+}  // namespace logtally::platform

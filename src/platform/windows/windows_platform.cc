@@ -1,0 +1,112 @@
+#include "platform/windows/windows_platform.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/windows/windows_clock.h"
+#include "platform/windows/windows_console.h"
+#include "platform/windows/windows_handles.h"
+#include "platform/windows/windows_open.h"
+#include "platform/windows/windows_sinks.h"
+
+namespace logtally::platform {
+
+namespace {
+
+// DOS 3 and later offer sharing modes; the program then asks for deny-none.
+constexpr int kDosVersion = 5;
+// The longest value an environment variable can have, in characters.
+constexpr DWORD kEnvironmentCapacity = 32767;
+
+class WindowsSystem final : public Platform {
+ public:
+  int DosMajorVersion() override { return kDosVersion; }
+  DosCall Open(const char* name, uint8_t mode) override {
+    return OpenExisting(name, mode);
+  }
+  DosCall Create(const char* name, uint16_t) override {
+    return CreateOrEmpty(name);
+  }
+  DosCall Read(uint16_t handle, uint8_t* buffer, uint16_t count) override {
+    return ReadDosHandle(handle, buffer, count);
+  }
+  DosCall Write(uint16_t handle, const uint8_t* buffer,
+                uint16_t count) override {
+    return WriteDosHandle(handle, buffer, count);
+  }
+  DosCall Seek(uint16_t handle, int32_t offset, uint8_t method,
+               int32_t* position) override {
+    return SeekDosHandle(handle, offset, method, position);
+  }
+  DosCall Close(uint16_t handle) override { return CloseDosHandle(handle); }
+  bool FindFirst(const char* name, uint8_t attribute_mask) override {
+    return FindEntry(name, attribute_mask);
+  }
+  // For now a replacement is the file itself, rewritten in place.
+  DosCall CreateReplacement(const char* name) override {
+    return CreateOrEmpty(name);
+  }
+  DosCall CommitReplacements() override { return {true, 0}; }
+  void DiscardReplacements() override {}
+  bool SameFile(const char* a, const char* b) override {
+    return SameEntry(a, b);
+  }
+  bool DriveLettersNamePlaces() override { return true; }
+
+  uint32_t TicksSinceMidnight() override { return TicksSinceLocalMidnight(); }
+  void Nap(uint32_t ms) override { NapMillis(ms); }
+  Date SystemDate() override { return LocalDate(); }
+
+  bool GetEnvironment(const char* name, char* out, size_t capacity) override;
+  Console& TheConsole() override { return StandardOutputConsole(); }
+  void WriteDiagnostic(const char* text, size_t length) override {
+    PutToStandardHandle(STD_ERROR_HANDLE,
+                        reinterpret_cast<const uint8_t*>(text), length);
+  }
+  uint16_t WriteStandardOutput(const char* text, size_t length) override {
+    return PutToStandardHandle(STD_OUTPUT_HANDLE,
+                               reinterpret_cast<const uint8_t*>(text), length);
+  }
+  [[noreturn]] void Exit(int code) override;
+};
+
+bool WindowsSystem::GetEnvironment(const char* name, char* out,
+                                   size_t capacity) {
+  static char value[kEnvironmentCapacity + 1];
+  SetLastError(ERROR_SUCCESS);
+  const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+  const bool set = length != 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+  if (capacity == 0) return set;
+  size_t kept = length < sizeof value ? length : 0;
+  if (kept > capacity - 1) kept = capacity - 1;
+  if (kept > 0) std::memcpy(out, value, kept);
+  out[kept] = '\0';
+  return set;
+}
+
+void WindowsSystem::Exit(int code) {
+  const uint16_t error = FinishStandardOutputConsole();
+  // A run that went well but whose console output was lost must not end
+  // with success.
+  if (error != 0 && code == 0) {
+    char line[80];
+    const int length = std::snprintf(
+        line, sizeof line, "Console output failed: DOS error %u\n", error);
+    WriteDiagnostic(line, size_t(length));
+    code = (error & 0xFF) != 0 ? (error & 0xFF) : 1;
+  }
+  std::exit(code);
+}
+
+}  // namespace
+
+Platform& WindowsPlatform() {
+  static WindowsSystem platform;
+  return platform;
+}
+
+}  // namespace logtally::platform

@@ -1,0 +1,149 @@
+// Sharing on Windows: another process's deny modes and locked byte ranges
+// refuse opens and reads with access denied, and the shared file layer
+// reports and retries them as it does on POSIX.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/windows/windows_platform.h"
+#include "platform/windows/windows_test_support.h"
+#include "run/run_sequence.h"
+#include "sharedfile/dos_state.h"
+#include "sharedfile/retry_count.h"
+#include "sharedfile/shared_driver.h"
+#include "sharedfile/shared_primitives.h"
+#include "testing/fake_platform.h"
+#include "testing/fake_real_files.h"
+#include "textio/console_file.h"
+
+namespace logtally {
+namespace {
+
+using platform::DosCall;
+using platform::ShareHolder;
+
+constexpr uint8_t kRead = platform::kShareDenyNone;
+constexpr uint8_t kReadWrite =
+    platform::kShareDenyNone | platform::kAccessReadWrite;
+const std::string kLog = "line one\r\nline two\r\n";
+
+class WindowsSharingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::WriteWholeFile(path, kLog); }
+
+  // 0 when the open succeeds, else its DOS error code.
+  uint16_t OpenError(uint8_t mode) {
+    const DosCall open = system.Open(path.c_str(), mode);
+    if (open.ok) system.Close(open.value);
+    return open.ok ? 0 : open.value;
+  }
+  uint16_t CreateError() {
+    const DosCall create = system.Create(path.c_str(), 0);
+    if (create.ok) system.Close(create.value);
+    return create.ok ? 0 : create.value;
+  }
+
+  platform::Platform& system = platform::WindowsPlatform();
+  platform::ScopedTempDir dir;
+  const std::string path = dir.Path("CALLER1");
+};
+
+TEST_F(WindowsSharingTest, AnotherProcessesDenyModesRefuseWithAccessDenied) {
+  const struct {
+    const char* mode;
+    uint16_t read, read_write, create;
+  } cases[] = {
+      {"deny-write", 0, 5, 5},
+      {"deny-all", 5, 5, 5},
+  };
+  for (const auto& c : cases) {
+    ShareHolder holder(std::string(c.mode) + " \"" + path + "\"");
+    ASSERT_TRUE(holder.Holding()) << c.mode;
+    EXPECT_EQ(OpenError(kRead), c.read) << c.mode;
+    EXPECT_EQ(OpenError(kReadWrite), c.read_write) << c.mode;
+    EXPECT_EQ(CreateError(), c.create) << c.mode;
+    holder.Release();
+    EXPECT_EQ(platform::ReadWholeFile(path), kLog) << c.mode;
+  }
+  EXPECT_EQ(OpenError(kRead), 0);
+}
+
+TEST_F(WindowsSharingTest, AnotherProcessesLockedRangeRefusesReadsOverIt) {
+  ShareHolder holder("lock 10 10 \"" + path + "\"");
+  ASSERT_TRUE(holder.Holding());
+  const DosCall open = system.Open(path.c_str(), kRead);
+  ASSERT_TRUE(open.ok) << open.value;
+  uint8_t bytes[128];
+  const DosCall before = system.Read(open.value, bytes, 10);
+  EXPECT_TRUE(before.ok);
+  EXPECT_EQ(before.value, 10);
+  const DosCall over = system.Read(open.value, bytes, 10);
+  EXPECT_FALSE(over.ok);
+  EXPECT_EQ(over.value, platform::kDosAccessDenied);
+  holder.Release();
+  const DosCall after = system.Read(open.value, bytes, sizeof bytes);
+  EXPECT_TRUE(after.ok);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), after.value),
+            "line two\r\n");
+  system.Close(open.value);
+}
+
+// The shared file layer over the Windows files, its console in memory.
+class WindowsSharedFilesTest : public WindowsSharingTest {
+ protected:
+  void SetUp() override {
+    WindowsSharingTest::SetUp();
+    platform::Install(&files);
+    ResetAllState();
+    ReadRetryCount();
+    OpenConsole();
+  }
+  void TearDown() override { platform::Install(nullptr); }
+
+  // Releases `holder` once the transcript holds `reports` lines.
+  void ReleaseAfter(ShareHolder& holder, size_t reports) {
+    files.afterNap = [&holder, reports](const std::string& transcript) {
+      size_t lines = 0;
+      for (char c : transcript) lines += c == '\n';
+      if (lines >= reports) holder.Release();
+    };
+  }
+
+  platform::RealFilesPlatform files;
+};
+
+TEST_F(WindowsSharedFilesTest, ADenyAllOpenIsReportedAndRetriedUntilItEnds) {
+  ShareHolder holder("deny-all \"" + path + "\"");
+  ASSERT_TRUE(holder.Holding());
+  ReleaseAfter(holder, 2);
+  TextFile file;
+  AssignShared(file, path);
+  OpenForReading(file);
+  EXPECT_EQ(PendingIoError(), 0);
+  BoundedString<10> text;
+  ReadText(file, text);
+  EXPECT_EQ(text.View(), "line one");
+  const std::string report =
+      " DOS error [ACCESS DENIED] on file [" + path + "] during [OPEN]\n";
+  EXPECT_EQ(files.Transcript(), report + report);
+  CloseFile(file);
+}
+
+TEST_F(WindowsSharedFilesTest, ALockedRangeIsReportedAndTheReadRetried) {
+  ShareHolder holder("lock 0 100 \"" + path + "\"");
+  ASSERT_TRUE(holder.Holding());
+  ReleaseAfter(holder, 1);
+  TextFile file;
+  AssignShared(file, path);
+  OpenForReading(file);
+  ASSERT_EQ(PendingIoError(), 0);
+  BoundedString<10> text;
+  ReadText(file, text);
+  EXPECT_EQ(text.View(), "line one");
+  EXPECT_EQ(files.Transcript(), " DOS error [ACCESS DENIED] on file [" + path +
+                                    "] during [READ]\n");
+  CloseFile(file);
+}
+
+}  // namespace
+}  // namespace logtally

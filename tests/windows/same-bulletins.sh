@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs logtally.exe (under EMULATOR) and the Linux logtally on the sample
+# board, each in a board of its own laid out with the same date, and fails
+# unless both write the same bulletins, byte for byte, and the same console
+# transcript.
+#
+#   tests/windows/same-bulletins.sh EMULATOR LOGTALLY_EXE LINUX_LOGTALLY
+set -euo pipefail
+
+emulator=$1 windows_program=$2 linux_program=$3
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/logtally-windows.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# Lays out both boards for today and runs both programs; fails when the date
+# changed meanwhile.
+run_both() {
+  rm -rf "$scratch"/*
+  today=$(date +%m-%d-%y)
+  for side in windows linux; do
+    "$root/examples/make-caller-logs.sh" "$scratch/$side" "$today"
+  done
+  (cd "$scratch/windows" && "$emulator" "$windows_program" </dev/null >console.txt) ||
+    { echo "logtally.exe failed with exit code $?"; exit 1; }
+  (cd "$scratch/linux" && "$linux_program" </dev/null >console.txt) ||
+    { echo "the Linux logtally failed with exit code $?"; exit 1; }
+  [ "$(date +%m-%d-%y)" = "$today" ]
+}
+
+# A run across midnight is made again.
+run_both || run_both
+status=0
+for file in BULLETIN.TXT BULLETIN.ANS console.txt; do
+  if cmp "$scratch/windows/$file" "$scratch/linux/$file"; then
+    echo "$file: the same $(wc -c <"$scratch/linux/$file") bytes"
+  else
+    status=1
+  fi
+done
+exit $status
