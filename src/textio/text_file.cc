@@ -65,13 +65,48 @@ int PeekTextByte(TextFile& file) {
 
 void SkipByte(TextFile& file) { ++file.BufferPos; }
 
-// How many of the buffered bytes, at most `limit`, are line text: the run
-// before the next CR or end mark 26.
-size_t TextRunLength(const TextFile& file, size_t limit) {
-  const uint8_t* start = file.Buffer + file.BufferPos;
-  size_t available = static_cast<size_t>(file.BufferEnd - file.BufferPos);
-  if (limit > available) limit = available;
-  return FindEitherByte(start, limit, kCarriageReturn, kEndOfFileMark);
+// The index of the first line break (CR or LF) or end mark 26 among
+// `bytes[0..count)`, or `count` when there is none.
+size_t LineTextLength(const uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t byte = bytes[i];
+    if (byte == kCarriageReturn || byte == kLineFeed || byte == kEndOfFileMark)
+      return i;
+  }
+  return count;
+}
+
+// Passes over the text of the line from the read position, refilling the
+// buffer on the way, and copies its first `capacity` characters to
+// `destination`. With `wholeLine` it passes the rest of the text too and
+// stops before the line break; without, it stops after `capacity`
+// characters. Returns how many characters were copied.
+int ScanLineText(TextFile& file, char* destination, int capacity,
+                 bool wholeLine) {
+  int count = 0;
+  while ((wholeLine || count < capacity) && PeekByte(file) != kNoByte) {
+    const uint8_t* start = file.Buffer + file.BufferPos;
+    size_t available = static_cast<size_t>(file.BufferEnd - file.BufferPos);
+    size_t room = static_cast<size_t>(capacity - count);
+    size_t limit = wholeLine || available < room ? available : room;
+    size_t run = LineTextLength(start, limit);
+    size_t taken = run < room ? run : room;
+    if (taken > 0) CopyBytes(destination + count, start, taken);
+    count += static_cast<int>(taken);
+    file.BufferPos = static_cast<uint16_t>(file.BufferPos + run);
+    if (run < available) break;
+  }
+  return count;
+}
+
+// Skips one line end at the read position: CR LF, a lone CR or a lone LF.
+void SkipLineBreak(TextFile& file) {
+  int byte = PeekTextByte(file);
+  if (byte == kCarriageReturn) {
+    SkipByte(file);
+    byte = PeekTextByte(file);
+  }
+  if (byte == kLineFeed) SkipByte(file);
 }
 
 void PutByte(TextFile& file, uint8_t byte) {
@@ -141,49 +176,19 @@ bool AtEndOfFile(TextFile& file) {
 
 int ReadChars(TextFile& file, char* destination, int capacity) {
   if (!ReadyForInput(file)) return 0;
-  int count = 0;
-  while (count < capacity && PeekByte(file) != kNoByte) {
-    size_t room = static_cast<size_t>(capacity - count);
-    size_t taken = TextRunLength(file, room);
-    std::memcpy(destination + count, file.Buffer + file.BufferPos, taken);
-    file.BufferPos = static_cast<uint16_t>(file.BufferPos + taken);
-    count += static_cast<int>(taken);
-    if (taken < room && file.BufferPos < file.BufferEnd) break;
-  }
-  return count;
+  return ScanLineText(file, destination, capacity, false);
 }
 
 void ReadLineEnd(TextFile& file) {
   if (!ReadyForInput(file)) return;
-  while (PeekByte(file) != kNoByte) {
-    size_t skipped = TextRunLength(file, file.BufferEnd);
-    file.BufferPos = static_cast<uint16_t>(file.BufferPos + skipped);
-    if (file.BufferPos < file.BufferEnd) break;
-  }
-  if (PeekTextByte(file) != kCarriageReturn) return;
-  SkipByte(file);
-  if (PeekTextByte(file) == kLineFeed) SkipByte(file);
+  ScanLineText(file, nullptr, 0, true);
+  SkipLineBreak(file);
 }
 
 int ReadLineChars(TextFile& file, char* destination, int capacity) {
   if (!ReadyForInput(file)) return 0;
-  int count = 0;
-  while (PeekByte(file) != kNoByte) {
-    size_t available = static_cast<size_t>(file.BufferEnd - file.BufferPos);
-    const uint8_t* start = file.Buffer + file.BufferPos;
-    size_t run =
-        FindEitherByte(start, available, kCarriageReturn, kEndOfFileMark);
-    size_t room = static_cast<size_t>(capacity - count);
-    size_t taken = run < room ? run : room;
-    CopyBytes(destination + count, start, taken);
-    count += static_cast<int>(taken);
-    file.BufferPos = static_cast<uint16_t>(file.BufferPos + run);
-    if (run < available) break;
-  }
-  if (PeekTextByte(file) == kCarriageReturn) {
-    SkipByte(file);
-    if (PeekTextByte(file) == kLineFeed) SkipByte(file);
-  }
+  int count = ScanLineText(file, destination, capacity, true);
+  SkipLineBreak(file);
   return count;
 }
 

@@ -65,14 +65,15 @@ void CloseFile(TextFile& file);
 // True when no character remains or the next one is the end mark 26.
 bool AtEndOfFile(TextFile& file);
 
-// Reads the characters up to the line end (CR) or the end of the input, at
-// most `capacity`; returns how many were stored.
+// A line ends at CR LF, at a lone CR or at a lone LF, or with the input.
+// Reads the characters up to the line end or the end of the input, at most
+// `capacity`; returns how many were stored.
 int ReadChars(TextFile& file, char* destination, int capacity);
 template <int N>
 void ReadText(TextFile& file, BoundedString<N>& text) {
   text.SetLength(ReadChars(file, text.Data(), N));
 }
-// Skips the rest of the line, its CR and one LF right after that CR.
+// Skips the rest of the line and its line end (CR LF, CR or LF).
 void ReadLineEnd(TextFile& file);
 // ReadText and then ReadLineEnd, in one pass over the buffer.
 int ReadLineChars(TextFile& file, char* destination, int capacity);
