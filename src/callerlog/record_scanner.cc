@@ -47,8 +47,9 @@ void ShowProgress() {
 
 enum class Step { Accepted, ScanEnds };
 
-// Phase A: reads until a line of today is found. A separator on the way
-// marks that a record may begin; the log's last line never counts.
+// Seeking the logon line: reads until a line of today is found. A
+// separator on the way marks that a record may begin; the log's last line
+// never counts.
 Step SeekFirstLine() {
   for (;;) {
     scanner.LineAccepted = true;
@@ -60,8 +61,8 @@ Step SeekFirstLine() {
   }
 }
 
-// Phase B: reads until the record's second line of today. A separator
-// first cuts the record short.
+// Seeking the line the caller left on: reads until the record's second
+// line of today. A separator first cuts the record short.
 Step SeekLastLine() {
   for (;;) {
     scanner.LineAccepted = true;
