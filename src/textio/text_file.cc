@@ -4,12 +4,13 @@
 
 #include "base/byte_scan.h"
 #include "base/number_text.h"
+#include "textio/line_scan.h"
 
 namespace logtally {
 
 namespace {
 
-uint16_t pendingIoError = 0;
+using text_file_state::pendingIoError;
 
 constexpr uint8_t kEndOfFileMark = 26;
 constexpr uint8_t kCarriageReturn = 13;
@@ -65,48 +66,62 @@ int PeekTextByte(TextFile& file) {
 
 void SkipByte(TextFile& file) { ++file.BufferPos; }
 
-// The index of the first line break (CR or LF) or end mark 26 among
-// `bytes[0..count)`, or `count` when there is none.
-size_t LineTextLength(const uint8_t* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    uint8_t byte = bytes[i];
-    if (byte == kCarriageReturn || byte == kLineFeed || byte == kEndOfFileMark)
-      return i;
-  }
-  return count;
-}
-
 // Passes over the text of the line from the read position, refilling the
 // buffer on the way, and copies its first `capacity` characters to
 // `destination`. With `wholeLine` it passes the rest of the text too and
 // stops before the line break; without, it stops after `capacity`
 // characters. Returns how many characters were copied.
-int ScanLineText(TextFile& file, char* destination, int capacity,
-                 bool wholeLine) {
+[[gnu::noinline]] int ScanLineText(TextFile& file, char* destination,
+                                   int capacity, bool wholeLine) {
   int count = 0;
   while ((wholeLine || count < capacity) && PeekByte(file) != kNoByte) {
-    const uint8_t* start = file.Buffer + file.BufferPos;
-    size_t available = static_cast<size_t>(file.BufferEnd - file.BufferPos);
-    size_t room = static_cast<size_t>(capacity - count);
-    size_t limit = wholeLine || available < room ? available : room;
-    size_t run = LineTextLength(start, limit);
-    size_t taken = run < room ? run : room;
-    if (taken > 0) CopyBytes(destination + count, start, taken);
+    // Locals throughout: the copy's stores may alias the file's fields.
+    const size_t position = file.BufferPos;
+    const uint8_t* start = file.Buffer + position;
+    const size_t available = file.BufferEnd - position;
+    const size_t readable = file.BufferSize - position;
+    const size_t room = static_cast<size_t>(capacity - count);
+    const size_t limit = wholeLine || available < room ? available : room;
+    const size_t run = LineTextLength(start, limit, readable);
+    file.BufferPos = static_cast<uint16_t>(position + run);
+    const size_t taken = run < room ? run : room;
+    CopyLineText(destination + count, start, taken);
     count += static_cast<int>(taken);
-    file.BufferPos = static_cast<uint16_t>(file.BufferPos + run);
     if (run < available) break;
   }
   return count;
 }
 
 // Skips one line end at the read position: CR LF, a lone CR or a lone LF.
-void SkipLineBreak(TextFile& file) {
-  int byte = PeekTextByte(file);
+// (An end mark 26 is neither, so it stays.)
+[[gnu::always_inline]] inline void SkipLineBreak(TextFile& file) {
+  int byte = PeekByte(file);
   if (byte == kCarriageReturn) {
     SkipByte(file);
-    byte = PeekTextByte(file);
+    byte = PeekByte(file);
   }
   if (byte == kLineFeed) SkipByte(file);
+}
+
+// The usual line, read at once: its line end lies among the buffered bytes
+// and within kLineSpan of the read position, and the buffer's storage
+// reaches that far, so the scan loads whole blocks with no tests of the
+// ends. Copies the first `capacity` characters and returns how many, or -1
+// (nothing done) when the line is not of that kind.
+[[gnu::always_inline]] inline int TakeBufferedLine(TextFile& file,
+                                                   char* destination,
+                                                   int capacity) {
+  const size_t position = file.BufferPos;
+  if (file.BufferSize - position < kLineSpan) return -1;
+  const uint8_t* start = file.Buffer + position;
+  const size_t run = LineTextLengthInSpan(start);
+  if (run == kLineSpan || run >= static_cast<size_t>(file.BufferEnd - position))
+    return -1;
+  file.BufferPos = static_cast<uint16_t>(position + run);
+  const size_t taken =
+      run < static_cast<size_t>(capacity) ? run : static_cast<size_t>(capacity);
+  CopyLineText(destination, start, taken);
+  return static_cast<int>(taken);
 }
 
 void PutByte(TextFile& file, uint8_t byte) {
@@ -139,7 +154,6 @@ void Open(TextFile& file, FileMode mode) {
 
 }  // namespace
 
-uint16_t PendingIoError() { return pendingIoError; }
 void SetPendingIoError(uint16_t error) { pendingIoError = error; }
 uint16_t TakePendingIoError() {
   uint16_t error = pendingIoError;
@@ -169,7 +183,7 @@ void CloseFile(TextFile& file) {
   file.Mode = ModeClosed;
 }
 
-bool AtEndOfFile(TextFile& file) {
+bool AtEndOfFileAfterRefill(TextFile& file) {
   if (!ReadyForInput(file)) return true;
   return PeekTextByte(file) == kNoByte;
 }
@@ -187,7 +201,8 @@ void ReadLineEnd(TextFile& file) {
 
 int ReadLineChars(TextFile& file, char* destination, int capacity) {
   if (!ReadyForInput(file)) return 0;
-  int count = ScanLineText(file, destination, capacity, true);
+  int count = TakeBufferedLine(file, destination, capacity);
+  if (count < 0) count = ScanLineText(file, destination, capacity, true);
   SkipLineBreak(file);
   return count;
 }

@@ -46,9 +46,14 @@ inline constexpr uint16_t kErrorNotOpenForInput = 104;
 inline constexpr uint16_t kErrorNotOpenForOutput = 105;
 inline constexpr uint16_t kErrorInvalidNumber = 106;
 
+namespace text_file_state {
 // The pending input/output result: 0, or the error number of the operation
-// that failed since the last check.
-uint16_t PendingIoError();
+// that failed since the last check. Kept in the header so that the tests
+// made on every log line compile to a load.
+inline uint16_t pendingIoError = 0;
+}  // namespace text_file_state
+
+inline uint16_t PendingIoError() { return text_file_state::pendingIoError; }
 void SetPendingIoError(uint16_t error);
 // Takes the pending result and clears it.
 uint16_t TakePendingIoError();
@@ -62,8 +67,17 @@ void CreateForWriting(TextFile& file);
 void OpenForAppending(TextFile& file);
 void CloseFile(TextFile& file);
 
+// AtEndOfFile when the buffer is used up or the file cannot be read: refills
+// the buffer, or raises the error.
+bool AtEndOfFileAfterRefill(TextFile& file);
 // True when no character remains or the next one is the end mark 26.
-bool AtEndOfFile(TextFile& file);
+inline bool AtEndOfFile(TextFile& file) {
+  if (file.BufferPos < file.BufferEnd && file.Mode == ModeInput &&
+      PendingIoError() == 0) {
+    return file.Buffer[file.BufferPos] == 26;
+  }
+  return AtEndOfFileAfterRefill(file);
+}
 
 // A line ends at CR LF, at a lone CR or at a lone LF, or with the input.
 // Reads the characters up to the line end or the end of the input, at most

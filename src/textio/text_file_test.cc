@@ -118,6 +118,48 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(caseInfo.param.name);
     });
 
+// Lines of every length from 0 to 130 with the three line ends in turn,
+// and the same lines as they must read: cut to their first 80 characters.
+struct ManyLines {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+ManyLines LinesOfEveryLength() {
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  ManyLines many;
+  for (size_t length = 0; length <= 130; ++length) {
+    std::string line;
+    for (size_t i = 0; i < length; ++i) {
+      line += static_cast<char>(i % 7 == 6 ? '\t' : 'a' + i % 26);
+    }
+    many.bytes += line + ends[length % 3];
+    many.lines.push_back(line.substr(0, 80));
+  }
+  return many;
+}
+
+TEST_F(TextFileTest, LinesOfEveryLengthReadWithTheOwnBufferOrALargerOne) {
+  const ManyLines many = LinesOfEveryLength();
+  static uint8_t largeBuffer[4096];
+  for (bool large : {false, true}) {
+    OpenWith(many.bytes);
+    if (large) {
+      file.Buffer = largeBuffer;
+      file.BufferSize = sizeof largeBuffer;
+    }
+    std::vector<std::string> lines;
+    BoundedString<80> text;
+    while (!AtEndOfFile(file)) {
+      ReadTextLine(file, text);
+      lines.emplace_back(text.View());
+    }
+    EXPECT_EQ(lines, many.lines) << (large ? "large buffer" : "own buffer");
+    EXPECT_EQ(PendingIoError(), 0);
+    CloseFile(file);
+  }
+}
+
 TEST_F(TextFileTest, ReadTextKeepsTheFirstCharactersAndLineEndSkipsTheRest) {
   OpenWith("abcdefgh\r\nnext\r\n");
   BoundedString<3> text;
