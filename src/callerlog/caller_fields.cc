@@ -14,7 +14,6 @@ CallerFieldsRecord fields;
 
 constexpr int kNameColumn = 18;
 constexpr int kNameAfterTagColumn = 22;
-constexpr int kNameSearchLimit = 30;
 constexpr int kMarkerToPlace = 4;
 constexpr std::string_view kPlaceMarkers[] = {"(A)", "(G)", "(N)"};
 
@@ -22,16 +21,25 @@ using LogLine = BoundedString<kLogLineWidth>;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// TwoDigitNumber for text that is not two digits or a blank and a digit.
+[[gnu::noinline]] int ConvertedTwoColumns(const LogLine& line, int column) {
+  int errorColumn = 0;
+  return TextToNumber(line.Columns(column, 2), errorColumn);
+}
+
 // The two-column number at `column`; 0 when it does not convert. Two digits,
 // or a blank and a digit, are read directly: they are nearly every case.
-int TwoDigitNumber(const LogLine& line, int column) {
-  std::string_view text = line.Columns(column, 2);
-  if (text.size() == 2 && IsDigit(text[1])) {
-    if (IsDigit(text[0])) return (text[0] - '0') * 10 + (text[1] - '0');
-    if (text[0] == ' ') return text[1] - '0';
+inline int TwoDigitNumber(const LogLine& line, int column) {
+  std::string_view text = line.View();
+  if (text.size() > static_cast<size_t>(column)) {
+    char tens = text[static_cast<size_t>(column) - 1];
+    char ones = text[static_cast<size_t>(column)];
+    if (IsDigit(ones)) {
+      if (IsDigit(tens)) return (tens - '0') * 10 + (ones - '0');
+      if (tens == ' ') return ones - '0';
+    }
   }
-  int errorColumn = 0;
-  return TextToNumber(text, errorColumn);
+  return ConvertedTwoColumns(line, column);
 }
 
 // The column (from 1) where the place starts: 4 after the first "(N)", else
@@ -58,13 +66,13 @@ int PlaceColumn(std::string_view line) {
 }
 
 // `field` := `text` cut or filled with blanks to exactly 25 characters,
-// built whole in a local buffer and stored in one fixed-size copy.
+// built in place: blanks first, then the text over them.
 void SetPadded(BoundedString<kNameWidth>& field, std::string_view text) {
-  char padded[kNameWidth];
-  std::memset(padded, ' ', kNameWidth);
+  char* chars = field.Data();
+  std::memset(chars, ' ', kNameWidth);
   size_t count = text.size() < kNameWidth ? text.size() : kNameWidth;
-  CopyBytes(padded, text.data(), count);
-  field.Assign({padded, kNameWidth});
+  CopyBytes(chars, text.data(), count);
+  field.SetLength(kNameWidth);
 }
 
 }  // namespace
@@ -75,16 +83,11 @@ void ResetCallerFields() { fields = CallerFieldsRecord{}; }
 void ExtractCallerName() {
   const LogLine& line = RecordScanner().RecordFirstLine;
   int start = line.At(kNameColumn) == '(' ? kNameAfterTagColumn : kNameColumn;
-  int count = 0;
-  for (int position = start;; ++position) {
-    ++count;
-    if (line.At(position) == '(') {
-      --count;
-      break;
-    }
-    if (count > kNameSearchLimit) break;
-  }
-  SetPadded(fields.CallerName, line.Columns(start, count));
+  // The name runs up to the next "(", at most 30 characters; only its
+  // first 25 are kept, so only they are searched.
+  std::string_view name = line.Columns(start, kNameWidth);
+  size_t end = name.find('(');
+  SetPadded(fields.CallerName, name.substr(0, end));
 }
 
 void ExtractCallerPlace() {

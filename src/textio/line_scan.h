@@ -89,19 +89,31 @@ inline size_t LineTextLength(const uint8_t* bytes, size_t count,
 }
 
 // The index of the first CR, LF or 26 among the kLineSpan bytes at
-// `bytes`, all of which may be loaded, or kLineSpan when there is none.
+// `bytes`, all of which may be loaded, or kNoLineEnd when there is none.
 inline constexpr size_t kLineSpan = 96;
+inline constexpr size_t kNoLineEnd = ~size_t{0};
 inline size_t LineTextLengthInSpan(const uint8_t* bytes) {
   using line_scan_detail::FirstLineEnd;
   using line_scan_detail::kNone;
   using line_scan_detail::LowBytes16;
+  static_assert(kNone == kNoLineEnd);
   for (size_t i = 0; i < kLineSpan; i += 16) {
     uint32_t bits = LowBytes16(bytes + i);
     if (bits == 0) continue;
     size_t at = FirstLineEnd(bytes, i, bits);
     if (at != kNone) return at;
   }
-  return kLineSpan;
+  return kNoLineEnd;
+}
+
+// Copies the 80 bytes at `source` in five sixteen-byte moves.
+inline constexpr size_t kLineCopyWidth = 80;
+inline void CopyEightyBytes(void* destination, const void* source) {
+  auto* to = static_cast<uint8_t*>(destination);
+  const auto* from = static_cast<const uint8_t*>(source);
+  for (size_t i = 0; i < kLineCopyWidth; i += 16) {
+    std::memcpy(to + i, from + i, 16);
+  }
 }
 
 // Copies `count` bytes between runs that do not overlap.

@@ -33,12 +33,12 @@ TEST(LineScan, FindsTheFirstLineEndAtEveryPositionAndLength) {
   }
 }
 
-TEST(LineScan, TheSpanScanFindsALineEndOrGivesTheSpan) {
+TEST(LineScan, TheSpanScanFindsTheFirstLineEndOrNone) {
   std::vector<uint8_t> bytes(kLineSpan);
   for (size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] = static_cast<uint8_t>(kTextBytes[i % kTextBytes.size()]);
   }
-  EXPECT_EQ(LineTextLengthInSpan(bytes.data()), kLineSpan);
+  EXPECT_EQ(LineTextLengthInSpan(bytes.data()), kNoLineEnd);
   for (size_t at = kLineSpan; at-- > 0;) {
     bytes[at] = 10;
     EXPECT_EQ(LineTextLengthInSpan(bytes.data()), at);

@@ -106,8 +106,10 @@ void SkipByte(TextFile& file) { ++file.BufferPos; }
 // The usual line, read at once: its line end lies among the buffered bytes
 // and within kLineSpan of the read position, and the buffer's storage
 // reaches that far, so the scan loads whole blocks with no tests of the
-// ends. Copies the first `capacity` characters and returns how many, or -1
-// (nothing done) when the line is not of that kind.
+// ends, and a destination of 80 or more characters takes a fixed copy of
+// 80 (what lies past the line's text there is not part of it). Copies the
+// first `capacity` characters and returns how many, or -1 (nothing done)
+// when the line is not of that kind.
 [[gnu::always_inline]] inline int TakeBufferedLine(TextFile& file,
                                                    char* destination,
                                                    int capacity) {
@@ -115,12 +117,15 @@ void SkipByte(TextFile& file) { ++file.BufferPos; }
   if (file.BufferSize - position < kLineSpan) return -1;
   const uint8_t* start = file.Buffer + position;
   const size_t run = LineTextLengthInSpan(start);
-  if (run == kLineSpan || run >= static_cast<size_t>(file.BufferEnd - position))
-    return -1;
+  if (run >= static_cast<size_t>(file.BufferEnd - position)) return -1;
   file.BufferPos = static_cast<uint16_t>(position + run);
-  const size_t taken =
-      run < static_cast<size_t>(capacity) ? run : static_cast<size_t>(capacity);
-  CopyLineText(destination, start, taken);
+  const size_t room = static_cast<size_t>(capacity);
+  const size_t taken = run < room ? run : room;
+  if (room >= kLineCopyWidth && taken <= kLineCopyWidth) {
+    CopyEightyBytes(destination, start);
+  } else {
+    CopyLineText(destination, start, taken);
+  }
   return static_cast<int>(taken);
 }
 
