@@ -106,6 +106,20 @@ inline size_t LineTextLengthInSpan(const uint8_t* bytes) {
   return kNoLineEnd;
 }
 
+// The rule of line ends, in one place: how many bytes the line end at `at`
+// takes among the `available` (at least one) bytes there: 2 for CR LF, 1
+// for a lone CR or an LF, 0 for anything else (the end mark 26 ends the
+// input, not the line). kLineEndSplit when a CR is the last of them: an LF
+// that comes next, after a refill, still belongs to it.
+inline constexpr size_t kLineEndSplit = ~size_t{0};
+inline size_t LineEndLength(const uint8_t* at, size_t available) {
+  if (at[0] == kCarriageReturnByte) {
+    if (available < 2) return kLineEndSplit;
+    return at[1] == kLineFeedByte ? 2 : 1;
+  }
+  return at[0] == kLineFeedByte ? 1 : 0;
+}
+
 // Copies the 80 bytes at `source` in five sixteen-byte moves.
 inline constexpr size_t kLineCopyWidth = 80;
 inline void CopyEightyBytes(void* destination, const void* source) {

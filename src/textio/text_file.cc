@@ -93,40 +93,19 @@ void SkipByte(TextFile& file) { ++file.BufferPos; }
 }
 
 // Skips one line end at the read position: CR LF, a lone CR or a lone LF.
-// (An end mark 26 is neither, so it stays.)
-[[gnu::always_inline]] inline void SkipLineBreak(TextFile& file) {
-  int byte = PeekByte(file);
-  if (byte == kCarriageReturn) {
-    SkipByte(file);
-    byte = PeekByte(file);
-  }
-  if (byte == kLineFeed) SkipByte(file);
-}
-
-// The usual line, read at once: its line end lies among the buffered bytes
-// and within kLineSpan of the read position, and the buffer's storage
-// reaches that far, so the scan loads whole blocks with no tests of the
-// ends, and a destination of 80 or more characters takes a fixed copy of
-// 80 (what lies past the line's text there is not part of it). Copies the
-// first `capacity` characters and returns how many, or -1 (nothing done)
-// when the line is not of that kind.
-[[gnu::always_inline]] inline int TakeBufferedLine(TextFile& file,
-                                                   char* destination,
-                                                   int capacity) {
+// (An end mark 26 is none of them, so it stays.)
+void SkipLineBreak(TextFile& file) {
+  if (PeekByte(file) == kNoByte) return;
   const size_t position = file.BufferPos;
-  if (file.BufferSize - position < kLineSpan) return -1;
-  const uint8_t* start = file.Buffer + position;
-  const size_t run = LineTextLengthInSpan(start);
-  if (run >= static_cast<size_t>(file.BufferEnd - position)) return -1;
-  file.BufferPos = static_cast<uint16_t>(position + run);
-  const size_t room = static_cast<size_t>(capacity);
-  const size_t taken = run < room ? run : room;
-  if (room >= kLineCopyWidth && taken <= kLineCopyWidth) {
-    CopyEightyBytes(destination, start);
-  } else {
-    CopyLineText(destination, start, taken);
+  size_t length = LineEndLength(file.Buffer + position,
+                                static_cast<size_t>(file.BufferEnd) - position);
+  if (length != kLineEndSplit) {
+    file.BufferPos = static_cast<uint16_t>(position + length);
+    return;
   }
-  return static_cast<int>(taken);
+  // The CR ends the buffer: an LF at the start of the next read is its own.
+  SkipByte(file);
+  if (PeekByte(file) == kLineFeed) SkipByte(file);
 }
 
 void PutByte(TextFile& file, uint8_t byte) {
@@ -206,8 +185,7 @@ void ReadLineEnd(TextFile& file) {
 
 int ReadLineChars(TextFile& file, char* destination, int capacity) {
   if (!ReadyForInput(file)) return 0;
-  int count = TakeBufferedLine(file, destination, capacity);
-  if (count < 0) count = ScanLineText(file, destination, capacity, true);
+  int count = ScanLineText(file, destination, capacity, true);
   SkipLineBreak(file);
   return count;
 }
