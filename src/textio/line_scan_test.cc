@@ -45,6 +45,24 @@ TEST(LineScan, TheSpanScanFindsTheFirstLineEndOrNone) {
   }
 }
 
+TEST(LineScan, LineEndLengths) {
+  struct Case {
+    const char* bytes;
+    size_t available;
+    size_t length;
+  };
+  const Case cases[] = {
+      {"\r\n", 2, 2}, {"\r\r", 2, 1}, {"\rx", 2, 1}, {"\n\r", 2, 1},
+      {"\nx", 1, 1},  {"\x1a", 1, 0}, {"x", 1, 0},   {"\r", 1, kLineEndSplit},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        LineEndLength(reinterpret_cast<const uint8_t*>(c.bytes), c.available),
+        c.length)
+        << int{static_cast<uint8_t>(c.bytes[0])} << " of " << c.available;
+  }
+}
+
 TEST(LineScan, CopiesEveryLength) {
   std::string source(100, ' ');
   for (size_t i = 0; i < source.size(); ++i) {
