@@ -1,10 +1,13 @@
 #include "callerlog/caller_fields.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "base/byte_scan.h"
 #include "base/number_text.h"
 #include "callerlog/record_lines.h"
+#include "textio/line_scan.h"
 
 namespace logtally {
 
@@ -43,17 +46,24 @@ inline int TwoDigitNumber(const LogLine& line, int column) {
 }
 
 // The column (from 1) where the place starts: 4 after the first "(N)", else
-// the first "(G)", else the first "(A)"; 0 when the line holds none.
-int PlaceColumn(std::string_view line) {
+// the first "(G)", else the first "(A)"; 0 when the line holds none. The
+// "(" are found sixteen at a time: the line's storage holds all its
+// kLogLineWidth characters, whatever its length.
+int PlaceColumn(const LogLine& line) {
+  std::string_view text = line.View();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   size_t first[3] = {std::string_view::npos, std::string_view::npos,
                      std::string_view::npos};
-  for (size_t at = line.find('('); at != std::string_view::npos;
-       at = line.find('(', at + 1)) {
-    if (at + 2 >= line.size() || line[at + 2] != ')') continue;
-    for (int marker = 0; marker < 3; ++marker) {
-      if (line[at + 1] == kPlaceMarkers[marker][1] &&
-          first[marker] == std::string_view::npos) {
-        first[marker] = at;
+  for (size_t block = 0; block < text.size(); block += 16) {
+    for (uint32_t bits = EqualBytes16(bytes + block, '('); bits != 0;
+         bits &= bits - 1) {
+      size_t at = block + static_cast<size_t>(std::countr_zero(bits));
+      if (at + 2 >= text.size() || text[at + 2] != ')') continue;
+      for (int marker = 0; marker < 3; ++marker) {
+        if (text[at + 1] == kPlaceMarkers[marker][1] &&
+            first[marker] == std::string_view::npos) {
+          first[marker] = at;
+        }
       }
     }
   }
@@ -86,12 +96,13 @@ void ExtractCallerName() {
   // The name runs up to the next "(", at most 30 characters; only its
   // first 25 are kept, so only they are searched.
   std::string_view name = line.Columns(start, kNameWidth);
-  size_t end = name.find('(');
+  // The line's storage reaches past the two blocks that cover the name.
+  size_t end = FirstByteInBlocks(name.data(), name.size(), '(');
   SetPadded(fields.CallerName, name.substr(0, end));
 }
 
 void ExtractCallerPlace() {
-  int start = PlaceColumn(RecordScanner().RecordFirstLine.View());
+  int start = PlaceColumn(RecordScanner().RecordFirstLine);
   // A logon line without any marker gives no place: 25 blanks.
   SetPadded(fields.CallerPlace,
             start > 0
