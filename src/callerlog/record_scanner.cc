@@ -126,7 +126,7 @@ void NoteLineRead(int64_t counter, bool logEnded) {
 
 // Reads one line into CurrentLine, as ReadLogLine does for a log that is
 // not at its end; true when the log is at its end afterwards.
-bool ReadLineThenTestEnd() {
+[[gnu::always_inline]] inline bool ReadLineThenTestEnd() {
   TextFile& log = CallerLogFile();
   ReadTextLine(log, scanner.CurrentLine);
   CheckIo(log, "READ");
