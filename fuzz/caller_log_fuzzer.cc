@@ -49,16 +49,17 @@ std::string FuzzConfigText(bool multiLog, bool datedLines) {
 }
 
 // The lines of a log as the scanner reads them: up to the first byte 26,
-// each ended by CR and an LF right after it, kept to their first 80 bytes.
+// each ended by CR LF, a lone CR or a lone LF, kept to their first 80 bytes.
 std::vector<std::string_view> LogLines(std::string_view log) {
   log = log.substr(0, log.find('\x1a'));
   std::vector<std::string_view> lines;
   while (!log.empty()) {
-    size_t end = log.find('\r');
+    size_t end = log.find_first_of("\r\n");
     lines.push_back(log.substr(0, std::min<size_t>(end, kLogLineWidth)));
     if (end == std::string_view::npos) break;
+    bool carriageReturn = log[end] == '\r';
     log.remove_prefix(end + 1);
-    if (!log.empty() && log[0] == '\n') log.remove_prefix(1);
+    if (carriageReturn && !log.empty() && log[0] == '\n') log.remove_prefix(1);
   }
   return lines;
 }

@@ -22,19 +22,23 @@ class ModelReader {
  public:
   explicit ModelReader(std::string_view data) : data_(data) {}
 
+  // A line ends at CR LF, a lone CR or a lone LF.
   std::string Text(size_t width) {
     std::string text;
-    while (text.size() < width && Peek() != kEnd && Peek() != '\r') {
+    while (text.size() < width && Peek() != kEnd && !AtLineEnd()) {
       text += data_[position_++];
     }
     return text;
   }
 
   void LineEnd() {
-    while (Peek() != kEnd && Peek() != '\r') ++position_;
-    if (Peek() != '\r') return;
-    ++position_;
-    if (Peek() == '\n') ++position_;
+    while (Peek() != kEnd && !AtLineEnd()) ++position_;
+    if (Peek() == '\r') {
+      ++position_;
+      if (Peek() == '\n') ++position_;
+    } else if (Peek() == '\n') {
+      ++position_;
+    }
   }
 
   // False for a malformed number; the value is 0 then and at the end.
@@ -52,6 +56,8 @@ class ModelReader {
 
  private:
   static constexpr int kEnd = -1;
+
+  bool AtLineEnd() const { return Peek() == '\r' || Peek() == '\n'; }
 
   int Peek() const {
     if (position_ >= data_.size()) return kEnd;

@@ -326,7 +326,7 @@ std::string MegabyteLinesLog() {
 
 std::string CarriageReturnsOnlyLog() { return TwoVisits("\r"); }
 
-// No CR: the whole log is one line, a separator.
+// No CR: each LF ends a line, as each CR does in the log above.
 std::string LineFeedsOnlyLog() { return TwoVisits("\n"); }
 
 // The byte 26 ends the log in the middle of a separator line: Lee's visit
@@ -405,8 +405,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {CallerRow("Pat Sample", "Anytown", 1, 27),
                         CallerRow("Lee Other", "Elsewhere", 1, 10)},
                        "There has been a total of 2 calls using 37 minutes!"},
-        HostileLogCase{
-            "LineFeedsWithoutCarriageReturns", LineFeedsOnlyLog, {}, ""},
+        HostileLogCase{"LineFeedsWithoutCarriageReturns",
+                       LineFeedsOnlyLog,
+                       {CallerRow("Pat Sample", "Anytown", 1, 27),
+                        CallerRow("Lee Other", "Elsewhere", 1, 10)},
+                       "There has been a total of 2 calls using 37 minutes!"},
         HostileLogCase{"EndMarkInTheMiddle",
                        EndMarkInTheMiddleLog,
                        {CallerRow("Pat Sample", "Anytown", 1, 27)},

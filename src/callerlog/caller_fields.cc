@@ -1,10 +1,13 @@
 #include "callerlog/caller_fields.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "base/byte_scan.h"
 #include "base/number_text.h"
 #include "callerlog/record_lines.h"
+#include "textio/line_scan.h"
 
 namespace logtally {
 
@@ -14,7 +17,6 @@ CallerFieldsRecord fields;
 
 constexpr int kNameColumn = 18;
 constexpr int kNameAfterTagColumn = 22;
-constexpr int kNameSearchLimit = 30;
 constexpr int kMarkerToPlace = 4;
 constexpr int kHourColumn = 11;
 constexpr int kMinuteColumn = 14;
@@ -27,16 +29,25 @@ using LogLine = BoundedString<kLogLineWidth>;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// TwoDigitNumber for text that is not two digits or a blank and a digit.
+[[gnu::noinline]] int ConvertedTwoColumns(const LogLine& line, int column) {
+  int errorColumn = 0;
+  return TextToNumber(line.Columns(column, 2), errorColumn);
+}
+
 // The two-column number at `column`; 0 when it does not convert. Two digits,
 // or a blank and a digit, are read directly: they are nearly every case.
-int TwoDigitNumber(const LogLine& line, int column) {
-  std::string_view text = line.Columns(column, 2);
-  if (text.size() == 2 && IsDigit(text[1])) {
-    if (IsDigit(text[0])) return (text[0] - '0') * 10 + (text[1] - '0');
-    if (text[0] == ' ') return text[1] - '0';
+inline int TwoDigitNumber(const LogLine& line, int column) {
+  std::string_view text = line.View();
+  if (text.size() > static_cast<size_t>(column)) {
+    char tens = text[static_cast<size_t>(column) - 1];
+    char ones = text[static_cast<size_t>(column)];
+    if (IsDigit(ones)) {
+      if (IsDigit(tens)) return (tens - '0') * 10 + (ones - '0');
+      if (tens == ' ') return ones - '0';
+    }
   }
-  int errorColumn = 0;
-  return TextToNumber(text, errorColumn);
+  return ConvertedTwoColumns(line, column);
 }
 
 // The time in columns 11 to 15 as minutes since midnight. An hour outside
@@ -51,17 +62,24 @@ int MinuteOfDay(const LogLine& line) {
 }
 
 // The column (from 1) where the place starts: 4 after the first "(N)", else
-// the first "(G)", else the first "(A)"; 0 when the line holds none.
-int PlaceColumn(std::string_view line) {
+// the first "(G)", else the first "(A)"; 0 when the line holds none. The
+// "(" are found sixteen at a time: the line's storage holds all its
+// kLogLineWidth characters, whatever its length.
+int PlaceColumn(const LogLine& line) {
+  std::string_view text = line.View();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   size_t first[3] = {std::string_view::npos, std::string_view::npos,
                      std::string_view::npos};
-  for (size_t at = line.find('('); at != std::string_view::npos;
-       at = line.find('(', at + 1)) {
-    if (at + 2 >= line.size() || line[at + 2] != ')') continue;
-    for (int marker = 0; marker < 3; ++marker) {
-      if (line[at + 1] == kPlaceMarkers[marker][1] &&
-          first[marker] == std::string_view::npos) {
-        first[marker] = at;
+  for (size_t block = 0; block < text.size(); block += 16) {
+    for (uint32_t bits = EqualBytes16(bytes + block, '('); bits != 0;
+         bits &= bits - 1) {
+      size_t at = block + static_cast<size_t>(std::countr_zero(bits));
+      if (at + 2 >= text.size() || text[at + 2] != ')') continue;
+      for (int marker = 0; marker < 3; ++marker) {
+        if (text[at + 1] == kPlaceMarkers[marker][1] &&
+            first[marker] == std::string_view::npos) {
+          first[marker] = at;
+        }
       }
     }
   }
@@ -74,13 +92,13 @@ int PlaceColumn(std::string_view line) {
 }
 
 // `field` := `text` cut or filled with blanks to exactly 25 characters,
-// built whole in a local buffer and stored in one fixed-size copy.
+// built in place: blanks first, then the text over them.
 void SetPadded(BoundedString<kNameWidth>& field, std::string_view text) {
-  char padded[kNameWidth];
-  std::memset(padded, ' ', kNameWidth);
+  char* chars = field.Data();
+  std::memset(chars, ' ', kNameWidth);
   size_t count = text.size() < kNameWidth ? text.size() : kNameWidth;
-  CopyBytes(padded, text.data(), count);
-  field.Assign({padded, kNameWidth});
+  CopyBytes(chars, text.data(), count);
+  field.SetLength(kNameWidth);
 }
 
 }  // namespace
@@ -91,21 +109,16 @@ void ResetCallerFields() { fields = CallerFieldsRecord{}; }
 void ExtractCallerName() {
   const LogLine& line = RecordScanner().RecordFirstLine;
   int start = line.At(kNameColumn) == '(' ? kNameAfterTagColumn : kNameColumn;
-  int count = 0;
-  // Past the line's end At() gives no "(", so the search limit ends it.
-  for (int position = start;; ++position) {
-    ++count;
-    if (line.At(position) == '(') {
-      --count;
-      break;
-    }
-    if (count > kNameSearchLimit) break;
-  }
-  SetPadded(fields.CallerName, line.Columns(start, count));
+  // The name runs up to the next "(", at most 30 characters; only its
+  // first 25 are kept, so only they are searched.
+  std::string_view name = line.Columns(start, kNameWidth);
+  // The line's storage reaches past the two blocks that cover the name.
+  size_t end = FirstByteInBlocks(name.data(), name.size(), '(');
+  SetPadded(fields.CallerName, name.substr(0, end));
 }
 
 void ExtractCallerPlace() {
-  int start = PlaceColumn(RecordScanner().RecordFirstLine.View());
+  int start = PlaceColumn(RecordScanner().RecordFirstLine);
   // A logon line without any marker gives no place: 25 blanks.
   SetPadded(fields.CallerPlace,
             start > 0

@@ -13,6 +13,11 @@ namespace {
 
 LogSelectionRecord selection;
 TextFile callerLogFile;
+// The caller log is read in blocks of this size rather than the 128 bytes
+// of other files: each read still goes through the shared read path (its
+// retries, reports and others' locks), but once per hundreds of lines.
+constexpr uint16_t kLogBufferSize = 4096;
+uint8_t logBuffer[kLogBufferSize];
 
 void ShowLogHeading() {
   TextFile& console = Console();
@@ -59,12 +64,6 @@ void ResetLogSelection() {
   callerLogFile = TextFile{};
 }
 
-bool CallerLogAtEnd() {
-  bool atEnd = AtEndOfFile(callerLogFile);
-  CheckIo(callerLogFile, "READ");
-  return atEnd;
-}
-
 void OpenCallerLog() {
   const ConfigRecord& config = Config();
   // ValidateConfig lets only YES and NO through: one of these two selects.
@@ -75,6 +74,8 @@ void OpenCallerLog() {
     CheckIo(callerLogFile, "CLOSE");
   }
   AssignShared(callerLogFile, selection.LogFileName.View());
+  callerLogFile.Buffer = logBuffer;
+  callerLogFile.BufferSize = kLogBufferSize;
   OpenForReading(callerLogFile);
   CheckIo(callerLogFile, "OPEN");
 }

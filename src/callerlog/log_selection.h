@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/bounded_string.h"
+#include "textio/io_check.h"
 #include "textio/text_file.h"
 
 namespace logtally {
@@ -25,7 +26,12 @@ void ResetLogSelection();
 
 // The end-of-file test of CallerLogFile, with the input/output check: a
 // read that fails on the way ends the run.
-bool CallerLogAtEnd();
+inline bool CallerLogAtEnd() {
+  TextFile& log = CallerLogFile();
+  bool atEnd = AtEndOfFile(log);
+  CheckIo(log, "READ");
+  return atEnd;
+}
 
 // Advances CurrentLog, shows the log's heading, closes the previous log and
 // opens the next one for reading.

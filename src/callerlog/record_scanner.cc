@@ -1,6 +1,9 @@
 #include "callerlog/record_scanner.h"
 
-#include "base/byte_scan.h"
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
@@ -16,62 +19,153 @@ namespace logtally {
 namespace {
 
 RecordScannerRecord scanner;
-ProgressText progressText;
 
-constexpr std::string_view kSeparator = "**********";
+// The "Line #" counter: the number it shows next, and its text.
+struct ProgressRecord {
+  int64_t value = 0;
+  ProgressText text;
+};
+ProgressRecord progress;
+
+// A terminal sees the counter move at least this often, in lines, between
+// the times the console is used anyway.
+constexpr uint64_t kProgressEveryLines = 1024;
+
 constexpr int kDateWidth = 8;
 constexpr int kDateMarkColumn = 9;
+constexpr int kSeparatorWidth = 10;
 
-bool IsSeparator(const BoundedString<kLogLineWidth>& line) {
-  return line.Length() >= static_cast<int>(kSeparator.size()) &&
-         SameBytes(line.View().data(), kSeparator.data(), kSeparator.size());
+// The date test, decided from DatedLines and TodayStamp once per record
+// rather than compared as text on every line.
+enum class DateTest { TodayStamp, MarkColumn, None };
+struct LineTests {
+  DateTest date = DateTest::None;
+  // TodayStamp's eight characters as one word, when it has eight.
+  uint64_t stamp = 0;
+  bool stampIsWord = false;
+};
+
+uint64_t FirstEightBytes(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
 }
 
-// The first 8 characters of `line` (the whole line when it is shorter)
-// equal `stamp`.
-bool BeginsWithStamp(std::string_view line, std::string_view stamp) {
-  if (stamp.size() != kDateWidth || line.size() < kDateWidth) {
-    return line.substr(0, kDateWidth) == stamp;
+LineTests CurrentLineTests() {
+  const ConfigRecord& config = Config();
+  LineTests tests;
+  if (config.DatedLines == "YES") tests.date = DateTest::TodayStamp;
+  if (config.DatedLines == "NO") tests.date = DateTest::MarkColumn;
+  std::string_view stamp = RunState().TodayStamp.View();
+  tests.stampIsWord = stamp.size() == kDateWidth;
+  if (tests.stampIsWord) tests.stamp = FirstEightBytes(stamp.data());
+  return tests;
+}
+
+// Ten asterisks open the line.
+bool IsSeparator(const BoundedString<kLogLineWidth>& line) {
+  constexpr uint64_t kEightAsterisks = 0x2A2A2A2A2A2A2A2Aull;
+  const char* chars = line.View().data();
+  return line.Length() >= kSeparatorWidth &&
+         FirstEightBytes(chars) == kEightAsterisks && chars[8] == '*' &&
+         chars[9] == '*';
+}
+
+// The first 8 characters of the line (the whole line when it is shorter)
+// equal TodayStamp.
+bool BeginsWithStamp(const LineTests& tests,
+                     const BoundedString<kLogLineWidth>& line) {
+  std::string_view text = line.View();
+  if (tests.stampIsWord) {
+    return text.size() >= kDateWidth &&
+           FirstEightBytes(text.data()) == tests.stamp;
   }
-  return SameBytes(line.data(), stamp.data(), kDateWidth);
+  return text.substr(0, kDateWidth) == RunState().TodayStamp.View();
+}
+
+// The first " (" of the line starts in column 9.
+bool HasDateMark(const BoundedString<kLogLineWidth>& line) {
+  std::string_view text = line.View();
+  size_t mark = text.substr(0, kDateMarkColumn + 1).find(" (");
+  return mark + 1 == kDateMarkColumn;
+}
+
+bool IsLineOfToday(const LineTests& tests,
+                   const BoundedString<kLogLineWidth>& line) {
+  switch (tests.date) {
+    case DateTest::TodayStamp:
+      return BeginsWithStamp(tests, line);
+    case DateTest::MarkColumn:
+      return HasDateMark(line);
+    case DateTest::None:
+      break;
+  }
+  return true;
 }
 
 void ShowProgress() {
   LogSelectionRecord& selection = LogSelection();
   TextFile& console = Console();
   GotoXY(1, selection.ProgressRow);
-  WriteText(console, progressText.For(selection.LineCounter));
+  WriteText(console, progress.text.For(progress.value));
   EndStatement(console);
   selection.ProgressRow = WhereY();
 }
 
+// Notes that the line numbered `counter` (from 0) was read. Its progress
+// text is written when the console is next used, when the log has ended,
+// and every kProgressEveryLines lines: rewritten in place after every line,
+// only the latest text could be seen anyway.
+void NoteLineRead(int64_t counter, bool logEnded) {
+  progress.value = counter;
+  DeferConsoleUpdate(ShowProgress);
+  if (logEnded || static_cast<uint64_t>(counter) % kProgressEveryLines == 0) {
+    BringConsoleUpToDate();
+  }
+}
+
+// Reads one line into CurrentLine, as ReadLogLine does for a log that is
+// not at its end; true when the log is at its end afterwards.
+[[gnu::always_inline]] inline bool ReadLineThenTestEnd() {
+  TextFile& log = CallerLogFile();
+  ReadTextLine(log, scanner.CurrentLine);
+  CheckIo(log, "READ");
+  int64_t counter = LogSelection().LineCounter++;
+  bool atEnd = CallerLogAtEnd();
+  NoteLineRead(counter, atEnd);
+  return atEnd;
+}
+
 enum class Step { Accepted, ScanEnds };
 
-// Phase A: reads until a line of today is found. A separator on the way
-// marks that a record may begin; the log's last line never counts.
-Step SeekFirstLine() {
+// Seeking the logon line: reads until a line of today is found. A
+// separator on the way marks that a record may begin; the log's last line
+// never counts. `atEnd` tells whether the log is at its end already, so
+// that the end is tested once a line.
+Step SeekLogonLine(const LineTests& tests, bool atEnd) {
   for (;;) {
     scanner.LineAccepted = true;
-    ReadLogLine();
+    if (!atEnd) atEnd = ReadLineThenTestEnd();
     if (IsSeparator(scanner.CurrentLine)) scanner.SeparatorSeen = true;
-    if (CallerLogAtEnd()) return Step::ScanEnds;
-    CheckLineDate();
+    if (atEnd) return Step::ScanEnds;
+    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine);
     if (scanner.LineAccepted) return Step::Accepted;
   }
 }
 
-// Phase B: reads until the record's second line of today. A separator
-// first cuts the record short.
-Step SeekLastLine() {
+// Seeking the line the caller left on: reads until the record's second
+// line of today. A separator first cuts the record short. Called with the
+// log not at its end.
+Step SeekLeavingLine(const LineTests& tests) {
   for (;;) {
     scanner.LineAccepted = true;
-    ReadLogLine();
+    bool atEnd = ReadLineThenTestEnd();
     if (IsSeparator(scanner.CurrentLine)) {
       scanner.SeparatorSeen = false;
       return Step::ScanEnds;
     }
-    if (CallerLogAtEnd()) return Step::ScanEnds;
-    CheckLineDate();
+    if (atEnd) return Step::ScanEnds;
+    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine);
     if (scanner.LineAccepted) return Step::Accepted;
   }
 }
@@ -79,38 +173,31 @@ Step SeekLastLine() {
 }  // namespace
 
 RecordScannerRecord& RecordScanner() { return scanner; }
-void ResetRecordScanner() { scanner = RecordScannerRecord{}; }
+void ResetRecordScanner() {
+  scanner = RecordScannerRecord{};
+  progress = ProgressRecord{};
+}
 
 void ReadLogLine() {
-  if (CallerLogAtEnd()) return;
-  TextFile& log = CallerLogFile();
-  ReadTextLine(log, scanner.CurrentLine);
-  CheckIo(log, "READ");
-  ShowProgress();
-  ++LogSelection().LineCounter;
+  if (!CallerLogAtEnd()) ReadLineThenTestEnd();
 }
 
 void CheckLineDate() {
-  const ConfigRecord& config = Config();
-  std::string_view line = scanner.CurrentLine.View();
-  if (config.DatedLines == "YES") {
-    if (!BeginsWithStamp(line, RunState().TodayStamp.View())) {
-      scanner.LineAccepted = false;
-    }
-  }
-  if (config.DatedLines == "NO") {
-    size_t mark = line.find(" (");
-    if (mark == std::string_view::npos || mark + 1 != kDateMarkColumn) {
-      scanner.LineAccepted = false;
-    }
+  if (!IsLineOfToday(CurrentLineTests(), scanner.CurrentLine)) {
+    scanner.LineAccepted = false;
   }
 }
 
 void ScanCallerRecord() {
+  const LineTests tests = CurrentLineTests();
+  // After the first search, each search starts on a log not at its end:
+  // an accepted line is never the log's last.
+  bool atEnd = CallerLogAtEnd();
   for (;;) {
-    if (SeekFirstLine() == Step::ScanEnds) return;
+    if (SeekLogonLine(tests, atEnd) == Step::ScanEnds) return;
+    atEnd = false;
     scanner.RecordFirstLine = scanner.CurrentLine;
-    if (SeekLastLine() == Step::ScanEnds) return;
+    if (SeekLeavingLine(tests) == Step::ScanEnds) return;
     scanner.RecordLastLine = scanner.CurrentLine;
     if (scanner.SeparatorSeen) return;
   }

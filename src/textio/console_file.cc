@@ -9,6 +9,7 @@ namespace {
 TextFile console;
 // The screen of the platform that was in use when the console was opened.
 platform::Console* screen = nullptr;
+ConsoleUpdate deferredUpdate = nullptr;
 
 constexpr uint16_t kConsoleHandle = 1;
 
@@ -33,9 +34,21 @@ uint16_t ConsoleOpen(TextFile& file) {
 
 }  // namespace
 
-TextFile& Console() { return console; }
+TextFile& Console() {
+  if (deferredUpdate != nullptr) BringConsoleUpToDate();
+  return console;
+}
+
+void DeferConsoleUpdate(ConsoleUpdate update) { deferredUpdate = update; }
+
+void BringConsoleUpToDate() {
+  ConsoleUpdate update = deferredUpdate;
+  deferredUpdate = nullptr;
+  if (update != nullptr) update();
+}
 
 void OpenConsole() {
+  deferredUpdate = nullptr;
   screen = &platform::Current().TheConsole();
   console = TextFile{};
   console.BufferSize = kOwnBufferSize;
@@ -45,10 +58,19 @@ void OpenConsole() {
   ConsoleOpen(console);
 }
 
-void ClearScreen() { Screen().ClearScreen(); }
+void ClearScreen() {
+  BringConsoleUpToDate();
+  Screen().ClearScreen();
+}
 
-void GotoXY(int column, int row) { Screen().GotoXY(column, row); }
+void GotoXY(int column, int row) {
+  BringConsoleUpToDate();
+  Screen().GotoXY(column, row);
+}
 
-int WhereY() { return Screen().WhereY(); }
+int WhereY() {
+  BringConsoleUpToDate();
+  return Screen().WhereY();
+}
 
 }  // namespace logtally

@@ -6,11 +6,21 @@
 
 namespace logtally {
 
-// The console's TextFile, open for writing after OpenConsole.
+// The console's TextFile, open for writing after OpenConsole. Runs a
+// deferred update first, so text written to it lands after that update.
 TextFile& Console();
 // Sets the console channel up on the screen of the platform in use; called
 // once at start-up (and by tests after installing a platform).
 void OpenConsole();
+
+// A console update put off until the console is next used: a text that is
+// rewritten in place many times between uses (the "Line #" counter) costs a
+// console write only when it can be seen. Console(), ClearScreen, GotoXY
+// and WhereY run it first; `update` itself may use the console.
+using ConsoleUpdate = void (*)();
+void DeferConsoleUpdate(ConsoleUpdate update);
+// Runs the deferred update now, if there is one.
+void BringConsoleUpToDate();
 
 void ClearScreen();
 // Cursor to `column`, `row` (from 1); outside the screen it is ignored.

@@ -4,12 +4,13 @@
 
 #include "base/byte_scan.h"
 #include "base/number_text.h"
+#include "textio/line_scan.h"
 
 namespace logtally {
 
 namespace {
 
-uint16_t pendingIoError = 0;
+using text_file_state::pendingIoError;
 
 constexpr uint8_t kEndOfFileMark = 26;
 constexpr uint8_t kCarriageReturn = 13;
@@ -65,13 +66,46 @@ int PeekTextByte(TextFile& file) {
 
 void SkipByte(TextFile& file) { ++file.BufferPos; }
 
-// How many of the buffered bytes, at most `limit`, are line text: the run
-// before the next CR or end mark 26.
-size_t TextRunLength(const TextFile& file, size_t limit) {
-  const uint8_t* start = file.Buffer + file.BufferPos;
-  size_t available = static_cast<size_t>(file.BufferEnd - file.BufferPos);
-  if (limit > available) limit = available;
-  return FindEitherByte(start, limit, kCarriageReturn, kEndOfFileMark);
+// Passes over the text of the line from the read position, refilling the
+// buffer on the way, and copies its first `capacity` characters to
+// `destination`. With `wholeLine` it passes the rest of the text too and
+// stops before the line break; without, it stops after `capacity`
+// characters. Returns how many characters were copied.
+[[gnu::noinline]] int ScanLineText(TextFile& file, char* destination,
+                                   int capacity, bool wholeLine) {
+  int count = 0;
+  while ((wholeLine || count < capacity) && PeekByte(file) != kNoByte) {
+    // Locals throughout: the copy's stores may alias the file's fields.
+    const size_t position = file.BufferPos;
+    const uint8_t* start = file.Buffer + position;
+    const size_t available = file.BufferEnd - position;
+    const size_t readable = file.BufferSize - position;
+    const size_t room = static_cast<size_t>(capacity - count);
+    const size_t limit = wholeLine || available < room ? available : room;
+    const size_t run = LineTextLength(start, limit, readable);
+    file.BufferPos = static_cast<uint16_t>(position + run);
+    const size_t taken = run < room ? run : room;
+    CopyLineText(destination + count, start, taken);
+    count += static_cast<int>(taken);
+    if (run < available) break;
+  }
+  return count;
+}
+
+// Skips one line end at the read position: CR LF, a lone CR or a lone LF.
+// (An end mark 26 is none of them, so it stays.)
+void SkipLineBreak(TextFile& file) {
+  if (PeekByte(file) == kNoByte) return;
+  const size_t position = file.BufferPos;
+  size_t length = LineEndLength(file.Buffer + position,
+                                static_cast<size_t>(file.BufferEnd) - position);
+  if (length != kLineEndSplit) {
+    file.BufferPos = static_cast<uint16_t>(position + length);
+    return;
+  }
+  // The CR ends the buffer: an LF at the start of the next read is its own.
+  SkipByte(file);
+  if (PeekByte(file) == kLineFeed) SkipByte(file);
 }
 
 void PutByte(TextFile& file, uint8_t byte) {
@@ -104,7 +138,6 @@ void Open(TextFile& file, FileMode mode) {
 
 }  // namespace
 
-uint16_t PendingIoError() { return pendingIoError; }
 void SetPendingIoError(uint16_t error) { pendingIoError = error; }
 uint16_t TakePendingIoError() {
   uint16_t error = pendingIoError;
@@ -134,56 +167,26 @@ void CloseFile(TextFile& file) {
   file.Mode = ModeClosed;
 }
 
-bool AtEndOfFile(TextFile& file) {
+bool AtEndOfFileAfterRefill(TextFile& file) {
   if (!ReadyForInput(file)) return true;
   return PeekTextByte(file) == kNoByte;
 }
 
 int ReadChars(TextFile& file, char* destination, int capacity) {
   if (!ReadyForInput(file)) return 0;
-  int count = 0;
-  while (count < capacity && PeekByte(file) != kNoByte) {
-    size_t room = static_cast<size_t>(capacity - count);
-    size_t taken = TextRunLength(file, room);
-    std::memcpy(destination + count, file.Buffer + file.BufferPos, taken);
-    file.BufferPos = static_cast<uint16_t>(file.BufferPos + taken);
-    count += static_cast<int>(taken);
-    if (taken < room && file.BufferPos < file.BufferEnd) break;
-  }
-  return count;
+  return ScanLineText(file, destination, capacity, false);
 }
 
 void ReadLineEnd(TextFile& file) {
   if (!ReadyForInput(file)) return;
-  while (PeekByte(file) != kNoByte) {
-    size_t skipped = TextRunLength(file, file.BufferEnd);
-    file.BufferPos = static_cast<uint16_t>(file.BufferPos + skipped);
-    if (file.BufferPos < file.BufferEnd) break;
-  }
-  if (PeekTextByte(file) != kCarriageReturn) return;
-  SkipByte(file);
-  if (PeekTextByte(file) == kLineFeed) SkipByte(file);
+  ScanLineText(file, nullptr, 0, true);
+  SkipLineBreak(file);
 }
 
 int ReadLineChars(TextFile& file, char* destination, int capacity) {
   if (!ReadyForInput(file)) return 0;
-  int count = 0;
-  while (PeekByte(file) != kNoByte) {
-    size_t available = static_cast<size_t>(file.BufferEnd - file.BufferPos);
-    const uint8_t* start = file.Buffer + file.BufferPos;
-    size_t run =
-        FindEitherByte(start, available, kCarriageReturn, kEndOfFileMark);
-    size_t room = static_cast<size_t>(capacity - count);
-    size_t taken = run < room ? run : room;
-    CopyBytes(destination + count, start, taken);
-    count += static_cast<int>(taken);
-    file.BufferPos = static_cast<uint16_t>(file.BufferPos + run);
-    if (run < available) break;
-  }
-  if (PeekTextByte(file) == kCarriageReturn) {
-    SkipByte(file);
-    if (PeekTextByte(file) == kLineFeed) SkipByte(file);
-  }
+  int count = ScanLineText(file, destination, capacity, true);
+  SkipLineBreak(file);
   return count;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/bounded_string.h"
+#include "textio/line_scan.h"
 
 namespace logtally {
 
@@ -46,9 +47,14 @@ inline constexpr uint16_t kErrorNotOpenForInput = 104;
 inline constexpr uint16_t kErrorNotOpenForOutput = 105;
 inline constexpr uint16_t kErrorInvalidNumber = 106;
 
+namespace text_file_state {
 // The pending input/output result: 0, or the error number of the operation
-// that failed since the last check.
-uint16_t PendingIoError();
+// that failed since the last check. Kept in the header so that the tests
+// made on every log line compile to a load.
+inline uint16_t pendingIoError = 0;
+}  // namespace text_file_state
+
+inline uint16_t PendingIoError() { return text_file_state::pendingIoError; }
 void SetPendingIoError(uint16_t error);
 // Takes the pending result and clears it.
 uint16_t TakePendingIoError();
@@ -62,23 +68,64 @@ void CreateForWriting(TextFile& file);
 void OpenForAppending(TextFile& file);
 void CloseFile(TextFile& file);
 
+// AtEndOfFile when the buffer is used up or the file cannot be read: refills
+// the buffer, or raises the error.
+bool AtEndOfFileAfterRefill(TextFile& file);
 // True when no character remains or the next one is the end mark 26.
-bool AtEndOfFile(TextFile& file);
+inline bool AtEndOfFile(TextFile& file) {
+  if (file.BufferPos < file.BufferEnd && file.Mode == ModeInput &&
+      PendingIoError() == 0) {
+    return file.Buffer[file.BufferPos] == 26;
+  }
+  return AtEndOfFileAfterRefill(file);
+}
 
-// Reads the characters up to the line end (CR) or the end of the input, at
-// most `capacity`; returns how many were stored.
+// A line ends at CR LF, at a lone CR or at a lone LF, or with the input.
+// Reads the characters up to the line end or the end of the input, at most
+// `capacity`; returns how many were stored.
 int ReadChars(TextFile& file, char* destination, int capacity);
 template <int N>
 void ReadText(TextFile& file, BoundedString<N>& text) {
   text.SetLength(ReadChars(file, text.Data(), N));
 }
-// Skips the rest of the line, its CR and one LF right after that CR.
+// Skips the rest of the line and its line end (CR LF, CR or LF).
 void ReadLineEnd(TextFile& file);
 // ReadText and then ReadLineEnd, in one pass over the buffer.
 int ReadLineChars(TextFile& file, char* destination, int capacity);
+
+// ReadLineChars for the usual line, inline: the file is open for reading
+// with no error pending, the line's end lies among the buffered bytes and
+// within kLineSpan of the read position (with the byte after a CR buffered
+// too), and the buffer's storage reaches that far, so the scan loads whole
+// blocks without testing where the buffer ends. A destination of 80 or more
+// characters takes a fixed copy of 80; what lies there past the line's text
+// is not part of it. Returns -1, with nothing done, for any other line.
+inline int ReadBufferedLine(TextFile& file, char* destination, int capacity) {
+  if (file.Mode != ModeInput || PendingIoError() != 0) return -1;
+  const size_t position = file.BufferPos;
+  if (static_cast<size_t>(file.BufferSize) - position < kLineSpan) return -1;
+  const uint8_t* start = file.Buffer + position;
+  const size_t available = static_cast<size_t>(file.BufferEnd) - position;
+  const size_t run = LineTextLengthInSpan(start);
+  if (run >= available) return -1;
+  const size_t lineEnd = LineEndLength(start + run, available - run);
+  if (lineEnd == kLineEndSplit) return -1;
+  file.BufferPos = static_cast<uint16_t>(position + run + lineEnd);
+  const size_t room = static_cast<size_t>(capacity);
+  const size_t taken = run < room ? run : room;
+  if (room >= kLineCopyWidth && taken <= kLineCopyWidth) {
+    CopyEightyBytes(destination, start);
+  } else {
+    CopyLineText(destination, start, taken);
+  }
+  return static_cast<int>(taken);
+}
+
 template <int N>
 void ReadTextLine(TextFile& file, BoundedString<N>& text) {
-  text.SetLength(ReadLineChars(file, text.Data(), N));
+  int count = ReadBufferedLine(file, text.Data(), N);
+  if (count < 0) count = ReadLineChars(file, text.Data(), N);
+  text.SetLength(count);
 }
 // Reads a whole number (see number_text.h for the syntax); error 106 on a
 // malformed number, 0 without an error at the end of the input.

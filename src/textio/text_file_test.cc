@@ -1,5 +1,6 @@
 #include "textio/text_file.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,16 +31,133 @@ class TextFileTest : public FakePlatformTest {
   TextFile file;
 };
 
-TEST_F(TextFileTest, LinesEndAtCrAndOneLfWhileALoneLfIsText) {
+TEST_F(TextFileTest, LinesEndAtCrLfAtALoneCrAndAtALoneLf) {
   OpenWith("one\r\ntwo\nstill two\r\rthree\r\n\nfour");
   EXPECT_EQ(ReadLine(), "one");
-  EXPECT_EQ(ReadLine(), "two\nstill two");
+  EXPECT_EQ(ReadLine(), "two");
+  EXPECT_EQ(ReadLine(), "still two");
   EXPECT_EQ(ReadLine(), "");
   EXPECT_EQ(ReadLine(), "three");
-  EXPECT_EQ(ReadLine(), "\nfour");
+  EXPECT_EQ(ReadLine(), "");
+  EXPECT_EQ(ReadLine(), "four");
   EXPECT_TRUE(AtEndOfFile(file));
   EXPECT_EQ(ReadLine(), "");
   EXPECT_EQ(PendingIoError(), 0);
+}
+
+struct LineEndCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* out) { *out << c.name; }
+
+// A line end after these 127 bytes is the last byte of the first read; the
+// line itself is cut to its first 80 characters.
+const std::string kFirstBuffer(127, 'x');
+const std::string kFirstBufferCut(80, 'x');
+
+const LineEndCase kLineEndCases[] = {
+    {"CrLf", "a\r\nbb\r\n\r\nccc\r\n", {"a", "bb", "", "ccc"}},
+    {"LfOnly", "a\nbb\n\nccc\n", {"a", "bb", "", "ccc"}},
+    {"CrOnly", "a\rbb\r\rccc\r", {"a", "bb", "", "ccc"}},
+    {"Mixed", "a\r\nbb\n\rccc\r", {"a", "bb", "", "ccc"}},
+    {"LfThenCrIsTwoLineEnds", "a\n\rb", {"a", "", "b"}},
+    {"NoLineEndAtTheEnd", "a\nbb", {"a", "bb"}},
+    {"EndMarkAfterALf",
+     "a\n\x1a"
+     "b\n",
+     {"a"}},
+    {"CrAtTheBufferEndLfInTheNextRead",
+     kFirstBuffer + "\r\nnext\n",
+     {kFirstBufferCut, "next"}},
+    {"LoneCrAtTheBufferEnd",
+     kFirstBuffer + "\rnext\r",
+     {kFirstBufferCut, "next"}},
+    {"LfAtTheBufferEnd",
+     kFirstBuffer + "\n\nnext",
+     {kFirstBufferCut, "", "next"}},
+    {"LongLineCutAtEightyBeforeItsLf",
+     std::string(200, 'y') + "\nnext\n",
+     {std::string(80, 'y'), "next"}},
+};
+
+class TextFileLineEndTest : public TextFileTest,
+                            public ::testing::WithParamInterface<LineEndCase> {
+};
+
+TEST_P(TextFileLineEndTest, ReadTextLineGivesEachLine) {
+  OpenWith(GetParam().bytes);
+  std::vector<std::string> lines;
+  BoundedString<80> text;
+  while (!AtEndOfFile(file)) {
+    ReadTextLine(file, text);
+    lines.emplace_back(text.View());
+  }
+  EXPECT_EQ(lines, GetParam().lines);
+  EXPECT_EQ(PendingIoError(), 0);
+}
+
+TEST_P(TextFileLineEndTest, ReadTextThenReadLineEndGivesEachLine) {
+  OpenWith(GetParam().bytes);
+  std::vector<std::string> lines;
+  BoundedString<80> text;
+  while (!AtEndOfFile(file)) {
+    ReadText(file, text);
+    ReadLineEnd(file);
+    lines.emplace_back(text.View());
+  }
+  EXPECT_EQ(lines, GetParam().lines);
+  EXPECT_EQ(PendingIoError(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, TextFileLineEndTest, ::testing::ValuesIn(kLineEndCases),
+    [](const ::testing::TestParamInfo<LineEndCase>& caseInfo) {
+      return std::string(caseInfo.param.name);
+    });
+
+// Lines of every length from 0 to 130 with the three line ends in turn,
+// and the same lines as they must read: cut to their first 80 characters.
+struct ManyLines {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+ManyLines LinesOfEveryLength() {
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  ManyLines many;
+  for (size_t length = 0; length <= 130; ++length) {
+    std::string line;
+    for (size_t i = 0; i < length; ++i) {
+      line += static_cast<char>(i % 7 == 6 ? '\t' : 'a' + i % 26);
+    }
+    many.bytes += line + ends[length % 3];
+    many.lines.push_back(line.substr(0, 80));
+  }
+  return many;
+}
+
+TEST_F(TextFileTest, LinesOfEveryLengthReadWithTheOwnBufferOrALargerOne) {
+  const ManyLines many = LinesOfEveryLength();
+  static uint8_t largeBuffer[4096];
+  for (bool large : {false, true}) {
+    OpenWith(many.bytes);
+    if (large) {
+      file.Buffer = largeBuffer;
+      file.BufferSize = sizeof largeBuffer;
+    }
+    std::vector<std::string> lines;
+    BoundedString<80> text;
+    while (!AtEndOfFile(file)) {
+      ReadTextLine(file, text);
+      lines.emplace_back(text.View());
+    }
+    EXPECT_EQ(lines, many.lines) << (large ? "large buffer" : "own buffer");
+    EXPECT_EQ(PendingIoError(), 0);
+    CloseFile(file);
+  }
 }
 
 TEST_F(TextFileTest, ReadTextKeepsTheFirstCharactersAndLineEndSkipsTheRest) {
@@ -61,7 +179,7 @@ TEST_F(TextFileTest, ReadTextLineIsReadTextThenReadLineEnd) {
     ReadTextLine(file, text);
     lines.emplace_back(text.View());
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two\nstill", "",
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "still", "",
                                              std::string(100, 'x')}));
   EXPECT_EQ(PendingIoError(), 0);
 }
@@ -90,6 +208,7 @@ TEST_F(TextFileTest, ReadNumberTakesSignedDecimalAndHexadecimalNumbers) {
       {"$A", 10, 0},
       {"$ff", 255, 0},
       {"\r\n\r\n \t7", 7, 0},
+      {"\n\n7\n", 7, 0},
       {"", 0, 0},
       {"   \r\n", 0, 0},
       {"2147483647", 2147483647, 0},

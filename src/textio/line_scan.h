@@ -1,0 +1,179 @@
+// The two moves of reading a text line out of a buffer: finding where its
+// text ends (a CR, an LF or the end mark 26) sixteen bytes at a time, and
+// copying the kept part, up to a few dozen bytes, in sixteen-byte moves.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace logtally {
+
+inline constexpr uint8_t kLineFeedByte = 10;
+inline constexpr uint8_t kCarriageReturnByte = 13;
+inline constexpr uint8_t kEndMarkByte = 26;
+
+inline bool EndsLineText(uint8_t byte) {
+  return byte == kCarriageReturnByte || byte == kLineFeedByte ||
+         byte == kEndMarkByte;
+}
+
+namespace line_scan_detail {
+
+// Bit i is set when byte i of the sixteen at `bytes` is 26 or less: a
+// superset of the bytes that end line text, which are all below 27.
+inline uint32_t LowBytes16(const uint8_t* bytes) {
+#if defined(__SSE2__)
+  __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(word, _mm_set1_epi8(26)), word);
+  return static_cast<uint32_t>(_mm_movemask_epi8(low));
+#else
+  uint32_t bits = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (bytes[i] <= kEndMarkByte) bits |= 1u << i;
+  }
+  return bits;
+#endif
+}
+
+// The index of the first byte that ends line text among the candidates
+// `bits` of the sixteen at `bytes + at`, or kNone when none does.
+inline constexpr size_t kNone = ~size_t{0};
+inline size_t FirstLineEnd(const uint8_t* bytes, size_t at, uint32_t bits) {
+  while (bits != 0) {
+    size_t index = at + static_cast<size_t>(std::countr_zero(bits));
+    if (EndsLineText(bytes[index])) return index;
+    bits &= bits - 1;
+  }
+  return kNone;
+}
+
+}  // namespace line_scan_detail
+
+// Bit i is set when byte i of the sixteen at `bytes` equals `value`.
+inline uint32_t EqualBytes16(const uint8_t* bytes, uint8_t value) {
+#if defined(__SSE2__)
+  __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  __m128i same = _mm_cmpeq_epi8(word, _mm_set1_epi8(static_cast<char>(value)));
+  return static_cast<uint32_t>(_mm_movemask_epi8(same));
+#else
+  uint32_t bits = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (bytes[i] == value) bits |= 1u << i;
+  }
+  return bits;
+#endif
+}
+
+// The index of the first `value` in `text[0..count)`, or `count`. The
+// sixteen-byte blocks that cover those bytes are loaded whole, so the
+// storage of `text` must reach the end of the last of them.
+inline size_t FirstByteInBlocks(const char* text, size_t count, char value) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  for (size_t block = 0; block < count; block += 16) {
+    uint32_t bits = EqualBytes16(bytes + block, static_cast<uint8_t>(value));
+    if (bits != 0) {
+      size_t at = block + static_cast<size_t>(std::countr_zero(bits));
+      return at < count ? at : count;
+    }
+  }
+  return count;
+}
+
+// The index of the first CR, LF or 26 in `bytes[0..count)`, or `count`.
+// `readable` (at least `count`) bytes may be loaded: whole blocks of sixteen
+// are read past `count` while they stay within it, and what they hold
+// there is ignored.
+inline size_t LineTextLength(const uint8_t* bytes, size_t count,
+                             size_t readable) {
+  using line_scan_detail::FirstLineEnd;
+  using line_scan_detail::kNone;
+  using line_scan_detail::LowBytes16;
+  // Blocks that start before `count` and end within `readable`.
+  size_t blocksEnd = readable >= 16 ? readable - 15 : 0;
+  if (blocksEnd > count) blocksEnd = count;
+  size_t i = 0;
+  for (; i < blocksEnd; i += 16) {
+    uint32_t bits = LowBytes16(bytes + i);
+    if (bits == 0) continue;
+    size_t at = FirstLineEnd(bytes, i, bits);
+    if (at != kNone) return at < count ? at : count;
+  }
+  if (i >= count) return count;
+  if (count >= 16) {
+    // The last sixteen bytes, overlapping bytes already passed over (which
+    // hold no line end), so a hit lies at or after i.
+    size_t from = count - 16;
+    size_t at = FirstLineEnd(bytes, from, LowBytes16(bytes + from));
+    return at != kNone ? at : count;
+  }
+  for (; i < count; ++i) {
+    if (EndsLineText(bytes[i])) return i;
+  }
+  return count;
+}
+
+// The index of the first CR, LF or 26 among the kLineSpan bytes at
+// `bytes`, all of which may be loaded, or kNoLineEnd when there is none.
+inline constexpr size_t kLineSpan = 96;
+inline constexpr size_t kNoLineEnd = ~size_t{0};
+inline size_t LineTextLengthInSpan(const uint8_t* bytes) {
+  using line_scan_detail::FirstLineEnd;
+  using line_scan_detail::kNone;
+  using line_scan_detail::LowBytes16;
+  static_assert(kNone == kNoLineEnd);
+  for (size_t i = 0; i < kLineSpan; i += 16) {
+    uint32_t bits = LowBytes16(bytes + i);
+    if (bits == 0) continue;
+    size_t at = FirstLineEnd(bytes, i, bits);
+    if (at != kNone) return at;
+  }
+  return kNoLineEnd;
+}
+
+// The rule of line ends, in one place: how many bytes the line end at `at`
+// takes among the `available` (at least one) bytes there: 2 for CR LF, 1
+// for a lone CR or an LF, 0 for anything else (the end mark 26 ends the
+// input, not the line). kLineEndSplit when a CR is the last of them: an LF
+// that comes next, after a refill, still belongs to it.
+inline constexpr size_t kLineEndSplit = ~size_t{0};
+inline size_t LineEndLength(const uint8_t* at, size_t available) {
+  if (at[0] == kCarriageReturnByte) {
+    if (available < 2) return kLineEndSplit;
+    return at[1] == kLineFeedByte ? 2 : 1;
+  }
+  return at[0] == kLineFeedByte ? 1 : 0;
+}
+
+// Copies the 80 bytes at `source` in five sixteen-byte moves.
+inline constexpr size_t kLineCopyWidth = 80;
+inline void CopyEightyBytes(void* destination, const void* source) {
+  auto* to = static_cast<uint8_t*>(destination);
+  const auto* from = static_cast<const uint8_t*>(source);
+  for (size_t i = 0; i < kLineCopyWidth; i += 16) {
+    std::memcpy(to + i, from + i, 16);
+  }
+}
+
+// Copies `count` bytes between runs that do not overlap.
+inline void CopyLineText(void* destination, const void* source, size_t count) {
+  auto* to = static_cast<uint8_t*>(destination);
+  const auto* from = static_cast<const uint8_t*>(source);
+  if (count >= 16) {
+    for (size_t i = 0; i + 16 < count; i += 16)
+      std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else {
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];
+  }
+}
+
+}  // namespace logtally
