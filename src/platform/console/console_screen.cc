@@ -21,7 +21,8 @@ ConsoleScreen::ConsoleScreen(int width, int height)
              kBlank) {}
 
 const uint8_t* ConsoleScreen::Row(int row) const {
-  return cells_.data() + static_cast<size_t>(row - 1) * width();
+  return cells_.data() +
+         static_cast<size_t>(row - 1) * static_cast<size_t>(width());
 }
 
 void ConsoleScreen::Clear() {
@@ -40,8 +41,9 @@ void ConsoleScreen::Put(uint8_t byte) {
     if (cursor_.LineFeed()) Scroll();
     return;
   }
-  size_t cell = static_cast<size_t>(cursor_.row() - 1) * width() +
-                static_cast<size_t>(cursor_.column() - 1);
+  size_t cell =
+      static_cast<size_t>(cursor_.row() - 1) * static_cast<size_t>(width()) +
+      static_cast<size_t>(cursor_.column() - 1);
   cells_[cell] = byte == 0 ? kBlank : byte;
   if (cursor_.Advance()) Scroll();
 }
@@ -52,9 +54,10 @@ void ConsoleScreen::PutBytes(const uint8_t* bytes, size_t count) {
     // Cells before the last column take text without wrapping.
     size_t room = static_cast<size_t>(width() - cursor_.column());
     size_t direct = run < room ? run : room;
-    uint8_t* cells = cells_.data() +
-                     static_cast<size_t>(cursor_.row() - 1) * width() +
-                     static_cast<size_t>(cursor_.column() - 1);
+    uint8_t* cells =
+        cells_.data() +
+        static_cast<size_t>(cursor_.row() - 1) * static_cast<size_t>(width()) +
+        static_cast<size_t>(cursor_.column() - 1);
     for (size_t i = 0; i < direct; ++i) {
       cells[i] = bytes[i] == 0 ? kBlank : bytes[i];
     }

@@ -126,7 +126,8 @@ void TerminalConsole::MoveTerminalCursor(int column, int row) {
 }
 
 uint8_t* TerminalConsole::ShownRow(int row) {
-  return shown_.data() + static_cast<size_t>(row - 1) * screen_.width();
+  return shown_.data() +
+         static_cast<size_t>(row - 1) * static_cast<size_t>(screen_.width());
 }
 
 }  // namespace logtally::platform
