@@ -36,7 +36,8 @@ HANDLE OpenShared(const char* name, DWORD access, DWORD disposition,
   }
   const HANDLE file = CreateFileW(wide, access, kShareAll, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) *error = DosErrorFromWin32(GetLastError());
+  if (file != INVALID_HANDLE_VALUE) return file;
+  *error = DosErrorFromWin32(GetLastError());
   return file;
 }
 
@@ -88,7 +89,8 @@ DosCall CreateOrEmpty(const char* name) {
   const HANDLE file =
       OpenShared(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, &error);
   if (file == INVALID_HANDLE_VALUE) return Fail(error);
-  if (!SetEndOfFile(file)) {
+  // A device (NUL, CON) has no end to set.
+  if (GetFileType(file) == FILE_TYPE_DISK && !SetEndOfFile(file)) {
     error = DosErrorFromWin32(GetLastError());
     CloseHandle(file);
     return Fail(error);
