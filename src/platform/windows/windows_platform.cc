@@ -13,6 +13,7 @@
 #include "platform/windows/windows_open.h"
 #include "platform/windows/windows_replace.h"
 #include "platform/windows/windows_sinks.h"
+#include "platform/windows/windows_stop.h"
 
 namespace logtally::platform {
 
@@ -25,6 +26,8 @@ constexpr DWORD kEnvironmentCapacity = 32767;
 
 class WindowsSystem final : public Platform {
  public:
+  WindowsSystem() { InstallConsoleStopHandler(); }
+
   int DosMajorVersion() override { return kDosVersion; }
   DosCall Open(const char* name, uint8_t mode) override {
     return OpenExisting(name, mode);
