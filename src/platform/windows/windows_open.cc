@@ -37,7 +37,11 @@ HANDLE OpenShared(const char* name, DWORD access, DWORD disposition,
   const HANDLE file = CreateFileW(wide, access, kShareAll, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) return file;
-  *error = DosErrorFromWin32(GetLastError());
+  const DWORD failure = GetLastError();
+  // No handle goes in, so an invalid handle is a console device (CON,
+  // CONIN$) of a process that has no console.
+  *error = failure == ERROR_INVALID_HANDLE ? kDosAccessDenied
+                                           : DosErrorFromWin32(failure);
   return file;
 }
 
@@ -78,6 +82,12 @@ DosCall OpenExisting(const char* name, uint8_t mode) {
   uint16_t error = 0;
   const HANDLE file = OpenShared(name, rights, OPEN_EXISTING, &error);
   if (file == INVALID_HANDLE_VALUE) return Fail(error);
+  // Only disk files are read: a device or a pipe could make a read wait
+  // for ever, or never end.
+  if (access == kAccessRead && GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return Fail(kDosAccessDenied);
+  }
   return {true, AdoptFile(file)};
 }
 
