@@ -3,7 +3,8 @@
 # run beside a helper program that holds files the way other board software
 # does, and the built logtally.exe runs on the sample board beside the Linux
 # build (given as LOGTALLY_LINUX_PROGRAM): the same bulletins, and the same
-# reports when another process holds a caller log.
+# reports when another process holds a caller log. It also runs alone while
+# a viewer holds a bulletin, and is stopped with Ctrl-C meanwhile.
 set(LOGTALLY_LINUX_PROGRAM "" CACHE FILEPATH
     "The Linux build's logtally, whose bulletins logtally.exe must match")
 
@@ -31,3 +32,10 @@ if(LOGTALLY_LINUX_PROGRAM)
     WindowsProgram.ReportsALockedLogAsTheLinuxBuildDoes
     PROPERTIES LABELS program)
 endif()
+
+add_test(NAME WindowsProgram.KeepsTheBulletinsWholeWhileAViewerHoldsOne
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/held-bulletin.sh
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>
+    $<TARGET_FILE:logtally_share_holder>)
+set_tests_properties(WindowsProgram.KeepsTheBulletinsWholeWhileAViewerHoldsOne
+  PROPERTIES LABELS program)

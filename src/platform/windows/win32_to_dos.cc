@@ -36,6 +36,8 @@ constexpr Translation kTranslations[] = {
     {ERROR_LOCK_FAILED, kDosAccessDenied},
     {ERROR_DELETE_PENDING, kDosAccessDenied},
     {ERROR_USER_MAPPED_FILE, kDosAccessDenied},
+    {ERROR_UNABLE_TO_REMOVE_REPLACED, kDosAccessDenied},  // held by another
+    {ERROR_UNABLE_TO_MOVE_REPLACEMENT, kDosAccessDenied},
     {ERROR_INVALID_HANDLE, kDosInvalidHandle},
     {ERROR_NOT_ENOUGH_MEMORY, kDosInsufficientMemory},
     {ERROR_OUTOFMEMORY, kDosInsufficientMemory},

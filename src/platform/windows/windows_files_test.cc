@@ -167,5 +167,23 @@ TEST_F(WindowsFilesTest, TheEnvironmentIsReadAndCut) {
   EXPECT_STREQ(value, "");
 }
 
+// Reading a device or a pipe could wait for ever or never end. Wine has no
+// console here, so CON fails to open at all; that too is access denied.
+TEST_F(WindowsFilesTest, ANameThatIsNoDiskFileIsRefusedForReading) {
+  const std::string pipe =
+      "\\\\.\\pipe\\logtally-" + std::to_string(GetCurrentProcessId());
+  const HANDLE server =
+      CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 512,
+                       512, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  for (const std::string& name : {std::string("NUL"), std::string("nul"),
+                                  dir.Path("NUL"), std::string("CON"), pipe}) {
+    const DosCall open = system.Open(name.c_str(), kShareDenyNone);
+    EXPECT_FALSE(open.ok) << name;
+    EXPECT_EQ(open.value, kDosAccessDenied) << name;
+  }
+  CloseHandle(server);
+}
+
 }  // namespace
 }  // namespace logtally::platform

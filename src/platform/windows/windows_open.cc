@@ -36,7 +36,12 @@ HANDLE OpenShared(const char* name, DWORD access, DWORD disposition,
   }
   const HANDLE file = CreateFileW(wide, access, kShareAll, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) *error = DosErrorFromWin32(GetLastError());
+  if (file != INVALID_HANDLE_VALUE) return file;
+  const DWORD failure = GetLastError();
+  // No handle goes in, so an invalid handle is a console device (CON,
+  // CONIN$) of a process that has no console.
+  *error = failure == ERROR_INVALID_HANDLE ? kDosAccessDenied
+                                           : DosErrorFromWin32(failure);
   return file;
 }
 
@@ -77,6 +82,12 @@ DosCall OpenExisting(const char* name, uint8_t mode) {
   uint16_t error = 0;
   const HANDLE file = OpenShared(name, rights, OPEN_EXISTING, &error);
   if (file == INVALID_HANDLE_VALUE) return Fail(error);
+  // Only disk files are read: a device or a pipe could make a read wait
+  // for ever, or never end.
+  if (access == kAccessRead && GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return Fail(kDosAccessDenied);
+  }
   return {true, AdoptFile(file)};
 }
 
@@ -88,7 +99,8 @@ DosCall CreateOrEmpty(const char* name) {
   const HANDLE file =
       OpenShared(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, &error);
   if (file == INVALID_HANDLE_VALUE) return Fail(error);
-  if (!SetEndOfFile(file)) {
+  // A device (NUL, CON) has no end to set.
+  if (GetFileType(file) == FILE_TYPE_DISK && !SetEndOfFile(file)) {
     error = DosErrorFromWin32(GetLastError());
     CloseHandle(file);
     return Fail(error);

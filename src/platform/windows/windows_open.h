@@ -14,7 +14,9 @@ namespace logtally::platform {
 
 // Opens an existing file; `mode` is the DOS access code (0 read, 1 write,
 // 2 read and write) plus sharing bits, all of which are treated as
-// deny-none. A directory is refused with access denied.
+// deny-none. A directory is refused with access denied, and so is, for
+// reading, anything but a disk file (NUL, CON, a pipe); the open itself
+// never waits.
 DosCall OpenExisting(const char* name, uint8_t mode);
 
 // Creates the file, or empties it when it exists, open for reading and

@@ -11,7 +11,9 @@
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_handles.h"
 #include "platform/windows/windows_open.h"
+#include "platform/windows/windows_replace.h"
 #include "platform/windows/windows_sinks.h"
+#include "platform/windows/windows_stop.h"
 
 namespace logtally::platform {
 
@@ -24,6 +26,8 @@ constexpr DWORD kEnvironmentCapacity = 32767;
 
 class WindowsSystem final : public Platform {
  public:
+  WindowsSystem() { InstallConsoleStopHandler(); }
+
   int DosMajorVersion() override { return kDosVersion; }
   DosCall Open(const char* name, uint8_t mode) override {
     return OpenExisting(name, mode);
@@ -46,12 +50,13 @@ class WindowsSystem final : public Platform {
   bool FindFirst(const char* name, uint8_t attribute_mask) override {
     return FindEntry(name, attribute_mask);
   }
-  // For now a replacement is the file itself, rewritten in place.
   DosCall CreateReplacement(const char* name) override {
-    return CreateOrEmpty(name);
+    return CreateReplacementFile(name);
   }
-  DosCall CommitReplacements() override { return {true, 0}; }
-  void DiscardReplacements() override {}
+  DosCall CommitReplacements() override {
+    return CommitPendingReplacements(NapMillis);
+  }
+  void DiscardReplacements() override { DiscardPendingReplacements(); }
   bool SameFile(const char* a, const char* b) override {
     return SameEntry(a, b);
   }
@@ -89,6 +94,7 @@ bool WindowsSystem::GetEnvironment(const char* name, char* out,
 }
 
 void WindowsSystem::Exit(int code) {
+  if (code != 0) DiscardPendingReplacements();
   const uint16_t error = FinishStandardOutputConsole();
   // A run that went well but whose console output was lost must not end
   // with success.

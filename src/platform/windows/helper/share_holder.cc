@@ -1,10 +1,12 @@
 // A helper of the Windows tests that holds a file the way other board
-// software does: open with a DOS deny mode, or open shared with a byte range
-// locked. It writes "holding" to standard output once it holds the file and
-// lets go when its standard input ends.
+// software does: open with a DOS deny mode, open for viewing sharing reading
+// and writing but not deletion, or open shared with a byte range locked. It
+// writes "holding" to standard output once it holds the file and lets go when
+// its standard input ends.
 //
 //   logtally_share_holder deny-write FILE
 //   logtally_share_holder deny-all FILE
+//   logtally_share_holder no-delete FILE
 //   logtally_share_holder lock OFFSET LENGTH FILE
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -20,7 +22,7 @@ constexpr DWORD kShareAll =
 
 int Usage() {
   std::fputs(
-      "usage: logtally_share_holder deny-write|deny-all FILE\n"
+      "usage: logtally_share_holder deny-write|deny-all|no-delete FILE\n"
       "       logtally_share_holder lock OFFSET LENGTH FILE\n",
       stderr);
   return 64;
@@ -49,6 +51,12 @@ HANDLE Hold(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "deny-all") == 0) {
     return OpenWithShare(argv[2], 0);
   }
+  if (argc == 3 && std::strcmp(argv[1], "no-delete") == 0) {
+    return CreateFileA(argv[2], GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (argc != 5) return INVALID_HANDLE_VALUE;
   const HANDLE file = OpenWithShare(argv[4], kShareAll);
   if (file == INVALID_HANDLE_VALUE) return file;
   if (!LockRange(file, std::strtoull(argv[2], nullptr, 10),

@@ -1,0 +1,30 @@
+#include "platform/windows/windows_stop.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "platform/windows/windows_replace.h"
+
+namespace logtally::platform {
+
+namespace {
+
+// Runs on a thread of its own that the system starts for the event; the
+// table of pending replacements has a lock for that reason. Other events
+// go to the next handler.
+BOOL WINAPI StopOnConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT &&
+      event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  RemovePendingNewFiles();
+  ExitProcess(kConsoleStopExitCode);
+}
+
+}  // namespace
+
+void InstallConsoleStopHandler() {
+  SetConsoleCtrlHandler(StopOnConsoleEvent, TRUE);
+}
+
+}  // namespace logtally::platform
