@@ -57,8 +57,8 @@ void ScreenCommandSink::TakeParameter(uint8_t byte) {
   if (value > kLargestParameter) value = kLargestParameter;
 }
 
-uint16_t ScreenCommandSink::Finish(uint8_t final_byte) {
-  switch (final_byte) {
+uint16_t ScreenCommandSink::Finish(uint8_t finalByte) {
+  switch (finalByte) {
     case 'J':
       return parameters_[0] == 2 ? commands_.ClearWindow() : 0;
     case 'H':

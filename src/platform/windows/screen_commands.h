@@ -43,7 +43,7 @@ class ScreenCommandSink final : public ByteSink {
   uint16_t TakeText(uint8_t byte);
   uint16_t SendText();
   void TakeParameter(uint8_t byte);
-  uint16_t Finish(uint8_t final_byte);
+  uint16_t Finish(uint8_t finalByte);
 
   ScreenCommands& commands_;
   Utf8ToUtf16 decoder_;

@@ -25,9 +25,9 @@ uint32_t TicksAtMillis(uint64_t millis) {
 }
 
 uint32_t TicksSinceLocalMidnight() {
-  static const uint64_t start_of_day = LocalMillisOfDay();
-  static const uint64_t start_tick = GetTickCount64();
-  return TicksAtMillis(start_of_day + (GetTickCount64() - start_tick));
+  static const uint64_t startOfDay = LocalMillisOfDay();
+  static const uint64_t startTick = GetTickCount64();
+  return TicksAtMillis(startOfDay + (GetTickCount64() - startTick));
 }
 
 void NapMillis(uint32_t ms) { Sleep(ms); }

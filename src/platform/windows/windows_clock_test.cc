@@ -51,13 +51,13 @@ TEST(WindowsClock, TheDateIsTheLocalDate) {
   const Date date = LocalDate();
   SYSTEMTIME after;
   GetLocalTime(&after);
-  const bool matches_before = date.year == before.wYear &&
-                              date.month == before.wMonth &&
-                              date.day == before.wDay;
-  const bool matches_after = date.year == after.wYear &&
-                             date.month == after.wMonth &&
-                             date.day == after.wDay;
-  EXPECT_TRUE(matches_before || matches_after);
+  const bool matchesBefore = date.year == before.wYear &&
+                             date.month == before.wMonth &&
+                             date.day == before.wDay;
+  const bool matchesAfter = date.year == after.wYear &&
+                            date.month == after.wMonth &&
+                            date.day == after.wDay;
+  EXPECT_TRUE(matchesBefore || matchesAfter);
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ constexpr uint16_t kFirstHandle = 5;
 
 struct OpenFile {
   HANDLE file = INVALID_HANDLE_VALUE;
-  int64_t position = 0;      // the DOS file position
-  int64_t buffer_start = 0;  // file offset of buffer[0]
-  size_t buffer_length = 0;
+  int64_t position = 0;     // the DOS file position
+  int64_t bufferStart = 0;  // file offset of buffer[0]
+  size_t bufferLength = 0;
   uint8_t buffer[kReadAheadBytes];
 };
 
-OpenFile open_files[kOpenFileSlots];
+OpenFile openFiles[kOpenFileSlots];
 
 DosCall Fail(uint16_t code) { return {false, code}; }
 DosCall FailLastError() { return Fail(DosErrorFromWin32(GetLastError())); }
@@ -34,12 +34,12 @@ OpenFile* Find(uint16_t handle) {
   if (handle < kFirstHandle || handle >= kFirstHandle + kOpenFileSlots) {
     return nullptr;
   }
-  OpenFile& file = open_files[handle - kFirstHandle];
+  OpenFile& file = openFiles[handle - kFirstHandle];
   return file.file == INVALID_HANDLE_VALUE ? nullptr : &file;
 }
 
 OpenFile* FreeSlot() {
-  for (OpenFile& file : open_files) {
+  for (OpenFile& file : openFiles) {
     if (file.file == INVALID_HANDLE_VALUE) return &file;
   }
   return nullptr;
@@ -87,8 +87,8 @@ uint16_t ReadFreeAt(HANDLE file, int64_t offset, uint8_t* buffer, DWORD count,
 
 // Bytes of the buffer from the position on.
 size_t Buffered(const OpenFile& file) {
-  const int64_t end = file.buffer_start + int64_t(file.buffer_length);
-  if (file.position < file.buffer_start || file.position >= end) return 0;
+  const int64_t end = file.bufferStart + int64_t(file.bufferLength);
+  if (file.position < file.bufferStart || file.position >= end) return 0;
   return size_t(end - file.position);
 }
 
@@ -97,7 +97,7 @@ size_t Buffered(const OpenFile& file) {
 // again for just the bytes asked for, which may lie before that range.
 // Returns 0 or a DOS error code; an empty buffer afterwards means the end.
 uint16_t Fill(OpenFile& file, uint16_t wanted) {
-  file.buffer_length = 0;
+  file.bufferLength = 0;
   DWORD got = 0;
   uint16_t error =
       ReadFreeAt(file.file, file.position, file.buffer, kReadAheadBytes, &got);
@@ -105,8 +105,8 @@ uint16_t Fill(OpenFile& file, uint16_t wanted) {
     error = ReadFreeAt(file.file, file.position, file.buffer, wanted, &got);
   }
   if (error != 0) return error;
-  file.buffer_start = file.position;
-  file.buffer_length = got;
+  file.bufferStart = file.position;
+  file.bufferLength = got;
   return 0;
 }
 
@@ -139,9 +139,9 @@ uint16_t AdoptFile(void* handle) {
   OpenFile& file = *FreeSlot();
   file.file = handle;
   file.position = 0;
-  file.buffer_start = 0;
-  file.buffer_length = 0;
-  return static_cast<uint16_t>(kFirstHandle + (&file - open_files));
+  file.bufferStart = 0;
+  file.bufferLength = 0;
+  return static_cast<uint16_t>(kFirstHandle + (&file - openFiles));
 }
 
 DosCall ReadDosHandle(uint16_t handle, uint8_t* buffer, uint16_t count) {
@@ -152,11 +152,11 @@ DosCall ReadDosHandle(uint16_t handle, uint8_t* buffer, uint16_t count) {
     if (Buffered(*file) == 0) {
       const uint16_t error = Fill(*file, uint16_t(count - done));
       if (error != 0 && done == 0) return Fail(error);
-      if (error != 0 || file->buffer_length == 0) break;
+      if (error != 0 || file->bufferLength == 0) break;
     }
     const size_t take = std::min<size_t>(count - done, Buffered(*file));
     std::memcpy(buffer + done,
-                file->buffer + (file->position - file->buffer_start), take);
+                file->buffer + (file->position - file->bufferStart), take);
     file->position += int64_t(take);
     done = uint16_t(done + take);
   }
@@ -166,7 +166,7 @@ DosCall ReadDosHandle(uint16_t handle, uint8_t* buffer, uint16_t count) {
 DosCall WriteDosHandle(uint16_t handle, const uint8_t* buffer, uint16_t count) {
   OpenFile* file = Find(handle);
   if (file == nullptr) return Fail(kDosInvalidHandle);
-  file->buffer_length = 0;  // the buffer may hold the bytes written over
+  file->bufferLength = 0;  // the buffer may hold the bytes written over
   uint16_t done = 0;
   while (done < count) {
     OVERLAPPED where = At(file->position);
@@ -191,7 +191,7 @@ DosCall SeekDosHandle(uint16_t handle, int32_t offset, uint8_t method,
   const int64_t target = SeekTarget(*file, offset, method, &error);
   if (target < 0) return Fail(error);
   file->position = target;
-  file->buffer_length = 0;  // the next read fetches fresh data
+  file->bufferLength = 0;  // the next read fetches fresh data
   *position = int32_t(target);
   return {true, uint16_t(target & 0xFFFF)};
 }

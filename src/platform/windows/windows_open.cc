@@ -56,18 +56,16 @@ bool Identity(const wchar_t* name, BY_HANDLE_FILE_INFORMATION* info) {
 }
 
 bool SamePlace(const wchar_t* a, const wchar_t* b) {
-  wchar_t full_a[kWideNameCapacity];
-  wchar_t full_b[kWideNameCapacity];
-  const DWORD length_a =
-      GetFullPathNameW(a, kWideNameCapacity, full_a, nullptr);
-  const DWORD length_b =
-      GetFullPathNameW(b, kWideNameCapacity, full_b, nullptr);
-  if (length_a == 0 || length_a >= kWideNameCapacity || length_b == 0 ||
-      length_b >= kWideNameCapacity) {
+  wchar_t fullA[kWideNameCapacity];
+  wchar_t fullB[kWideNameCapacity];
+  const DWORD lengthA = GetFullPathNameW(a, kWideNameCapacity, fullA, nullptr);
+  const DWORD lengthB = GetFullPathNameW(b, kWideNameCapacity, fullB, nullptr);
+  if (lengthA == 0 || lengthA >= kWideNameCapacity || lengthB == 0 ||
+      lengthB >= kWideNameCapacity) {
     return false;
   }
-  return CompareStringOrdinal(full_a, int(length_a), full_b, int(length_b),
-                              TRUE) == CSTR_EQUAL;
+  return CompareStringOrdinal(fullA, int(lengthA), fullB, int(lengthB), TRUE) ==
+         CSTR_EQUAL;
 }
 
 }  // namespace
@@ -108,7 +106,7 @@ DosCall CreateOrEmpty(const char* name) {
   return {true, AdoptFile(file)};
 }
 
-bool FindEntry(const char* name, uint8_t attribute_mask) {
+bool FindEntry(const char* name, uint8_t attributeMask) {
   wchar_t wide[kWideNameCapacity];
   if (!WideName(name, wide, kWideNameCapacity)) return false;
   WIN32_FIND_DATAW entry;
@@ -117,28 +115,28 @@ bool FindEntry(const char* name, uint8_t attribute_mask) {
   bool found = false;
   do {
     const DWORD wanted = entry.dwFileAttributes & kSearchedAttributes;
-    found = (wanted & ~DWORD{attribute_mask}) == 0;
+    found = (wanted & ~DWORD{attributeMask}) == 0;
   } while (!found && FindNextFileW(search, &entry));
   FindClose(search);
   return found;
 }
 
 bool SameEntry(const char* a, const char* b) {
-  wchar_t wide_a[kWideNameCapacity];
-  wchar_t wide_b[kWideNameCapacity];
-  if (!WideName(a, wide_a, kWideNameCapacity) ||
-      !WideName(b, wide_b, kWideNameCapacity)) {
+  wchar_t wideA[kWideNameCapacity];
+  wchar_t wideB[kWideNameCapacity];
+  if (!WideName(a, wideA, kWideNameCapacity) ||
+      !WideName(b, wideB, kWideNameCapacity)) {
     return false;
   }
-  BY_HANDLE_FILE_INFORMATION info_a;
-  BY_HANDLE_FILE_INFORMATION info_b;
-  const bool exists_a = Identity(wide_a, &info_a);
-  const bool exists_b = Identity(wide_b, &info_b);
-  if (!exists_a && !exists_b) return SamePlace(wide_a, wide_b);
-  return exists_a && exists_b &&
-         info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
-         info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
-         info_a.nFileIndexLow == info_b.nFileIndexLow;
+  BY_HANDLE_FILE_INFORMATION infoA;
+  BY_HANDLE_FILE_INFORMATION infoB;
+  const bool existsA = Identity(wideA, &infoA);
+  const bool existsB = Identity(wideB, &infoB);
+  if (!existsA && !existsB) return SamePlace(wideA, wideB);
+  return existsA && existsB &&
+         infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
+         infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
+         infoA.nFileIndexLow == infoB.nFileIndexLow;
 }
 
 }  // namespace logtally::platform

@@ -26,7 +26,7 @@ DosCall CreateOrEmpty(const char* name);
 
 // True when an entry of that name (wildcards allowed) exists. Directories,
 // hidden and system files match only when the attribute mask has their bit.
-bool FindEntry(const char* name, uint8_t attribute_mask);
+bool FindEntry(const char* name, uint8_t attributeMask);
 
 // True when both names lead to one file, or when neither exists and both
 // name one place.

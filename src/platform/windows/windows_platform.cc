@@ -47,8 +47,8 @@ class WindowsSystem final : public Platform {
     return SeekDosHandle(handle, offset, method, position);
   }
   DosCall Close(uint16_t handle) override { return CloseDosHandle(handle); }
-  bool FindFirst(const char* name, uint8_t attribute_mask) override {
-    return FindEntry(name, attribute_mask);
+  bool FindFirst(const char* name, uint8_t attributeMask) override {
+    return FindEntry(name, attributeMask);
   }
   DosCall CreateReplacement(const char* name) override {
     return CreateReplacementFile(name);

@@ -51,7 +51,7 @@ class WindowsSharingTest : public ::testing::Test {
 TEST_F(WindowsSharingTest, AnotherProcessesDenyModesRefuseWithAccessDenied) {
   const struct {
     const char* mode;
-    uint16_t read, read_write, create;
+    uint16_t read, readWrite, create;
   } cases[] = {
       {"deny-write", 0, 5, 5},
       {"deny-all", 5, 5, 5},
@@ -60,7 +60,7 @@ TEST_F(WindowsSharingTest, AnotherProcessesDenyModesRefuseWithAccessDenied) {
     ShareHolder holder(std::string(c.mode) + " \"" + path + "\"");
     ASSERT_TRUE(holder.Holding()) << c.mode;
     EXPECT_EQ(OpenError(kRead), c.read) << c.mode;
-    EXPECT_EQ(OpenError(kReadWrite), c.read_write) << c.mode;
+    EXPECT_EQ(OpenError(kReadWrite), c.readWrite) << c.mode;
     EXPECT_EQ(CreateError(), c.create) << c.mode;
     holder.Release();
     EXPECT_EQ(platform::ReadWholeFile(path), kLog) << c.mode;

@@ -58,25 +58,25 @@ class ShareHolder {
 
   explicit ShareHolder(const std::string& arguments) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    HANDLE child_input = nullptr;
-    HANDLE child_output = nullptr;
-    if (!CreatePipe(&child_input, &input_, &inherited, 0)) return;
-    if (!CreatePipe(&output_, &child_output, &inherited, 0)) return;
+    HANDLE childInput = nullptr;
+    HANDLE childOutput = nullptr;
+    if (!CreatePipe(&childInput, &input_, &inherited, 0)) return;
+    if (!CreatePipe(&output_, &childOutput, &inherited, 0)) return;
     SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = child_input;
-    startup.hStdOutput = child_output;
+    startup.hStdInput = childInput;
+    startup.hStdOutput = childOutput;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     std::string command = "\"" + HelperPath() + "\" " + arguments;
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
                        nullptr, nullptr, &startup, &process_)) {
       CloseHandle(process_.hThread);
     }
-    CloseHandle(child_input);
-    CloseHandle(child_output);
+    CloseHandle(childInput);
+    CloseHandle(childOutput);
     holding_ = process_.hProcess != nullptr && ReadLine() == "holding";
   }
   ~ShareHolder() {

@@ -66,12 +66,12 @@ size_t Utf8ToUtf16::Convert(const uint8_t* bytes, size_t count, wchar_t* out) {
   return units;
 }
 
-size_t Utf8ToUtf16::Emit(uint32_t code_point, wchar_t* out) {
-  if (code_point < 0x10000) {
-    out[0] = static_cast<wchar_t>(code_point);
+size_t Utf8ToUtf16::Emit(uint32_t codePoint, wchar_t* out) {
+  if (codePoint < 0x10000) {
+    out[0] = static_cast<wchar_t>(codePoint);
     return 1;
   }
-  const uint32_t above = code_point - 0x10000;
+  const uint32_t above = codePoint - 0x10000;
   out[0] = static_cast<wchar_t>(0xD800 + (above >> 10));
   out[1] = static_cast<wchar_t>(0xDC00 + (above & 0x3FF));
   return 2;

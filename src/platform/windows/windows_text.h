@@ -30,7 +30,7 @@ class Utf8ToUtf16 {
   size_t Convert(const uint8_t* bytes, size_t count, wchar_t* out);
 
  private:
-  size_t Emit(uint32_t code_point, wchar_t* out);
+  size_t Emit(uint32_t codePoint, wchar_t* out);
 
   uint32_t pending_ = 0;  // the bits of the sequence in progress
   int missing_ = 0;       // continuation bytes still to come
