@@ -53,12 +53,23 @@ inline int ModelNumber(std::string_view line, size_t column) {
   return 0;
 }
 
+// A time as minutes since midnight; an hour outside 0..23 or a minute
+// outside 0..59 counts as 0.
+inline int ModelMinuteOfDay(std::string_view line) {
+  int hour = ModelNumber(line, 11);
+  int minute = ModelNumber(line, 14);
+  if (hour < 0 || hour > 23) hour = 0;
+  if (minute < 0 || minute > 59) minute = 0;
+  return hour * 60 + minute;
+}
+
+// A second time earlier than the first is on the next day; both the first
+// and the last minute count.
 inline int ModelMinutes(std::string_view first, std::string_view last) {
-  int firstHour = ModelNumber(first, 11);
-  int lastHour = ModelNumber(last, 11);
-  if (lastHour < firstHour) lastHour += 24;
-  return (lastHour - firstHour) * 60 +
-         (ModelNumber(last, 14) - ModelNumber(first, 14)) + 1;
+  int from = ModelMinuteOfDay(first);
+  int to = ModelMinuteOfDay(last);
+  if (to < from) to += 24 * 60;
+  return to - from + 1;
 }
 
 }  // namespace logtally::fuzz

@@ -106,6 +106,8 @@ constexpr size_t kHeaderWidths[9] = {3, 0, 3, 8, 40, 40, 40, 40, 25};
 
 ModelConfig Model(std::string_view data) {
   ModelConfig model;
+  // A UTF-8 byte-order mark is skipped at the very start only.
+  if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
   ModelReader reader(data);
   for (int line = 0; line < 9; ++line) {
     if (line == 1) {
