@@ -188,7 +188,7 @@ void CheckCallerTable(const ModelTally& model, int expectedNextSlot) {
       FUZZ_CHECK(entry.Calls == 0 && entry.Name.Empty());
       continue;
     }
-    const ModelEntry& expected = entries[slot - 1];
+    const ModelEntry& expected = entries[static_cast<size_t>(slot - 1)];
     FUZZ_CHECK(entry.Name.Length() == kNameWidth);
     FUZZ_CHECK(entry.Place.Length() == kNameWidth);
     FUZZ_CHECK(entry.Name == expected.name);

@@ -83,7 +83,8 @@ class ModelReader {
       if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
       if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
       if (digit < 0) return false;
-      magnitude = magnitude * base + digit;
+      magnitude = magnitude * static_cast<uint64_t>(base) +
+                  static_cast<uint64_t>(digit);
       if (magnitude >= (uint64_t{1} << 31)) return false;
     }
     value = negative ? -static_cast<int64_t>(magnitude)

@@ -124,7 +124,10 @@ DosCall FakePlatform::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
   const std::string& bytes = files_[file->name];
   int64_t available = static_cast<int64_t>(bytes.size()) - file->position;
   int64_t taken = std::clamp<int64_t>(available, 0, count);
-  if (taken > 0) std::memcpy(buffer, bytes.data() + file->position, taken);
+  if (taken > 0) {
+    std::memcpy(buffer, bytes.data() + file->position,
+                static_cast<size_t>(taken));
+  }
   file->position += taken;
   return {true, static_cast<uint16_t>(taken)};
 }
@@ -151,9 +154,10 @@ DosCall FakePlatform::Seek(uint16_t handle, int32_t offset, uint8_t method,
   calls_.push_back({FakeCall::Seek, file->name, method});
   uint16_t code = 0;
   if (TakeFailure(FakeCall::Seek, file->name, code)) return {false, code};
-  int64_t base = method == kSeekFromStart     ? 0
-                 : method == kSeekFromCurrent ? file->position
-                                              : files_[file->name].size();
+  int64_t base = method == kSeekFromStart ? 0
+                 : method == kSeekFromCurrent
+                     ? file->position
+                     : static_cast<int64_t>(files_[file->name].size());
   file->position = base + offset;
   *position = static_cast<int32_t>(file->position);
   return {true, static_cast<uint16_t>(file->position & 0xFFFF)};
