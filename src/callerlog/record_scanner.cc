@@ -124,14 +124,37 @@ void NoteLineRead(int64_t counter, bool logEnded) {
   }
 }
 
-// Reads one line into CurrentLine, as ReadLogLine does for a log that is
-// not at its end; true when the log is at its end afterwards.
-[[gnu::always_inline]] inline bool ReadLineThenTestEnd() {
+// Reads one line into CurrentLine the general way; true when the log is at
+// its end afterwards.
+[[gnu::noinline]] bool ReadAnyLineThenTestEnd() {
   TextFile& log = CallerLogFile();
   ReadTextLine(log, scanner.CurrentLine);
   CheckIo(log, "READ");
+  return CallerLogAtEnd();
+}
+
+// The end test after a line read from the buffer: the buffer tells it
+// unless the line used it up.
+[[gnu::noinline]] bool EndAfterBufferedLine(AfterLine after) {
+  return after == AfterLine::EndOfInput ||
+         (after == AfterLine::Unknown && CallerLogAtEnd());
+}
+
+// Reads one line into CurrentLine, as ReadLogLine does for a log that is
+// not at its end; true when the log is at its end afterwards.
+[[gnu::always_inline]] inline bool ReadLineThenTestEnd() {
+  BufferedLineRead read = ReadBufferedLineAndPeek(
+      CallerLogFile(), scanner.CurrentLine.Data(), kLogLineWidth);
+  bool atEnd;
+  if (read.length >= 0) {
+    // Read from the buffer: no error can be pending.
+    scanner.CurrentLine.SetLength(read.length);
+    atEnd =
+        read.after != AfterLine::MoreInput && EndAfterBufferedLine(read.after);
+  } else {
+    atEnd = ReadAnyLineThenTestEnd();
+  }
   int64_t counter = LogSelection().LineCounter++;
-  bool atEnd = CallerLogAtEnd();
   NoteLineRead(counter, atEnd);
   return atEnd;
 }
