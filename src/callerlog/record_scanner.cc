@@ -37,12 +37,12 @@ constexpr int kSeparatorWidth = 10;
 
 // The date test, decided from DatedLines and TodayStamp once per record
 // rather than compared as text on every line.
-enum class DateTest { TodayStamp, MarkColumn, None };
+// StampWord is TodayStamp when it has eight characters: compared as one
+// word.
+enum class DateTest { StampWord, TodayStamp, MarkColumn, None };
 struct LineTests {
   DateTest date = DateTest::None;
-  // TodayStamp's eight characters as one word, when it has eight.
-  uint64_t stamp = 0;
-  bool stampIsWord = false;
+  uint64_t stamp = 0;  // with StampWord, TodayStamp as a word
 };
 
 uint64_t FirstEightBytes(const char* bytes) {
@@ -57,46 +57,47 @@ LineTests CurrentLineTests() {
   if (config.DatedLines == "YES") tests.date = DateTest::TodayStamp;
   if (config.DatedLines == "NO") tests.date = DateTest::MarkColumn;
   std::string_view stamp = RunState().TodayStamp.View();
-  tests.stampIsWord = stamp.size() == kDateWidth;
-  if (tests.stampIsWord) tests.stamp = FirstEightBytes(stamp.data());
+  if (tests.date == DateTest::TodayStamp && stamp.size() == kDateWidth) {
+    tests.date = DateTest::StampWord;
+    tests.stamp = FirstEightBytes(stamp.data());
+  }
   return tests;
 }
 
+// The line tests take the line's text (at most its first 80 characters)
+// where it lies, in CurrentLine or in the log's buffer.
+
 // Ten asterisks open the line.
-bool IsSeparator(const BoundedString<kLogLineWidth>& line) {
+bool IsSeparator(std::string_view text) {
   constexpr uint64_t kEightAsterisks = 0x2A2A2A2A2A2A2A2Aull;
-  const char* chars = line.View().data();
-  return line.Length() >= kSeparatorWidth &&
+  const char* chars = text.data();
+  return text.size() >= kSeparatorWidth &&
          FirstEightBytes(chars) == kEightAsterisks && chars[8] == '*' &&
          chars[9] == '*';
 }
 
 // The first 8 characters of the line (the whole line when it is shorter)
 // equal TodayStamp.
-bool BeginsWithStamp(const LineTests& tests,
-                     const BoundedString<kLogLineWidth>& line) {
-  std::string_view text = line.View();
-  if (tests.stampIsWord) {
-    return text.size() >= kDateWidth &&
-           FirstEightBytes(text.data()) == tests.stamp;
-  }
+bool BeginsWithStamp(std::string_view text) {
   return text.substr(0, kDateWidth) == RunState().TodayStamp.View();
 }
 
 // The first " (" of the line starts in column 9.
-bool HasDateMark(const BoundedString<kLogLineWidth>& line) {
-  std::string_view text = line.View();
+bool HasDateMark(std::string_view text) {
   size_t mark = text.substr(0, kDateMarkColumn + 1).find(" (");
   return mark + 1 == kDateMarkColumn;
 }
 
-bool IsLineOfToday(const LineTests& tests,
-                   const BoundedString<kLogLineWidth>& line) {
+[[gnu::always_inline]] inline bool IsLineOfToday(const LineTests& tests,
+                                                 std::string_view text) {
   switch (tests.date) {
+    case DateTest::StampWord:
+      return text.size() >= kDateWidth &&
+             FirstEightBytes(text.data()) == tests.stamp;
     case DateTest::TodayStamp:
-      return BeginsWithStamp(tests, line);
+      return BeginsWithStamp(text);
     case DateTest::MarkColumn:
-      return HasDateMark(line);
+      return HasDateMark(text);
     case DateTest::None:
       break;
   }
@@ -169,9 +170,9 @@ Step SeekLogonLine(const LineTests& tests, bool atEnd) {
   for (;;) {
     scanner.LineAccepted = true;
     if (!atEnd) atEnd = ReadLineThenTestEnd();
-    if (IsSeparator(scanner.CurrentLine)) scanner.SeparatorSeen = true;
+    if (IsSeparator(scanner.CurrentLine.View())) scanner.SeparatorSeen = true;
     if (atEnd) return Step::ScanEnds;
-    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine);
+    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine.View());
     if (scanner.LineAccepted) return Step::Accepted;
   }
 }
@@ -183,12 +184,12 @@ Step SeekLeavingLine(const LineTests& tests) {
   for (;;) {
     scanner.LineAccepted = true;
     bool atEnd = ReadLineThenTestEnd();
-    if (IsSeparator(scanner.CurrentLine)) {
+    if (IsSeparator(scanner.CurrentLine.View())) {
       scanner.SeparatorSeen = false;
       return Step::ScanEnds;
     }
     if (atEnd) return Step::ScanEnds;
-    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine);
+    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine.View());
     if (scanner.LineAccepted) return Step::Accepted;
   }
 }
@@ -206,7 +207,7 @@ void ReadLogLine() {
 }
 
 void CheckLineDate() {
-  if (!IsLineOfToday(CurrentLineTests(), scanner.CurrentLine)) {
+  if (!IsLineOfToday(CurrentLineTests(), scanner.CurrentLine.View())) {
     scanner.LineAccepted = false;
   }
 }
