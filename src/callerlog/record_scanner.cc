@@ -166,7 +166,7 @@ enum class Step { Accepted, ScanEnds };
 // separator on the way marks that a record may begin; the log's last line
 // never counts. `atEnd` tells whether the log is at its end already, so
 // that the end is tested once a line.
-Step SeekLogonLine(const LineTests& tests, bool atEnd) {
+Step SeekLogonLine(const LineTests& tests, bool& atEnd) {
   for (;;) {
     scanner.LineAccepted = true;
     if (!atEnd) atEnd = ReadLineThenTestEnd();
@@ -179,11 +179,11 @@ Step SeekLogonLine(const LineTests& tests, bool atEnd) {
 
 // Seeking the line the caller left on: reads until the record's second
 // line of today. A separator first cuts the record short. Called with the
-// log not at its end.
-Step SeekLeavingLine(const LineTests& tests) {
+// log not at its end; `atEnd` tells whether it is afterwards.
+Step SeekLeavingLine(const LineTests& tests, bool& atEnd) {
   for (;;) {
     scanner.LineAccepted = true;
-    bool atEnd = ReadLineThenTestEnd();
+    atEnd = ReadLineThenTestEnd();
     if (IsSeparator(scanner.CurrentLine.View())) {
       scanner.SeparatorSeen = false;
       return Step::ScanEnds;
@@ -212,28 +212,35 @@ void CheckLineDate() {
   }
 }
 
-void ScanCallerRecord() {
+namespace {
+
+// ScanCallerRecord, telling whether the log is at its end afterwards, as
+// the end test would.
+bool ScanRecordTellingEnd() {
   const LineTests tests = CurrentLineTests();
   // After the first search, each search starts on a log not at its end:
   // an accepted line is never the log's last.
   bool atEnd = CallerLogAtEnd();
   for (;;) {
-    if (SeekLogonLine(tests, atEnd) == Step::ScanEnds) return;
-    atEnd = false;
+    if (SeekLogonLine(tests, atEnd) == Step::ScanEnds) return atEnd;
     scanner.RecordFirstLine = scanner.CurrentLine;
-    if (SeekLeavingLine(tests) == Step::ScanEnds) return;
+    if (SeekLeavingLine(tests, atEnd) == Step::ScanEnds) return atEnd;
     scanner.RecordLastLine = scanner.CurrentLine;
-    if (scanner.SeparatorSeen) return;
+    if (scanner.SeparatorSeen) return atEnd;
   }
 }
 
+}  // namespace
+
+void ScanCallerRecord() { ScanRecordTellingEnd(); }
+
 void ProcessCallerRecord() {
-  ScanCallerRecord();
+  const bool atEnd = ScanRecordTellingEnd();
   if (!scanner.SeparatorSeen) {
     scanner.SeparatorSeen = true;
     return;
   }
-  if (CallerLogAtEnd()) return;
+  if (atEnd) return;
   ExtractCallerName();
   ExtractCallerPlace();
   ComputeCallMinutes();
