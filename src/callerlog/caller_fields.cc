@@ -9,6 +9,10 @@
 #include "callerlog/record_lines.h"
 #include "textio/line_scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace logtally {
 
 namespace {
@@ -50,15 +54,45 @@ inline int TwoDigitNumber(const LogLine& line, int column) {
   return ConvertedTwoColumns(line, column);
 }
 
-// The time in columns 11 to 15 as minutes since midnight. An hour outside
-// 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
-// number, so that no call can come out negative or longer than a day.
-int MinuteOfDay(const LogLine& line) {
+// MinuteOfDay for any text, column by column.
+[[gnu::noinline]] int MinuteOfDayByColumns(const LogLine& line) {
   int hour = TwoDigitNumber(line, kHourColumn);
   int minute = TwoDigitNumber(line, kMinuteColumn);
   if (hour < 0 || hour >= kHoursPerDay) hour = 0;
   if (minute < 0 || minute >= kMinutesPerHour) minute = 0;
   return hour * kMinutesPerHour + minute;
+}
+
+// The time in columns 11 to 15 as minutes since midnight. An hour outside
+// 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
+// number, so that no call can come out negative or longer than a day. Four
+// digits, the usual case, are tested and read at once.
+inline int MinuteOfDay(const LogLine& line) {
+  std::string_view text = line.View();
+  if constexpr (std::endian::native == std::endian::little) {
+    if (text.size() > static_cast<size_t>(kMinuteColumn)) {
+      // Columns 11 to 18 as one word: the digits are its bytes 0, 1, 3 and
+      // 4. A byte is a digit when its high half is 3 both as it is and with
+      // 6 added (no byte carries into another: each is 0x30 to 0x3F by the
+      // first test).
+      constexpr uint64_t kHighHalves = 0x000000F0F000F0F0ull;
+      constexpr uint64_t kThrees = 0x0000003030003030ull;
+      constexpr uint64_t kSixes = 0x0000000606000606ull;
+      uint64_t word;
+      std::memcpy(&word, text.data() + kHourColumn - 1, sizeof word);
+      if ((word & kHighHalves) == kThrees &&
+          ((word + kSixes) & kHighHalves) == kThrees) {
+        unsigned hour = static_cast<unsigned>(word & 0xF) * 10 +
+                        static_cast<unsigned>((word >> 8) & 0xF);
+        unsigned minute = static_cast<unsigned>((word >> 24) & 0xF) * 10 +
+                          static_cast<unsigned>((word >> 32) & 0xF);
+        if (hour >= kHoursPerDay) hour = 0;
+        if (minute >= kMinutesPerHour) minute = 0;
+        return static_cast<int>(hour * kMinutesPerHour + minute);
+      }
+    }
+  }
+  return MinuteOfDayByColumns(line);
 }
 
 // The column (from 1) where the place starts: 4 after the first "(N)", else
@@ -91,14 +125,44 @@ int PlaceColumn(const LogLine& line) {
   return 0;
 }
 
-// `field` := `text` cut or filled with blanks to exactly 25 characters,
-// built in place: blanks first, then the text over them.
-void SetPadded(BoundedString<kNameWidth>& field, std::string_view text) {
+// `field` := `text` cut or filled with blanks to exactly 25 characters.
+// With 25 bytes readable from the text's start (`readable`), two
+// sixteen-byte blends of the text and blanks; else blanks first, then the
+// text over them.
+void SetPadded(BoundedString<kNameWidth>& field, std::string_view text,
+               size_t readable) {
   char* chars = field.Data();
-  std::memset(chars, ' ', kNameWidth);
-  size_t count = text.size() < kNameWidth ? text.size() : kNameWidth;
-  CopyBytes(chars, text.data(), count);
+  const size_t count = text.size() < kNameWidth ? text.size() : kNameWidth;
   field.SetLength(kNameWidth);
+#if defined(__SSE2__)
+  if (readable >= kNameWidth) {
+    constexpr int kSecondBlock = kNameWidth - 16;
+    const __m128i blanks = _mm_set1_epi8(' ');
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(count));
+    const __m128i first =
+        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i second = _mm_add_epi8(first, _mm_set1_epi8(kSecondBlock));
+    auto blend = [&](const __m128i& columns, int at) {
+      __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      __m128i keep = _mm_cmpgt_epi8(limit, columns);
+      __m128i padded = _mm_or_si128(_mm_and_si128(keep, bytes),
+                                    _mm_andnot_si128(keep, blanks));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + at), padded);
+    };
+    blend(first, 0);
+    blend(second, kSecondBlock);
+    return;
+  }
+#endif
+  std::memset(chars, ' ', kNameWidth);
+  CopyBytes(chars, text.data(), count);
+}
+
+// The bytes of the line's storage from `text` on.
+size_t ReadableFrom(const LogLine& line, std::string_view text) {
+  if (text.empty()) return 0;
+  return static_cast<size_t>(line.View().data() + kLogLineWidth - text.data());
 }
 
 }  // namespace
@@ -114,16 +178,16 @@ void ExtractCallerName() {
   std::string_view name = line.Columns(start, kNameWidth);
   // The line's storage reaches past the two blocks that cover the name.
   size_t end = FirstByteInBlocks(name.data(), name.size(), '(');
-  SetPadded(fields.CallerName, name.substr(0, end));
+  SetPadded(fields.CallerName, name.substr(0, end), ReadableFrom(line, name));
 }
 
 void ExtractCallerPlace() {
-  int start = PlaceColumn(RecordScanner().RecordFirstLine);
+  const LogLine& line = RecordScanner().RecordFirstLine;
+  int start = PlaceColumn(line);
   // A logon line without any marker gives no place: 25 blanks.
-  SetPadded(fields.CallerPlace,
-            start > 0
-                ? RecordScanner().RecordFirstLine.Columns(start, kNameWidth)
-                : std::string_view());
+  std::string_view place =
+      start > 0 ? line.Columns(start, kNameWidth) : std::string_view();
+  SetPadded(fields.CallerPlace, place, ReadableFrom(line, place));
 }
 
 void ComputeCallMinutes() {

@@ -1,5 +1,6 @@
 #include "callerlog/caller_fields.h"
 
+#include <algorithm>
 #include <string>
 
 #include "callerlog/record_scanner.h"
@@ -83,6 +84,30 @@ TEST_F(CallerFieldsTest, ThePlaceFollowsTheMarkerTestedLast) {
   }
 }
 
+TEST_F(CallerFieldsTest, NamesAndPlacesOfEveryLengthAreFilledWithBlanks) {
+  const std::string head = "12-27-91 (14:05) ";
+  for (size_t length = 0; length <= 30; ++length) {
+    const std::string name(length, 'n');
+    const std::string place(length, 'p');
+    Extract(head + name + " (A) " + place);
+    const std::string kept = name + " ";
+    EXPECT_EQ(Name(), kept.size() >= 25 ? kept.substr(0, 25) : Padded(kept))
+        << length;
+    EXPECT_EQ(Place(), length >= 25 ? place.substr(0, 25) : Padded(place))
+        << length;
+  }
+  // A place that starts near the line's 80th column.
+  for (size_t pad = 40; pad <= 62; ++pad) {
+    const std::string line =
+        head + "Pat " + std::string(pad, '.') + "(A) " + std::string(30, 'p');
+    Extract(line);
+    const size_t start = head.size() + 4 + pad + 4;
+    // Past column 80 there is no place (and no marker once it is cut).
+    const size_t kept = start < 80 ? std::min<size_t>(80 - start, 25) : 0;
+    EXPECT_EQ(Place(), Padded(std::string(kept, 'p'))) << pad;
+  }
+}
+
 TEST_F(CallerFieldsTest, CallMinutesCountBothEndsAndPassMidnight) {
   struct Case {
     const char* first;
@@ -107,6 +132,9 @@ TEST_F(CallerFieldsTest, CallMinutesCountBothEndsAndPassMidnight) {
       {"00:60", "00:10", 11},
       {"-5:10", "00:-5", 24 * 60 - 10 + 1},
       {"23:59", "23:59", 1},
+      // Only the four digit columns are read.
+      {"14.05", "14-31", 27},
+      {"1::05", "01:05", 61},  // "1:" is no number: the hour counts as 0
   };
   for (const Case& c : cases) {
     Extract(std::string("12-27-91 (") + c.first + ") Pat (A) X",

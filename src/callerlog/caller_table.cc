@@ -1,8 +1,11 @@
 #include "callerlog/caller_table.h"
 
-#include "base/byte_scan.h"
+#include <cstdint>
+#include <cstring>
+
 #include "base/saturating_sum.h"
 #include "callerlog/caller_fields.h"
+#include "callerlog/name_index.h"
 
 namespace logtally {
 
@@ -12,24 +15,64 @@ CallerTableRecord callerTable;
 int16_t nextSlot = 0;
 int32_t leftOutCallers = 0;
 
+// The callers' names by hash: slots 1 to callerIndex.names are in it.
+NameIndexRecord callerIndex;
+// The skip names by hash, built on the first tally after a reset: the skip
+// list is read before the reading pass and stays as it is during it.
+struct SkipIndexRecord {
+  NameIndexRecord index;
+  bool built = false;
+};
+SkipIndexRecord skipIndex;
+
 using Name = BoundedString<kNameWidth>;
 
-// Exact equality over the whole 25 characters. Names always hold 25, so the
-// comparison is one of fixed width, tried on the first character first.
-bool SameName(const Name& a, const Name& b) {
-  if (a.Length() != kNameWidth || b.Length() != kNameWidth) return a == b;
-  return a.View()[0] == b.View()[0] &&
-         SameBytes(a.View().data(), b.View().data(), kNameWidth);
+uint64_t WordAt(const char* chars) {
+  uint64_t word;
+  std::memcpy(&word, chars, sizeof word);
+  return word;
 }
 
-bool OnSkipList(const Name& name) {
+// Exact equality over the whole 25 characters. Names always hold 25, so the
+// comparison is one of four fixed words (the last overlapping the third).
+bool SameName(const Name& a, const Name& b) {
+  if (a.Length() != kNameWidth || b.Length() != kNameWidth) return a == b;
+  const char* x = a.View().data();
+  const char* y = b.View().data();
+  return ((WordAt(x) ^ WordAt(y)) | (WordAt(x + 8) ^ WordAt(y + 8)) |
+          (WordAt(x + 16) ^ WordAt(y + 16)) |
+          (WordAt(x + 17) ^ WordAt(y + 17))) == 0;
+}
+
+void BuildSkipIndex() {
   SkipListRecord& skipList = SkipList();
-  // ReadConfig fills the slots from 1 on without a gap: an empty one ends it.
+  skipIndex.index = NameIndexRecord{};
+  // ReadConfig fills the slots from 1 on without a gap: an empty one ends
+  // the list, and is itself a name on it (the empty one).
   for (int slot = 1; slot <= kSkipSlots; ++slot) {
-    if (SameName(skipList[slot], name)) return true;
-    if (skipList[slot].Empty()) return false;
+    AddToIndex(skipIndex.index, NameHash(skipList[slot].View()), slot);
+    if (skipList[slot].Empty()) break;
   }
-  return false;
+  skipIndex.built = true;
+}
+
+bool OnSkipList(const Name& name, uint32_t hash) {
+  if (!skipIndex.built) BuildSkipIndex();
+  SkipListRecord& skipList = SkipList();
+  return FindInIndex(skipIndex.index, hash, [&](int slot) {
+           return SameName(skipList[slot], name);
+         }) != 0;
+}
+
+// Brings the caller index up to the table's slots 1 to NextSlot - 1, which
+// tests and the reading pass may set directly.
+void CatchUpCallerIndex() {
+  const int callers = nextSlot - 1;
+  if (callers == callerIndex.names) return;
+  if (callers < callerIndex.names) callerIndex = NameIndexRecord{};
+  for (int slot = callerIndex.names + 1; slot <= callers; ++slot) {
+    AddToIndex(callerIndex, NameHash(callerTable[slot].Name.View()), slot);
+  }
 }
 
 }  // namespace
@@ -40,14 +83,17 @@ int32_t& LeftOutCallers() { return leftOutCallers; }
 
 void TallyCaller() {
   const CallerFieldsRecord& fields = CallerFields();
-  if (OnSkipList(fields.CallerName)) return;
-  for (int slot = 1; slot < nextSlot; ++slot) {
-    CallerEntry& entry = callerTable[slot];
-    if (SameName(entry.Name, fields.CallerName)) {
-      entry.Calls = AddSaturating(entry.Calls, 1);
-      entry.Minutes = AddSaturating(entry.Minutes, fields.CallMinutes);
-      return;
-    }
+  const uint32_t hash = NameHash(fields.CallerName.View());
+  if (OnSkipList(fields.CallerName, hash)) return;
+  CatchUpCallerIndex();
+  const int found = FindInIndex(callerIndex, hash, [&](int slot) {
+    return SameName(callerTable[slot].Name, fields.CallerName);
+  });
+  if (found != 0) {
+    CallerEntry& entry = callerTable[found];
+    entry.Calls = AddSaturating(entry.Calls, 1);
+    entry.Minutes = AddSaturating(entry.Minutes, fields.CallMinutes);
+    return;
   }
   // Below 1 only outside a reading pass, which starts NextSlot at 1.
   if (nextSlot < 1 || nextSlot > kCallerSlots) {
@@ -59,6 +105,7 @@ void TallyCaller() {
   entry.Place = fields.CallerPlace;
   entry.Calls = 1;
   entry.Minutes = fields.CallMinutes;
+  AddToIndex(callerIndex, hash, nextSlot);
   ++nextSlot;
 }
 
@@ -66,6 +113,8 @@ void ResetCallerTable() {
   callerTable = CallerTableRecord{};
   nextSlot = 0;
   leftOutCallers = 0;
+  callerIndex = NameIndexRecord{};
+  skipIndex = SkipIndexRecord{};
 }
 
 }  // namespace logtally

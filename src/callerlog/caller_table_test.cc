@@ -76,6 +76,37 @@ TEST_F(CallerTableTest, ANewCallerFindsNoSlotOnceAllTwoHundredAreTaken) {
   EXPECT_EQ(CallerTable()[6].Calls, 2);
 }
 
+TEST_F(CallerTableTest, TwoHundredSkipNamesAndTwoHundredCallersAreToldApart) {
+  for (int slot = 1; slot <= 199; ++slot) {
+    SkipList()[slot].Assign("Skip " + std::to_string(slot));
+    SkipList()[slot].PadTo(25);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 210; ++i) {
+      Call("Caller " + std::to_string(i), "A", 1);
+      Call("Skip " + std::to_string(i + 1), "A", 1);
+    }
+  }
+  ASSERT_EQ(NextSlot(), 201);
+  EXPECT_EQ(LeftOutCallers(), 20 + 2 * 11);
+  for (int slot = 1; slot <= 200; ++slot) {
+    EXPECT_EQ(Trimmed(CallerTable()[slot].Name),
+              slot <= 200 ? "Caller " + std::to_string(slot - 1) : "")
+        << slot;
+    EXPECT_EQ(CallerTable()[slot].Calls, 2) << slot;
+  }
+}
+
+TEST_F(CallerTableTest, CallersSetInTheTableDirectlyAreFoundToo) {
+  CallerTable()[1].Name.Assign("Pat Sample");
+  CallerTable()[1].Name.PadTo(25);
+  CallerTable()[1].Calls = 4;
+  NextSlot() = 2;
+  Call("Pat Sample", "A", 1);
+  EXPECT_EQ(NextSlot(), 2);
+  EXPECT_EQ(CallerTable()[1].Calls, 5);
+}
+
 TEST_F(CallerTableTest, SumsGoBeyondSixteenBits) {
   for (int i = 0; i < 40000; ++i) Call("Pat Sample", "A", 2);
   EXPECT_EQ(CallerTable()[1].Calls, 40000);

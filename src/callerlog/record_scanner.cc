@@ -37,12 +37,12 @@ constexpr int kSeparatorWidth = 10;
 
 // The date test, decided from DatedLines and TodayStamp once per record
 // rather than compared as text on every line.
-enum class DateTest { TodayStamp, MarkColumn, None };
+// StampWord is TodayStamp when it has eight characters: compared as one
+// word.
+enum class DateTest { StampWord, TodayStamp, MarkColumn, None };
 struct LineTests {
   DateTest date = DateTest::None;
-  // TodayStamp's eight characters as one word, when it has eight.
-  uint64_t stamp = 0;
-  bool stampIsWord = false;
+  uint64_t stamp = 0;  // with StampWord, TodayStamp as a word
 };
 
 uint64_t FirstEightBytes(const char* bytes) {
@@ -57,46 +57,47 @@ LineTests CurrentLineTests() {
   if (config.DatedLines == "YES") tests.date = DateTest::TodayStamp;
   if (config.DatedLines == "NO") tests.date = DateTest::MarkColumn;
   std::string_view stamp = RunState().TodayStamp.View();
-  tests.stampIsWord = stamp.size() == kDateWidth;
-  if (tests.stampIsWord) tests.stamp = FirstEightBytes(stamp.data());
+  if (tests.date == DateTest::TodayStamp && stamp.size() == kDateWidth) {
+    tests.date = DateTest::StampWord;
+    tests.stamp = FirstEightBytes(stamp.data());
+  }
   return tests;
 }
 
+// The line tests take the line's text (at most its first 80 characters)
+// where it lies, in CurrentLine or in the log's buffer.
+
 // Ten asterisks open the line.
-bool IsSeparator(const BoundedString<kLogLineWidth>& line) {
+bool IsSeparator(std::string_view text) {
   constexpr uint64_t kEightAsterisks = 0x2A2A2A2A2A2A2A2Aull;
-  const char* chars = line.View().data();
-  return line.Length() >= kSeparatorWidth &&
+  const char* chars = text.data();
+  return text.size() >= kSeparatorWidth &&
          FirstEightBytes(chars) == kEightAsterisks && chars[8] == '*' &&
          chars[9] == '*';
 }
 
 // The first 8 characters of the line (the whole line when it is shorter)
 // equal TodayStamp.
-bool BeginsWithStamp(const LineTests& tests,
-                     const BoundedString<kLogLineWidth>& line) {
-  std::string_view text = line.View();
-  if (tests.stampIsWord) {
-    return text.size() >= kDateWidth &&
-           FirstEightBytes(text.data()) == tests.stamp;
-  }
+bool BeginsWithStamp(std::string_view text) {
   return text.substr(0, kDateWidth) == RunState().TodayStamp.View();
 }
 
 // The first " (" of the line starts in column 9.
-bool HasDateMark(const BoundedString<kLogLineWidth>& line) {
-  std::string_view text = line.View();
+bool HasDateMark(std::string_view text) {
   size_t mark = text.substr(0, kDateMarkColumn + 1).find(" (");
   return mark + 1 == kDateMarkColumn;
 }
 
-bool IsLineOfToday(const LineTests& tests,
-                   const BoundedString<kLogLineWidth>& line) {
+[[gnu::always_inline]] inline bool IsLineOfToday(const LineTests& tests,
+                                                 std::string_view text) {
   switch (tests.date) {
+    case DateTest::StampWord:
+      return text.size() >= kDateWidth &&
+             FirstEightBytes(text.data()) == tests.stamp;
     case DateTest::TodayStamp:
-      return BeginsWithStamp(tests, line);
+      return BeginsWithStamp(text);
     case DateTest::MarkColumn:
-      return HasDateMark(line);
+      return HasDateMark(text);
     case DateTest::None:
       break;
   }
@@ -124,14 +125,37 @@ void NoteLineRead(int64_t counter, bool logEnded) {
   }
 }
 
-// Reads one line into CurrentLine, as ReadLogLine does for a log that is
-// not at its end; true when the log is at its end afterwards.
-[[gnu::always_inline]] inline bool ReadLineThenTestEnd() {
+// Reads one line into CurrentLine the general way; true when the log is at
+// its end afterwards.
+[[gnu::noinline]] bool ReadAnyLineThenTestEnd() {
   TextFile& log = CallerLogFile();
   ReadTextLine(log, scanner.CurrentLine);
   CheckIo(log, "READ");
+  return CallerLogAtEnd();
+}
+
+// The end test after a line read from the buffer: the buffer tells it
+// unless the line used it up.
+[[gnu::noinline]] bool EndAfterBufferedLine(AfterLine after) {
+  return after == AfterLine::EndOfInput ||
+         (after == AfterLine::Unknown && CallerLogAtEnd());
+}
+
+// Reads one line into CurrentLine, as ReadLogLine does for a log that is
+// not at its end; true when the log is at its end afterwards.
+[[gnu::always_inline]] inline bool ReadLineThenTestEnd() {
+  BufferedLineRead read = ReadBufferedLineAndPeek(
+      CallerLogFile(), scanner.CurrentLine.Data(), kLogLineWidth);
+  bool atEnd;
+  if (read.length >= 0) {
+    // Read from the buffer: no error can be pending.
+    scanner.CurrentLine.SetLength(read.length);
+    atEnd =
+        read.after != AfterLine::MoreInput && EndAfterBufferedLine(read.after);
+  } else {
+    atEnd = ReadAnyLineThenTestEnd();
+  }
   int64_t counter = LogSelection().LineCounter++;
-  bool atEnd = CallerLogAtEnd();
   NoteLineRead(counter, atEnd);
   return atEnd;
 }
@@ -142,30 +166,30 @@ enum class Step { Accepted, ScanEnds };
 // separator on the way marks that a record may begin; the log's last line
 // never counts. `atEnd` tells whether the log is at its end already, so
 // that the end is tested once a line.
-Step SeekLogonLine(const LineTests& tests, bool atEnd) {
+Step SeekLogonLine(const LineTests& tests, bool& atEnd) {
   for (;;) {
     scanner.LineAccepted = true;
     if (!atEnd) atEnd = ReadLineThenTestEnd();
-    if (IsSeparator(scanner.CurrentLine)) scanner.SeparatorSeen = true;
+    if (IsSeparator(scanner.CurrentLine.View())) scanner.SeparatorSeen = true;
     if (atEnd) return Step::ScanEnds;
-    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine);
+    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine.View());
     if (scanner.LineAccepted) return Step::Accepted;
   }
 }
 
 // Seeking the line the caller left on: reads until the record's second
 // line of today. A separator first cuts the record short. Called with the
-// log not at its end.
-Step SeekLeavingLine(const LineTests& tests) {
+// log not at its end; `atEnd` tells whether it is afterwards.
+Step SeekLeavingLine(const LineTests& tests, bool& atEnd) {
   for (;;) {
     scanner.LineAccepted = true;
-    bool atEnd = ReadLineThenTestEnd();
-    if (IsSeparator(scanner.CurrentLine)) {
+    atEnd = ReadLineThenTestEnd();
+    if (IsSeparator(scanner.CurrentLine.View())) {
       scanner.SeparatorSeen = false;
       return Step::ScanEnds;
     }
     if (atEnd) return Step::ScanEnds;
-    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine);
+    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine.View());
     if (scanner.LineAccepted) return Step::Accepted;
   }
 }
@@ -183,33 +207,40 @@ void ReadLogLine() {
 }
 
 void CheckLineDate() {
-  if (!IsLineOfToday(CurrentLineTests(), scanner.CurrentLine)) {
+  if (!IsLineOfToday(CurrentLineTests(), scanner.CurrentLine.View())) {
     scanner.LineAccepted = false;
   }
 }
 
-void ScanCallerRecord() {
+namespace {
+
+// ScanCallerRecord, telling whether the log is at its end afterwards, as
+// the end test would.
+bool ScanRecordTellingEnd() {
   const LineTests tests = CurrentLineTests();
   // After the first search, each search starts on a log not at its end:
   // an accepted line is never the log's last.
   bool atEnd = CallerLogAtEnd();
   for (;;) {
-    if (SeekLogonLine(tests, atEnd) == Step::ScanEnds) return;
-    atEnd = false;
+    if (SeekLogonLine(tests, atEnd) == Step::ScanEnds) return atEnd;
     scanner.RecordFirstLine = scanner.CurrentLine;
-    if (SeekLeavingLine(tests) == Step::ScanEnds) return;
+    if (SeekLeavingLine(tests, atEnd) == Step::ScanEnds) return atEnd;
     scanner.RecordLastLine = scanner.CurrentLine;
-    if (scanner.SeparatorSeen) return;
+    if (scanner.SeparatorSeen) return atEnd;
   }
 }
 
+}  // namespace
+
+void ScanCallerRecord() { ScanRecordTellingEnd(); }
+
 void ProcessCallerRecord() {
-  ScanCallerRecord();
+  const bool atEnd = ScanRecordTellingEnd();
   if (!scanner.SeparatorSeen) {
     scanner.SeparatorSeen = true;
     return;
   }
-  if (CallerLogAtEnd()) return;
+  if (atEnd) return;
   ExtractCallerName();
   ExtractCallerPlace();
   ComputeCallMinutes();

@@ -29,8 +29,11 @@ namespace line_scan_detail {
 // superset of the bytes that end line text, which are all below 27.
 inline uint32_t LowBytes16(const uint8_t* bytes) {
 #if defined(__SSE2__)
+  // What is left of a byte of 26 or less after taking 26 off, saturating,
+  // is 0.
   __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(word, _mm_set1_epi8(26)), word);
+  __m128i excess = _mm_subs_epu8(word, _mm_set1_epi8(26));
+  __m128i low = _mm_cmpeq_epi8(excess, _mm_setzero_si128());
   return static_cast<uint32_t>(_mm_movemask_epi8(low));
 #else
   uint32_t bits = 0;
@@ -44,10 +47,14 @@ inline uint32_t LowBytes16(const uint8_t* bytes) {
 // The index of the first byte that ends line text among the candidates
 // `bits` of the sixteen at `bytes + at`, or kNone when none does.
 inline constexpr size_t kNone = ~size_t{0};
+// The candidates are all below 27, so one shift of a mask of the three line
+// end bytes tells them apart.
+inline constexpr uint32_t kLineEndBits =
+    (1u << kLineFeedByte) | (1u << kCarriageReturnByte) | (1u << kEndMarkByte);
 inline size_t FirstLineEnd(const uint8_t* bytes, size_t at, uint32_t bits) {
   while (bits != 0) {
     size_t index = at + static_cast<size_t>(std::countr_zero(bits));
-    if (EndsLineText(bytes[index])) return index;
+    if ((kLineEndBits >> bytes[index]) & 1u) return index;
     bits &= bits - 1;
   }
   return kNone;
@@ -127,7 +134,13 @@ inline size_t LineTextLengthInSpan(const uint8_t* bytes) {
   using line_scan_detail::kNone;
   using line_scan_detail::LowBytes16;
   static_assert(kNone == kNoLineEnd);
-  for (size_t i = 0; i < kLineSpan; i += 16) {
+  // Most lines end within their first 32 bytes: those two blocks at once.
+  const uint32_t firstBits = LowBytes16(bytes) | LowBytes16(bytes + 16) << 16;
+  if (firstBits != 0) {
+    size_t at = FirstLineEnd(bytes, 0, firstBits);
+    if (at != kNone) return at;
+  }
+  for (size_t i = 32; i < kLineSpan; i += 16) {
     uint32_t bits = LowBytes16(bytes + i);
     if (bits == 0) continue;
     size_t at = FirstLineEnd(bytes, i, bits);
@@ -150,12 +163,18 @@ inline size_t LineEndLength(const uint8_t* at, size_t available) {
   return at[0] == kLineFeedByte ? 1 : 0;
 }
 
-// Copies the 80 bytes at `source` in five sixteen-byte moves.
 inline constexpr size_t kLineCopyWidth = 80;
-inline void CopyEightyBytes(void* destination, const void* source) {
+
+// Copies at least the first `count` (at most 80) of the 80 bytes at
+// `source`: two sixteen-byte moves for a count up to 32, else all 80.
+inline void CopyLineBlocks(void* destination, const void* source,
+                           size_t count) {
   auto* to = static_cast<uint8_t*>(destination);
   const auto* from = static_cast<const uint8_t*>(source);
-  for (size_t i = 0; i < kLineCopyWidth; i += 16) {
+  std::memcpy(to, from, 16);
+  std::memcpy(to + 16, from + 16, 16);
+  if (count <= 32) return;
+  for (size_t i = 32; i < kLineCopyWidth; i += 16) {
     std::memcpy(to + i, from + i, 16);
   }
 }

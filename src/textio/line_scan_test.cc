@@ -77,5 +77,17 @@ TEST(LineScan, CopiesEveryLength) {
   }
 }
 
+TEST(LineScan, BlockCopiesCarryAtLeastTheCountedBytes) {
+  std::string source(kLineCopyWidth, ' ');
+  for (size_t i = 0; i < source.size(); ++i) {
+    source[i] = static_cast<char>('A' + i % 26);
+  }
+  for (size_t count = 0; count <= kLineCopyWidth; ++count) {
+    std::string copy(kLineCopyWidth, '.');
+    CopyLineBlocks(copy.data(), source.data(), count);
+    EXPECT_EQ(copy.substr(0, count), source.substr(0, count)) << count;
+  }
+}
+
 }  // namespace
 }  // namespace logtally

@@ -93,32 +93,81 @@ void ReadLineEnd(TextFile& file);
 // ReadText and then ReadLineEnd, in one pass over the buffer.
 int ReadLineChars(TextFile& file, char* destination, int capacity);
 
-// ReadLineChars for the usual line, inline: the file is open for reading
-// with no error pending, the line's end lies among the buffered bytes and
-// within kLineSpan of the read position (with the byte after a CR buffered
-// too), and the buffer's storage reaches that far, so the scan loads whole
-// blocks without testing where the buffer ends. A destination of 80 or more
-// characters takes a fixed copy of 80; what lies there past the line's text
-// is not part of it. Returns -1, with nothing done, for any other line.
-inline int ReadBufferedLine(TextFile& file, char* destination, int capacity) {
-  if (file.Mode != ModeInput || PendingIoError() != 0) return -1;
-  const size_t position = file.BufferPos;
-  if (static_cast<size_t>(file.BufferSize) - position < kLineSpan) return -1;
-  const uint8_t* start = file.Buffer + position;
-  const size_t available = static_cast<size_t>(file.BufferEnd) - position;
+// What follows a line read from the buffer: the end of the input (no
+// character, or the end mark 26), more input, or, when the line used up the
+// buffer, not known without a refill.
+enum class AfterLine : uint8_t { Unknown, MoreInput, EndOfInput };
+struct BufferedLineRead {
+  int length = -1;  // -1: the line was not read
+  AfterLine after = AfterLine::Unknown;
+};
+
+// Where the line at `position` of a buffer (`end` bytes of it filled, and
+// `size` bytes of storage that may be loaded) ends, for the usual line: its
+// end lies among the buffered bytes and within kLineSpan of `position`,
+// with the byte after it buffered too, and the storage reaches kLineSpan
+// bytes past `position`, so the scan
+// loads whole blocks without testing where the buffer ends. Gives the
+// length of its text and where the next line starts; false for any other
+// line.
+inline bool FindUsualLine(const uint8_t* buffer, size_t position, size_t end,
+                          size_t size, size_t& textLength, size_t& next) {
+  if (size - position < kLineSpan) return false;
+  const uint8_t* start = buffer + position;
+  const size_t available = end - position;
   const size_t run = LineTextLengthInSpan(start);
-  if (run >= available) return -1;
-  const size_t lineEnd = LineEndLength(start + run, available - run);
-  if (lineEnd == kLineEndSplit) return -1;
-  file.BufferPos = static_cast<uint16_t>(position + run + lineEnd);
+  if (run >= available || run + 1 == available) return false;
+  // The line end and the byte after it are buffered, so a CR LF is not
+  // split: LineEndLength's rule without its test of what is available.
+  const uint8_t endByte = start[run];
+  const size_t lineEnd = static_cast<size_t>(endByte != kEndMarkByte) +
+                         static_cast<size_t>(endByte == kCarriageReturnByte &&
+                                             start[run + 1] == kLineFeedByte);
+  textLength = run;
+  next = position + run + lineEnd;
+  return true;
+}
+
+// ReadLineChars for the usual line (see FindUsualLine), inline, for a file
+// open for reading with no error pending. A destination of 80 or more
+// characters takes a fixed copy of 32 or 80 bytes; what lies there past the
+// line's text is not part of it. Also tells what follows the line, as
+// AtEndOfFile would while the buffer holds more. Returns a length of -1,
+// with nothing done, for any other line.
+inline BufferedLineRead ReadBufferedLineAndPeek(TextFile& file,
+                                                char* destination,
+                                                int capacity) {
+  if (file.Mode != ModeInput || PendingIoError() != 0) return {};
+  // Locals throughout: the copy's stores may alias the file's fields.
+  const size_t position = file.BufferPos;
+  const size_t end = file.BufferEnd;
+  const uint8_t* buffer = file.Buffer;
+  size_t run = 0;
+  size_t next = 0;
+  if (!FindUsualLine(buffer, position, end, file.BufferSize, run, next)) {
+    return {};
+  }
+  BufferedLineRead read;
+  if (next < end) {
+    read.after = buffer[next] == kEndMarkByte ? AfterLine::EndOfInput
+                                              : AfterLine::MoreInput;
+  }
+  file.BufferPos = static_cast<uint16_t>(next);
+  const uint8_t* start = buffer + position;
   const size_t room = static_cast<size_t>(capacity);
   const size_t taken = run < room ? run : room;
   if (room >= kLineCopyWidth && taken <= kLineCopyWidth) {
-    CopyEightyBytes(destination, start);
+    CopyLineBlocks(destination, start, taken);
   } else {
     CopyLineText(destination, start, taken);
   }
-  return static_cast<int>(taken);
+  read.length = static_cast<int>(taken);
+  return read;
+}
+
+// ReadBufferedLineAndPeek without the peek: the line's length, or -1.
+inline int ReadBufferedLine(TextFile& file, char* destination, int capacity) {
+  return ReadBufferedLineAndPeek(file, destination, capacity).length;
 }
 
 template <int N>

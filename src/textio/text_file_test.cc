@@ -160,6 +160,42 @@ TEST_F(TextFileTest, LinesOfEveryLengthReadWithTheOwnBufferOrALargerOne) {
   }
 }
 
+TEST_F(TextFileTest, TheBufferedLineReadTellsWhatFollowsAsTheEndTestDoes) {
+  // Each line through the inline read where it can take it, else the
+  // general one; what the inline read says follows must be the end test's
+  // answer wherever it knows one. Lines longer than the span go the
+  // general way.
+  ManyLines many = LinesOfEveryLength();
+  many.bytes +=
+      "last\r\n\x1a"
+      "after\r\n";
+  many.lines.push_back("last");
+  static uint8_t largeBuffer[4096];
+  OpenWith(many.bytes);
+  file.Buffer = largeBuffer;
+  file.BufferSize = sizeof largeBuffer;
+  std::vector<std::string> lines;
+  int inlineReads = 0;
+  BoundedString<80> text;
+  while (!AtEndOfFile(file)) {
+    BufferedLineRead read = ReadBufferedLineAndPeek(file, text.Data(), 80);
+    if (read.length < 0) {
+      ReadTextLine(file, text);
+    } else {
+      ++inlineReads;
+      text.SetLength(read.length);
+      if (read.after != AfterLine::Unknown) {
+        EXPECT_EQ(read.after == AfterLine::EndOfInput, AtEndOfFile(file))
+            << "after line " << lines.size();
+      }
+    }
+    lines.emplace_back(text.View());
+  }
+  EXPECT_EQ(lines, many.lines);
+  EXPECT_GT(inlineReads, 90);
+  EXPECT_EQ(PendingIoError(), 0);
+}
+
 TEST_F(TextFileTest, ReadTextKeepsTheFirstCharactersAndLineEndSkipsTheRest) {
   OpenWith("abcdefgh\r\nnext\r\n");
   BoundedString<3> text;
