@@ -88,8 +88,7 @@ bool HasDateMark(std::string_view text) {
   return mark + 1 == kDateMarkColumn;
 }
 
-[[gnu::always_inline]] inline bool IsLineOfToday(const LineTests& tests,
-                                                 std::string_view text) {
+bool IsLineOfToday(const LineTests& tests, std::string_view text) {
   switch (tests.date) {
     case DateTest::StampWord:
       return text.size() >= kDateWidth &&
@@ -102,6 +101,19 @@ bool HasDateMark(std::string_view text) {
       break;
   }
   return true;
+}
+
+// The date test, fixed as StampWord outside the loops over the lines when
+// `kStampWord` is set: the usual case has a copy of its own.
+template <bool kStampWord>
+[[gnu::always_inline]] inline bool IsLineOfTodayBy(const LineTests& tests,
+                                                   std::string_view text) {
+  if constexpr (kStampWord) {
+    return text.size() >= kDateWidth &&
+           FirstEightBytes(text.data()) == tests.stamp;
+  } else {
+    return IsLineOfToday(tests, text);
+  }
 }
 
 void ShowProgress() {
@@ -166,13 +178,15 @@ enum class Step { Accepted, ScanEnds };
 // separator on the way marks that a record may begin; the log's last line
 // never counts. `atEnd` tells whether the log is at its end already, so
 // that the end is tested once a line.
+template <bool kStampWord>
 Step SeekLogonLine(const LineTests& tests, bool& atEnd) {
   for (;;) {
     scanner.LineAccepted = true;
     if (!atEnd) atEnd = ReadLineThenTestEnd();
     if (IsSeparator(scanner.CurrentLine.View())) scanner.SeparatorSeen = true;
     if (atEnd) return Step::ScanEnds;
-    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine.View());
+    scanner.LineAccepted =
+        IsLineOfTodayBy<kStampWord>(tests, scanner.CurrentLine.View());
     if (scanner.LineAccepted) return Step::Accepted;
   }
 }
@@ -180,6 +194,7 @@ Step SeekLogonLine(const LineTests& tests, bool& atEnd) {
 // Seeking the line the caller left on: reads until the record's second
 // line of today. A separator first cuts the record short. Called with the
 // log not at its end; `atEnd` tells whether it is afterwards.
+template <bool kStampWord>
 Step SeekLeavingLine(const LineTests& tests, bool& atEnd) {
   for (;;) {
     scanner.LineAccepted = true;
@@ -189,7 +204,8 @@ Step SeekLeavingLine(const LineTests& tests, bool& atEnd) {
       return Step::ScanEnds;
     }
     if (atEnd) return Step::ScanEnds;
-    scanner.LineAccepted = IsLineOfToday(tests, scanner.CurrentLine.View());
+    scanner.LineAccepted =
+        IsLineOfTodayBy<kStampWord>(tests, scanner.CurrentLine.View());
     if (scanner.LineAccepted) return Step::Accepted;
   }
 }
@@ -214,20 +230,30 @@ void CheckLineDate() {
 
 namespace {
 
-// ScanCallerRecord, telling whether the log is at its end afterwards, as
-// the end test would.
-bool ScanRecordTellingEnd() {
-  const LineTests tests = CurrentLineTests();
+// ScanCallerRecord with the date test `kStampWord` chooses, telling whether
+// the log is at its end afterwards, as the end test would.
+template <bool kStampWord>
+bool ScanRecordBy(const LineTests& tests) {
   // After the first search, each search starts on a log not at its end:
   // an accepted line is never the log's last.
   bool atEnd = CallerLogAtEnd();
   for (;;) {
-    if (SeekLogonLine(tests, atEnd) == Step::ScanEnds) return atEnd;
+    if (SeekLogonLine<kStampWord>(tests, atEnd) == Step::ScanEnds) {
+      return atEnd;
+    }
     scanner.RecordFirstLine = scanner.CurrentLine;
-    if (SeekLeavingLine(tests, atEnd) == Step::ScanEnds) return atEnd;
+    if (SeekLeavingLine<kStampWord>(tests, atEnd) == Step::ScanEnds) {
+      return atEnd;
+    }
     scanner.RecordLastLine = scanner.CurrentLine;
     if (scanner.SeparatorSeen) return atEnd;
   }
+}
+
+bool ScanRecordTellingEnd() {
+  const LineTests tests = CurrentLineTests();
+  if (tests.date == DateTest::StampWord) return ScanRecordBy<true>(tests);
+  return ScanRecordBy<false>(tests);
 }
 
 }  // namespace
