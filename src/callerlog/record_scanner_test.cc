@@ -138,6 +138,18 @@ TEST_F(RecordScannerTest, UndatedLinesAreAcceptedByTheParenthesisInColumnNine) {
   EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Pat Sample", 1, 27}}));
 }
 
+TEST_F(RecordScannerTest, AStampOfOtherThanEightCharactersMatchesNoDatedLine) {
+  // The first eight characters of a line never equal a nine-character stamp.
+  const std::string log =
+      CrLfLines({kSeparator, Logon("14:05", "Pat Sample"), Line("14:31"), ""});
+  RunState().TodayStamp.Assign("12-27-91x");
+  EXPECT_EQ(ReadLog(log), std::vector<Tally>{});
+  ResetCallerTable();
+  ResetRecordScanner();
+  RunState().TodayStamp.Assign("12-27-91");
+  EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Pat Sample", 1, 27}}));
+}
+
 TEST_F(RecordScannerTest, OnlyTheFirstEightyCharactersOfALineAreKept) {
   std::string longLogon = Logon("14:05", "Pat Sample") + std::string(100, 'z');
   EXPECT_EQ(ReadLog(CrLfLines({kSeparator, longLogon, Line("14:31"), ""})),
