@@ -51,6 +51,12 @@ uint64_t FirstEightBytes(const char* bytes) {
   return word;
 }
 
+uint16_t TwoBytes(const char* bytes) {
+  uint16_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
 LineTests CurrentLineTests() {
   const ConfigRecord& config = Config();
   LineTests tests;
@@ -70,10 +76,11 @@ LineTests CurrentLineTests() {
 // Ten asterisks open the line.
 bool IsSeparator(std::string_view text) {
   constexpr uint64_t kEightAsterisks = 0x2A2A2A2A2A2A2A2Aull;
+  constexpr uint16_t kTwoAsterisks = 0x2A2A;
   const char* chars = text.data();
   return text.size() >= kSeparatorWidth &&
-         FirstEightBytes(chars) == kEightAsterisks && chars[8] == '*' &&
-         chars[9] == '*';
+         FirstEightBytes(chars) == kEightAsterisks &&
+         TwoBytes(chars + 8) == kTwoAsterisks;
 }
 
 // The first 8 characters of the line (the whole line when it is shorter)
@@ -172,6 +179,84 @@ void NoteLineRead(int64_t counter, bool logEnded) {
   return atEnd;
 }
 
+// Notes `count` lines read and ignored at once, as noting each would: the
+// console is brought up to date for each of them that reading would have
+// brought it up to date for.
+[[gnu::noinline]] void NoteLinesSkipped(size_t count) {
+  LogSelectionRecord& selection = LogSelection();
+  const int64_t first = selection.LineCounter;
+  const int64_t last = first + static_cast<int64_t>(count) - 1;
+  const auto every = static_cast<int64_t>(kProgressEveryLines);
+  // The first line numbered from `first` on that brings the console up to
+  // date.
+  int64_t update = first + (every - first % every) % every;
+  for (; update < last; update += every) NoteLineRead(update, false);
+  selection.LineCounter = last + 1;
+  NoteLineRead(last, false);
+}
+
+// What the search for the leaving line needs of a line: the end of the
+// log after it, and the two tests of its text (the date test only for a
+// line that is no separator).
+struct LineSeen {
+  bool atEnd = false;
+  bool separator = false;
+  bool ofToday = false;
+};
+
+// ReadLineThenTestEnd for the search for the leaving line, telling also
+// the tests of the line read.
+//
+// Lines that the search would read and ignore before it (neither a
+// separator nor a line of today, with the log not at its end after them)
+// are skipped in the buffer without a copy: only the line counter and its
+// progress text show them, and CurrentLine is overwritten by the read that
+// follows before anything looks at it. The tests take a line's whole text,
+// of which they look at the first ten characters only.
+template <bool kStampWord>
+[[gnu::always_inline]] inline LineSeen ReadLineSkippingIgnored(
+    const LineTests& tests) {
+  size_t skipped = 0;
+  LineSeen seen;
+  BufferedLineRead read = ReadBufferedLineSkipping(
+      CallerLogFile(), scanner.CurrentLine.Data(), kLogLineWidth,
+      [&tests, &seen](std::string_view text) {
+        seen.separator = IsSeparator(text);
+        seen.ofToday =
+            !seen.separator && IsLineOfTodayBy<kStampWord>(tests, text);
+        return seen.separator || seen.ofToday;
+      },
+      skipped);
+  if (skipped != 0) {
+    LogSelectionRecord& selection = LogSelection();
+    const int64_t last =
+        selection.LineCounter + static_cast<int64_t>(skipped) - 1;
+    if (last - last % static_cast<int64_t>(kProgressEveryLines) >=
+        selection.LineCounter) {
+      NoteLinesSkipped(skipped);
+    } else {
+      // None of them brings the console up to date.
+      selection.LineCounter = last + 1;
+      progress.value = last;
+      DeferConsoleUpdate(ShowProgress);
+    }
+  }
+  if (read.length >= 0) {
+    // Read from the buffer: no error can be pending.
+    scanner.CurrentLine.SetLength(read.length);
+    seen.atEnd =
+        read.after != AfterLine::MoreInput && EndAfterBufferedLine(read.after);
+  } else {
+    seen.atEnd = ReadAnyLineThenTestEnd();
+    std::string_view text = scanner.CurrentLine.View();
+    seen.separator = IsSeparator(text);
+    seen.ofToday = !seen.separator && IsLineOfTodayBy<kStampWord>(tests, text);
+  }
+  int64_t counter = LogSelection().LineCounter++;
+  NoteLineRead(counter, seen.atEnd);
+  return seen;
+}
+
 enum class Step { Accepted, ScanEnds };
 
 // Seeking the logon line: reads until a line of today is found. A
@@ -198,15 +283,23 @@ template <bool kStampWord>
 Step SeekLeavingLine(const LineTests& tests, bool& atEnd) {
   for (;;) {
     scanner.LineAccepted = true;
-    atEnd = ReadLineThenTestEnd();
-    if (IsSeparator(scanner.CurrentLine.View())) {
+    LineSeen line;
+    if constexpr (kStampWord) {
+      line = ReadLineSkippingIgnored<kStampWord>(tests);
+    } else {
+      line.atEnd = ReadLineThenTestEnd();
+      line.separator = IsSeparator(scanner.CurrentLine.View());
+      line.ofToday =
+          !line.separator && IsLineOfToday(tests, scanner.CurrentLine.View());
+    }
+    atEnd = line.atEnd;
+    if (line.separator) {
       scanner.SeparatorSeen = false;
       return Step::ScanEnds;
     }
     if (atEnd) return Step::ScanEnds;
-    scanner.LineAccepted =
-        IsLineOfTodayBy<kStampWord>(tests, scanner.CurrentLine.View());
-    if (scanner.LineAccepted) return Step::Accepted;
+    scanner.LineAccepted = line.ofToday;
+    if (line.ofToday) return Step::Accepted;
   }
 }
 

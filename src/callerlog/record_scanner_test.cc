@@ -150,6 +150,70 @@ TEST_F(RecordScannerTest, AStampOfOtherThanEightCharactersMatchesNoDatedLine) {
   EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Pat Sample", 1, 27}}));
 }
 
+TEST_F(RecordScannerTest, IgnoredLinesCountWhereverTheyMeetTheBufferEnd) {
+  // Records whose activity lines of each length and line end fall on
+  // every place of the log's buffers, with a separator or a line of today
+  // after them.
+  struct Case {
+    size_t activityLength;
+    int activityLines;
+    const char* lineEnd;
+  };
+  const Case cases[] = {
+      {0, 3, "\r\n"},  {1, 7, "\r\n"}, {9, 2, "\n"},    {10, 4, "\r"},
+      {31, 5, "\r\n"}, {33, 1, "\n"},  {79, 3, "\r\n"}, {80, 2, "\r"},
+      {81, 6, "\r\n"}, {95, 3, "\n"},  {96, 2, "\r\n"}, {150, 4, "\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    const int records = 200;
+    for (int r = 0; r < records; ++r) {
+      lines.push_back(kSeparator);
+      lines.push_back(Logon("14:05", "Pat Sample"));
+      for (int i = 0; i < c.activityLines; ++i) {
+        std::string activity(c.activityLength, 'a' + static_cast<char>(i));
+        // Lines that begin like a separator or a date but are neither.
+        if (i % 3 == 1 && c.activityLength >= 9)
+          activity.replace(0, 9, "*********");
+        if (i % 3 == 2 && c.activityLength >= 8)
+          activity.replace(0, 8, "12-26-91");
+        lines.push_back(activity);
+      }
+      lines.push_back(Line("14:31", "Logoff"));
+    }
+    lines.push_back("");
+    ResetCallerTable();
+    ResetRecordScanner();
+    LogSelection().LineCounter = 0;
+    EXPECT_EQ(ReadLog(JoinedLines(lines, c.lineEnd)),
+              (std::vector<Tally>{{"Pat Sample", records, 27 * records}}))
+        << c.activityLength << " " << c.activityLines;
+    const auto count = static_cast<int64_t>(lines.size());
+    EXPECT_EQ(LogSelection().LineCounter, count) << c.activityLength;
+    EXPECT_TRUE(fake.Transcript().ends_with("Line #" +
+                                            std::to_string(count - 1) + "\n"))
+        << c.activityLength;
+  }
+}
+
+TEST_F(RecordScannerTest, ALogEndingOnAnIgnoredLineKeepsThatLine) {
+  const std::string pat = Logon("14:05", "Pat Sample");
+  const std::string last = std::string(90, 'x');
+  const std::string logs[] = {
+      CrLfLines({kSeparator, pat, "one", "two", last}),
+      CrLfLines({kSeparator, pat, "one", "two"}) + last,
+      CrLfLines({kSeparator, pat, "one", "two", last}) + "\x1a" + "more",
+  };
+  for (const std::string& log : logs) {
+    ResetCallerTable();
+    ResetRecordScanner();
+    LogSelection().LineCounter = 0;
+    EXPECT_EQ(ReadLog(log), std::vector<Tally>{});
+    EXPECT_EQ(LogSelection().LineCounter, 5);
+    EXPECT_EQ(RecordScanner().CurrentLine.View(), last.substr(0, 80));
+  }
+}
+
 TEST_F(RecordScannerTest, OnlyTheFirstEightyCharactersOfALineAreKept) {
   std::string longLogon = Logon("14:05", "Pat Sample") + std::string(100, 'z');
   EXPECT_EQ(ReadLog(CrLfLines({kSeparator, longLogon, Line("14:31"), ""})),

@@ -110,8 +110,11 @@ struct BufferedLineRead {
 // loads whole blocks without testing where the buffer ends. Gives the
 // length of its text and where the next line starts; false for any other
 // line.
-inline bool FindUsualLine(const uint8_t* buffer, size_t position, size_t end,
-                          size_t size, size_t& textLength, size_t& next) {
+[[gnu::always_inline]] inline bool FindUsualLine(const uint8_t* buffer,
+                                                 size_t position, size_t end,
+                                                 size_t size,
+                                                 size_t& textLength,
+                                                 size_t& next) {
   if (size - position < kLineSpan) return false;
   const uint8_t* start = buffer + position;
   const size_t available = end - position;
@@ -134,23 +137,45 @@ inline bool FindUsualLine(const uint8_t* buffer, size_t position, size_t end,
 // line's text is not part of it. Also tells what follows the line, as
 // AtEndOfFile would while the buffer holds more. Returns a length of -1,
 // with nothing done, for any other line.
-inline BufferedLineRead ReadBufferedLineAndPeek(TextFile& file,
-                                                char* destination,
-                                                int capacity) {
+//
+// Before that line, skips without copying them the usual lines that are
+// followed by more input and whose whole text (of which a read keeps at
+// most `capacity` characters) does not satisfy `keep`, and adds their count
+// to `skipped`. `keep` sees every usual line met, the one read included.
+// A length of -1 then tells that the line after the skipped ones is not a
+// usual one and was not read.
+template <class Keep>
+inline BufferedLineRead ReadBufferedLineSkipping(TextFile& file,
+                                                 char* destination,
+                                                 int capacity, Keep keep,
+                                                 size_t& skipped) {
   if (file.Mode != ModeInput || PendingIoError() != 0) return {};
   // Locals throughout: the copy's stores may alias the file's fields.
-  const size_t position = file.BufferPos;
+  size_t position = file.BufferPos;
   const size_t end = file.BufferEnd;
+  const size_t size = file.BufferSize;
   const uint8_t* buffer = file.Buffer;
   size_t run = 0;
   size_t next = 0;
-  if (!FindUsualLine(buffer, position, end, file.BufferSize, run, next)) {
-    return {};
-  }
   BufferedLineRead read;
-  if (next < end) {
-    read.after = buffer[next] == kEndMarkByte ? AfterLine::EndOfInput
-                                              : AfterLine::MoreInput;
+  for (size_t count = 0;; ++count) {
+    if (!FindUsualLine(buffer, position, end, size, run, next)) {
+      file.BufferPos = static_cast<uint16_t>(position);
+      skipped += count;
+      return {};
+    }
+    read.after = AfterLine::Unknown;
+    if (next < end) {
+      read.after = buffer[next] == kEndMarkByte ? AfterLine::EndOfInput
+                                                : AfterLine::MoreInput;
+    }
+    if (keep(std::string_view(reinterpret_cast<const char*>(buffer + position),
+                              run)) ||
+        read.after != AfterLine::MoreInput) {
+      skipped += count;
+      break;
+    }
+    position = next;
   }
   file.BufferPos = static_cast<uint16_t>(next);
   const uint8_t* start = buffer + position;
@@ -163,6 +188,16 @@ inline BufferedLineRead ReadBufferedLineAndPeek(TextFile& file,
   }
   read.length = static_cast<int>(taken);
   return read;
+}
+
+// ReadBufferedLineSkipping that skips no line.
+inline BufferedLineRead ReadBufferedLineAndPeek(TextFile& file,
+                                                char* destination,
+                                                int capacity) {
+  size_t skipped = 0;
+  return ReadBufferedLineSkipping(
+      file, destination, capacity, [](std::string_view) { return true; },
+      skipped);
 }
 
 // ReadBufferedLineAndPeek without the peek: the line's length, or -1.

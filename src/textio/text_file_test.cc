@@ -1,5 +1,6 @@
 #include "textio/text_file.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -193,6 +194,51 @@ TEST_F(TextFileTest, TheBufferedLineReadTellsWhatFollowsAsTheEndTestDoes) {
   }
   EXPECT_EQ(lines, many.lines);
   EXPECT_GT(inlineReads, 90);
+  EXPECT_EQ(PendingIoError(), 0);
+}
+
+TEST_F(TextFileTest, TheSkippingReadPassesOverOnlyLinesItIsToldToSkip) {
+  // Lines of every length, each line end in turn: those whose length is a
+  // multiple of four are kept; the others may be skipped when the buffer
+  // holds them and more input after them. Every line is read or skipped,
+  // in order, and the ones read are as a plain read gives them.
+  ManyLines many = LinesOfEveryLength();
+  many.bytes += "\x1a";
+  static uint8_t largeBuffer[4096];
+  OpenWith(many.bytes);
+  file.Buffer = largeBuffer;
+  file.BufferSize = sizeof largeBuffer;
+  std::vector<size_t> seenLengths;
+  const auto keep = [&seenLengths](std::string_view text) {
+    seenLengths.push_back(text.size());
+    return text.size() % 4 == 0;
+  };
+  size_t index = 0;
+  size_t skippedLines = 0;
+  BoundedString<80> text;
+  while (!AtEndOfFile(file)) {
+    size_t skipped = 0;
+    BufferedLineRead read =
+        ReadBufferedLineSkipping(file, text.Data(), 80, keep, skipped);
+    for (size_t i = index; i < index + skipped; ++i) {
+      EXPECT_NE(i % 4, 0u) << "skipped line of length " << i;
+    }
+    index += skipped;
+    skippedLines += skipped;
+    if (read.length < 0) {
+      ReadTextLine(file, text);
+    } else {
+      text.SetLength(read.length);
+    }
+    ASSERT_LT(index, many.lines.size());
+    EXPECT_EQ(text.View(), many.lines[index]) << "line " << index;
+    ++index;
+  }
+  EXPECT_EQ(index, many.lines.size());
+  EXPECT_GT(skippedLines, 40u);
+  // `keep` sees each line's whole text, not only what a read keeps.
+  EXPECT_NE(std::find(seenLengths.begin(), seenLengths.end(), 90),
+            seenLengths.end());
   EXPECT_EQ(PendingIoError(), 0);
 }
 
