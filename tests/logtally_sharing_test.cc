@@ -105,7 +105,11 @@ std::string TotalsLine(int calls, int minutes) {
 
 // Every counted visit of an appender must be whole: each of its rows has
 // the minutes of that many visits of its fixed length.
-TEST(LogtallySharingTest, CountsOnlyWholeVisitsAppendedWhileItReads) {
+// One run beside two nodes that append whole visits. Checks every counted
+// record and sets `appendedDuringTheRun` to the number of counted visits
+// that arrived after the run had started.
+void RunBesideAppendingNodes(int& appendedDuringTheRun) {
+  appendedDuringTheRun = 0;
   ScratchBoard board;
   board.Write("Logtally.CFG", BoardConfig("NO", "1"));
   // Two million separators after one visit keep the program reading for a
@@ -174,8 +178,20 @@ TEST(LogtallySharingTest, CountsOnlyWholeVisitsAppendedWhileItReads) {
   EXPECT_EQ(PlainTotalsLine(plain), TotalsLine(calls, minutes));
   // Visits appended after the start were read, and the last visit of the
   // log (with nothing after it) never counts.
-  EXPECT_GT(calls - 1, appendedBefore) << "the appending ended too early";
   EXPECT_LT(calls - 1, appendedInAll);
+  appendedDuringTheRun = calls - 1 - appendedBefore;
+}
+
+TEST(LogtallySharingTest, CountsOnlyWholeVisitsAppendedWhileItReads) {
+  // On a busy machine the run may end before a node's next visit lands;
+  // such a round shows nothing of reading while others append, so it is
+  // run again.
+  int appendedDuringTheRun = 0;
+  for (int round = 0; round < 3 && appendedDuringTheRun == 0; ++round) {
+    RunBesideAppendingNodes(appendedDuringTheRun);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(appendedDuringTheRun, 0) << "the appending ended too early";
 }
 
 TEST(LogtallySharingTest, RewritesBulletinsThatAnotherNodeHoldsOpenForReading) {
