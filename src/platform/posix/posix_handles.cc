@@ -3,28 +3,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_locks.h"
+#include "platform/read_ahead.h"
 
 namespace logtally::platform {
 
 namespace {
 
-constexpr size_t kReadAheadBytes = size_t{64} * 1024;
 constexpr int kOpenFileSlots = 8;
 constexpr int kHighestHandle = 0xFFFE;  // 0xFFFF means "no handle"
 
-struct OpenFile {
+struct OpenFile : ReadAhead {
   int fd = -1;
-  off_t position = 0;     // the DOS file position
-  off_t bufferStart = 0;  // file offset of buffer[0]
-  size_t bufferLength = 0;
-  uint8_t buffer[kReadAheadBytes];
 };
 
 OpenFile openFiles[kOpenFileSlots];
@@ -44,13 +38,6 @@ OpenFile* FreeSlot() {
     if (file.fd < 0) return &file;
   }
   return nullptr;
-}
-
-// Bytes of the buffer from the position on.
-size_t Buffered(const OpenFile& file) {
-  const off_t end = file.bufferStart + off_t(file.bufferLength);
-  if (file.position < file.bufferStart || file.position >= end) return 0;
-  return size_t(end - file.position);
 }
 
 // Refills the buffer from the position: data appended meanwhile by others
@@ -105,29 +92,15 @@ bool CanAdopt(int fd) {
 uint16_t Adopt(int fd) {
   OpenFile& file = *FreeSlot();
   file.fd = fd;
-  file.position = 0;
-  file.bufferStart = 0;
-  file.bufferLength = 0;
+  file.Restart();
   return uint16_t(fd);
 }
 
 DosCall ReadHandle(uint16_t handle, uint8_t* buffer, uint16_t count) {
   OpenFile* file = Find(handle);
   if (file == nullptr) return Fail(kDosInvalidHandle);
-  uint16_t done = 0;
-  while (done < count) {
-    if (Buffered(*file) == 0) {
-      const uint16_t error = Fill(*file);
-      if (error != 0 && done == 0) return Fail(error);
-      if (error != 0 || file->bufferLength == 0) break;
-    }
-    const size_t take = std::min<size_t>(count - done, Buffered(*file));
-    std::memcpy(buffer + done,
-                file->buffer + (file->position - file->bufferStart), take);
-    file->position += off_t(take);
-    done += uint16_t(take);
-  }
-  return {true, done};
+  return ReadThrough(*file, buffer, count,
+                     [file](uint16_t) { return Fill(*file); });
 }
 
 DosCall WriteHandle(uint16_t handle, const uint8_t* buffer, uint16_t count) {

@@ -3,26 +3,20 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <algorithm>
-#include <cstring>
 
+#include "platform/read_ahead.h"
 #include "platform/windows/win32_to_dos.h"
 
 namespace logtally::platform {
 
 namespace {
 
-constexpr DWORD kReadAheadBytes = DWORD{64} * 1024;
 constexpr int kOpenFileSlots = 8;
 // DOS gives handles 0 to 4 to its standard devices; files start at 5.
 constexpr uint16_t kFirstHandle = 5;
 
-struct OpenFile {
+struct OpenFile : ReadAhead {
   HANDLE file = INVALID_HANDLE_VALUE;
-  int64_t position = 0;     // the DOS file position
-  int64_t bufferStart = 0;  // file offset of buffer[0]
-  size_t bufferLength = 0;
-  uint8_t buffer[kReadAheadBytes];
 };
 
 OpenFile openFiles[kOpenFileSlots];
@@ -85,13 +79,6 @@ uint16_t ReadFreeAt(HANDLE file, int64_t offset, uint8_t* buffer, DWORD count,
   return ReadAt(file, offset, buffer, count, got);
 }
 
-// Bytes of the buffer from the position on.
-size_t Buffered(const OpenFile& file) {
-  const int64_t end = file.bufferStart + int64_t(file.bufferLength);
-  if (file.position < file.bufferStart || file.position >= end) return 0;
-  return size_t(end - file.position);
-}
-
 // Refills the buffer from the position, so that data appended meanwhile by
 // others is seen. A read ahead that meets another's locked range is tried
 // again for just the bytes asked for, which may lie before that range.
@@ -99,8 +86,8 @@ size_t Buffered(const OpenFile& file) {
 uint16_t Fill(OpenFile& file, uint16_t wanted) {
   file.bufferLength = 0;
   DWORD got = 0;
-  uint16_t error =
-      ReadFreeAt(file.file, file.position, file.buffer, kReadAheadBytes, &got);
+  uint16_t error = ReadFreeAt(file.file, file.position, file.buffer,
+                              static_cast<DWORD>(kReadAheadBytes), &got);
   if (error == kDosAccessDenied) {
     error = ReadFreeAt(file.file, file.position, file.buffer, wanted, &got);
   }
@@ -138,29 +125,15 @@ bool CanAdoptFile() { return FreeSlot() != nullptr; }
 uint16_t AdoptFile(void* handle) {
   OpenFile& file = *FreeSlot();
   file.file = handle;
-  file.position = 0;
-  file.bufferStart = 0;
-  file.bufferLength = 0;
+  file.Restart();
   return static_cast<uint16_t>(kFirstHandle + (&file - openFiles));
 }
 
 DosCall ReadDosHandle(uint16_t handle, uint8_t* buffer, uint16_t count) {
   OpenFile* file = Find(handle);
   if (file == nullptr) return Fail(kDosInvalidHandle);
-  uint16_t done = 0;
-  while (done < count) {
-    if (Buffered(*file) == 0) {
-      const uint16_t error = Fill(*file, uint16_t(count - done));
-      if (error != 0 && done == 0) return Fail(error);
-      if (error != 0 || file->bufferLength == 0) break;
-    }
-    const size_t take = std::min<size_t>(count - done, Buffered(*file));
-    std::memcpy(buffer + done,
-                file->buffer + (file->position - file->bufferStart), take);
-    file->position += int64_t(take);
-    done = uint16_t(done + take);
-  }
-  return {true, done};
+  return ReadThrough(*file, buffer, count,
+                     [file](uint16_t wanted) { return Fill(*file, wanted); });
 }
 
 DosCall WriteDosHandle(uint16_t handle, const uint8_t* buffer, uint16_t count) {
