@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/platform.h"
 #include "testing/second_process.h"
 
 namespace logtally::platform {
@@ -54,6 +55,19 @@ inline void AppendToFile(const std::string& path, const std::string& bytes) {
 inline std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first 256 bytes that opening `path` through `platform` for reading
+// gives, or `whenUnopened` when the open fails.
+inline std::string ReadThroughPlatform(Platform& platform,
+                                       const std::string& path,
+                                       const std::string& whenUnopened) {
+  const DosCall opened = platform.Open(path.c_str(), kShareDenyNone);
+  if (!opened.ok) return whenUnopened;
+  uint8_t buffer[256];
+  const DosCall read = platform.Read(opened.value, buffer, sizeof buffer);
+  platform.Close(opened.value);
+  return std::string(reinterpret_cast<char*>(buffer), read.value);
 }
 
 // `size` bytes of every value, in a pattern that does not repeat every 128

@@ -21,13 +21,7 @@ class PosixCaseBlindNamesTest : public testing::Test {
   // The text of the file that opening `name` for reading gives, or
   // "(not found)".
   std::string OpenedText(const std::string& name) {
-    Platform& platform = PosixPlatform();
-    const DosCall opened = platform.Open(dir_.Path(name).c_str(), 0x40);
-    if (!opened.ok) return "(not found)";
-    uint8_t buffer[128];
-    const DosCall read = platform.Read(opened.value, buffer, sizeof buffer);
-    platform.Close(opened.value);
-    return std::string(reinterpret_cast<char*>(buffer), read.value);
+    return ReadThroughPlatform(PosixPlatform(), dir_.Path(name), "(not found)");
   }
 
   ScopedTempDir dir_;

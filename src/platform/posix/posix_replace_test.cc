@@ -15,8 +15,6 @@
 namespace logtally::platform {
 namespace {
 
-constexpr uint8_t kOpenRead = 0x40;
-
 // The names in a directory, but "." and "..".
 std::set<std::string> Entries(const std::string& directory) {
   std::set<std::string> names;
@@ -59,12 +57,7 @@ class PosixReplacementTest : public testing::Test {
 
   // What opening `path` through the platform reads now.
   std::string ReadThroughPlatform(const std::string& path) {
-    const DosCall opened = platform_.Open(path.c_str(), kOpenRead);
-    if (!opened.ok) return "(not opened)";
-    uint8_t buffer[256];
-    const DosCall read = platform_.Read(opened.value, buffer, sizeof buffer);
-    platform_.Close(opened.value);
-    return std::string(reinterpret_cast<char*>(buffer), read.value);
+    return platform::ReadThroughPlatform(platform_, path, "(not opened)");
   }
 
   ScopedTempDir dir_;
