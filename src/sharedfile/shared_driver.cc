@@ -84,9 +84,6 @@ uint16_t FinishSharedOpen(TextFile& file, int handle) {
 uint16_t SharedReadHook(TextFile& file) {
   file.BufferPos = 0;
   file.BufferEnd = 0;
-  // After a failed read the statement only runs out: no attempt is made
-  // beyond those that RETRY_COUNT allowed, and the check ends the run.
-  if (PendingIoError() != 0) return 0;
   int count = SharedRead(file.Handle, file.Buffer, file.BufferSize);
   if (count < 0) {
     // The rest of the input is unreadable: an error, not a quiet end.

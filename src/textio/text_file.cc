@@ -45,8 +45,10 @@ bool ReadyForOutput(TextFile& file) {
 }
 
 // Refills the used-up buffer; false at the end of the input or after an
-// error.
+// error. After an error nothing more is read: once an operation of a
+// statement has failed, the rest of the statement does nothing.
 [[gnu::noinline]] bool Refill(TextFile& file) {
+  if (Failed()) return false;
   RunHook(file, file.TransferHook);
   return !Failed() && file.BufferPos < file.BufferEnd;
 }
