@@ -3,7 +3,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-
 #include "platform/read_ahead.h"
 #include "platform/windows/win32_to_dos.h"
 
