@@ -63,33 +63,41 @@ inline int TwoDigitNumber(const LogLine& line, int column) {
   return hour * kMinutesPerHour + minute;
 }
 
+// Columns 11 to 18 as one word, when the line reaches column 15: the time's
+// digits are its bytes 0, 1, 3 and 4.
+bool TimeWord(const LogLine& line, uint64_t& word) {
+  std::string_view text = line.View();
+  if (text.size() <= static_cast<size_t>(kMinuteColumn)) return false;
+  std::memcpy(&word, text.data() + kHourColumn - 1, sizeof word);
+  return true;
+}
+
+// Bytes 0, 1, 3 and 4 of the word are digits: a byte is one when its high
+// half is 3 both as it is and with 6 added (no byte carries into another:
+// each is 0x30 to 0x3F by the first test).
+bool HoldsTimeDigits(uint64_t word) {
+  constexpr uint64_t kHighHalves = 0x000000F0F000F0F0ull;
+  constexpr uint64_t kThrees = 0x0000003030003030ull;
+  constexpr uint64_t kSixes = 0x0000000606000606ull;
+  return (word & kHighHalves) == kThrees &&
+         ((word + kSixes) & kHighHalves) == kThrees;
+}
+
 // The time in columns 11 to 15 as minutes since midnight. An hour outside
 // 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
 // number, so that no call can come out negative or longer than a day. Four
 // digits, the usual case, are tested and read at once.
 inline int MinuteOfDay(const LogLine& line) {
-  std::string_view text = line.View();
   if constexpr (std::endian::native == std::endian::little) {
-    if (text.size() > static_cast<size_t>(kMinuteColumn)) {
-      // Columns 11 to 18 as one word: the digits are its bytes 0, 1, 3 and
-      // 4. A byte is a digit when its high half is 3 both as it is and with
-      // 6 added (no byte carries into another: each is 0x30 to 0x3F by the
-      // first test).
-      constexpr uint64_t kHighHalves = 0x000000F0F000F0F0ull;
-      constexpr uint64_t kThrees = 0x0000003030003030ull;
-      constexpr uint64_t kSixes = 0x0000000606000606ull;
-      uint64_t word;
-      std::memcpy(&word, text.data() + kHourColumn - 1, sizeof word);
-      if ((word & kHighHalves) == kThrees &&
-          ((word + kSixes) & kHighHalves) == kThrees) {
-        unsigned hour = static_cast<unsigned>(word & 0xF) * 10 +
-                        static_cast<unsigned>((word >> 8) & 0xF);
-        unsigned minute = static_cast<unsigned>((word >> 24) & 0xF) * 10 +
-                          static_cast<unsigned>((word >> 32) & 0xF);
-        if (hour >= kHoursPerDay) hour = 0;
-        if (minute >= kMinutesPerHour) minute = 0;
-        return static_cast<int>(hour * kMinutesPerHour + minute);
-      }
+    uint64_t word;
+    if (TimeWord(line, word) && HoldsTimeDigits(word)) {
+      unsigned hour = static_cast<unsigned>(word & 0xF) * 10 +
+                      static_cast<unsigned>((word >> 8) & 0xF);
+      unsigned minute = static_cast<unsigned>((word >> 24) & 0xF) * 10 +
+                        static_cast<unsigned>((word >> 32) & 0xF);
+      if (hour >= kHoursPerDay) hour = 0;
+      if (minute >= kMinutesPerHour) minute = 0;
+      return static_cast<int>(hour * kMinutesPerHour + minute);
     }
   }
   return MinuteOfDayByColumns(line);
@@ -166,6 +174,18 @@ size_t ReadableFrom(const LogLine& line, std::string_view text) {
 }
 
 }  // namespace
+
+bool TimeColumnsAreDigits(const LogLine& line) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t word;
+    return TimeWord(line, word) && HoldsTimeDigits(word);
+  }
+  for (int column :
+       {kHourColumn, kHourColumn + 1, kMinuteColumn, kMinuteColumn + 1}) {
+    if (!IsDigit(line.At(column))) return false;
+  }
+  return true;
+}
 
 CallerFieldsRecord& CallerFields() { return fields; }
 void ResetCallerFields() { fields = CallerFieldsRecord{}; }

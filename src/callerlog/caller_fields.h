@@ -6,6 +6,7 @@
 
 #include "base/bounded_string.h"
 #include "callerlog/config.h"
+#include "callerlog/record_lines.h"
 
 namespace logtally {
 
@@ -22,5 +23,10 @@ void ResetCallerFields();
 void ExtractCallerName();
 void ExtractCallerPlace();
 void ComputeCallMinutes();
+
+// True when columns 11, 12, 14 and 15 of `line` are digits. No name and no
+// place marker can then take in any of columns 11 to 15, so two such lines
+// that differ only there give the same name and place.
+bool TimeColumnsAreDigits(const BoundedString<kLogLineWidth>& line);
 
 }  // namespace logtally

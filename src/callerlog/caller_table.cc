@@ -14,6 +14,7 @@ namespace {
 CallerTableRecord callerTable;
 int16_t nextSlot = 0;
 int32_t leftOutCallers = 0;
+uint32_t generation = 0;
 
 // The callers' names by hash: slots 1 to callerIndex.names are in it.
 NameIndexRecord callerIndex;
@@ -75,30 +76,33 @@ void CatchUpCallerIndex() {
   }
 }
 
+void AddCall(CallerEntry& entry, int16_t minutes) {
+  entry.Calls = AddSaturating(entry.Calls, 1);
+  entry.Minutes = AddSaturating(entry.Minutes, minutes);
+}
+
 }  // namespace
 
 CallerTableRecord& CallerTable() { return callerTable; }
 int16_t& NextSlot() { return nextSlot; }
 int32_t& LeftOutCallers() { return leftOutCallers; }
 
-void TallyCaller() {
+int TallyCallerTellingSlot() {
   const CallerFieldsRecord& fields = CallerFields();
   const uint32_t hash = NameHash(fields.CallerName.View());
-  if (OnSkipList(fields.CallerName, hash)) return;
+  if (OnSkipList(fields.CallerName, hash)) return kSkippedCaller;
   CatchUpCallerIndex();
   const int found = FindInIndex(callerIndex, hash, [&](int slot) {
     return SameName(callerTable[slot].Name, fields.CallerName);
   });
   if (found != 0) {
-    CallerEntry& entry = callerTable[found];
-    entry.Calls = AddSaturating(entry.Calls, 1);
-    entry.Minutes = AddSaturating(entry.Minutes, fields.CallMinutes);
-    return;
+    AddCall(callerTable[found], fields.CallMinutes);
+    return found;
   }
   // Below 1 only outside a reading pass, which starts NextSlot at 1.
   if (nextSlot < 1 || nextSlot > kCallerSlots) {
     ++leftOutCallers;
-    return;
+    return 0;
   }
   CallerEntry& entry = callerTable[nextSlot];
   entry.Name = fields.CallerName;
@@ -106,8 +110,21 @@ void TallyCaller() {
   entry.Calls = 1;
   entry.Minutes = fields.CallMinutes;
   AddToIndex(callerIndex, hash, nextSlot);
-  ++nextSlot;
+  return nextSlot++;
 }
+
+void TallyCaller() { TallyCallerTellingSlot(); }
+
+bool TallyCallerInSlot(int slot) {
+  if (slot < 1 || slot >= nextSlot) return false;
+  const CallerFieldsRecord& fields = CallerFields();
+  CallerEntry& entry = callerTable[slot];
+  if (!SameName(entry.Name, fields.CallerName)) return false;
+  AddCall(entry, fields.CallMinutes);
+  return true;
+}
+
+uint32_t CallerTableGeneration() { return generation; }
 
 void ResetCallerTable() {
   callerTable = CallerTableRecord{};
@@ -115,6 +132,7 @@ void ResetCallerTable() {
   leftOutCallers = 0;
   callerIndex = NameIndexRecord{};
   skipIndex = SkipIndexRecord{};
+  ++generation;
 }
 
 }  // namespace logtally

@@ -34,6 +34,18 @@ int32_t& LeftOutCallers();
 // Folds CallerName, CallerPlace and CallMinutes into the table, unless the
 // name is on the skip list.
 void TallyCaller();
+// TallyCaller, telling where the name went: its slot, kSkippedCaller for a
+// name on the skip list, or 0 for a new caller left out of a full table.
+inline constexpr int kSkippedCaller = -1;
+int TallyCallerTellingSlot();
+// TallyCaller for a name that an earlier tally put in `slot` (so not on the
+// skip list): adds the call there when the slot is taken and holds
+// CallerName, and tells whether it did. A tally never puts a name in two
+// slots, so no other slot can hold it.
+bool TallyCallerInSlot(int slot);
+// Changes with each ResetCallerTable, which starts the slots and the skip
+// index over: a slot or skip status learned before then no longer holds.
+uint32_t CallerTableGeneration();
 
 // Back to the start-of-run state.
 void ResetCallerTable();

@@ -1,5 +1,7 @@
 #include "callerlog/log_selection.h"
 
+#include <cstring>
+
 #include "base/number_text.h"
 #include "callerlog/config.h"
 #include "callerlog/run_state.h"
@@ -16,8 +18,11 @@ TextFile callerLogFile;
 // The caller log is read in blocks of this size rather than the 128 bytes
 // of other files: each read still goes through the shared read path (its
 // retries, reports and others' locks), but once per hundreds of lines.
+// The storage reaches a line scan's span past the block. That slack is
+// never filled; it holds blanks, so that a scan running into it meets no
+// byte that could end a line.
 constexpr uint16_t kLogBufferSize = 4096;
-uint8_t logBuffer[kLogBufferSize];
+uint8_t logBuffer[kLogBufferSize + kLineSpan];
 
 void ShowLogHeading() {
   TextFile& console = Console();
@@ -76,6 +81,8 @@ void OpenCallerLog() {
   AssignShared(callerLogFile, selection.LogFileName.View());
   callerLogFile.Buffer = logBuffer;
   callerLogFile.BufferSize = kLogBufferSize;
+  callerLogFile.BufferSlack = kLineSpan;
+  std::memset(logBuffer + kLogBufferSize, ' ', kLineSpan);
   OpenForReading(callerLogFile);
   CheckIo(callerLogFile, "OPEN");
 }

@@ -8,6 +8,7 @@
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
 #include "callerlog/log_selection.h"
+#include "callerlog/logon_memo.h"
 #include "callerlog/progress_text.h"
 #include "callerlog/run_state.h"
 #include "textio/console_file.h"
@@ -360,10 +361,7 @@ void ProcessCallerRecord() {
     return;
   }
   if (atEnd) return;
-  ExtractCallerName();
-  ExtractCallerPlace();
-  ComputeCallMinutes();
-  TallyCaller();
+  TallyCallerRecord();
 }
 
 }  // namespace logtally

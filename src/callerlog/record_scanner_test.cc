@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
 #include "callerlog/log_selection.h"
@@ -235,6 +236,94 @@ TEST_F(RecordScannerTest, TheSeparatorFlagCarriesIntoTheNextLog) {
   EXPECT_TRUE(RecordScanner().SeparatorSeen);
   EXPECT_EQ(ReadLog(CrLfLines({pat, Line("14:31"), ""})),
             (std::vector<Tally>{{"Pat Sample", 1, 27}}));
+}
+
+// A record: separator, logon line and logoff line.
+std::string Visit(const std::string& logon, const std::string& logoff) {
+  return CrLfLines({kSeparator, logon, logoff});
+}
+
+TEST_F(RecordScannerTest, ALogonLineMetBeforeTalliesAsItsFirstCallDid) {
+  const std::string pat = Logon("14:05", "Pat Sample");
+  const std::string patAgain = Logon("16:40", "Pat Sample");
+  EXPECT_EQ(ReadLog(Visit(pat, Line("14:31")) + Visit(patAgain, Line("16:44")) +
+                    Visit(pat, Line("14:05")) + kSeparator + "\r\n"),
+            (std::vector<Tally>{{"Pat Sample", 3, 27 + 5 + 1}}));
+  EXPECT_EQ(CallerFields().CallerPlace.View(), Padded("Anytown"));
+
+  // The time's columns taking part in a place marker: the same line but
+  // for those columns gives another place, and the name stays.
+  const std::string marked = Line("(N)00", "Pat Sample (A) Anytown");
+  ResetCallerTable();
+  EXPECT_EQ(ReadLog(Visit(pat, Line("14:31")) + Visit(marked, Line("14:31")) +
+                    kSeparator + "\r\n"),
+            // No number in the hour's columns: 00:00 to 14:31.
+            (std::vector<Tally>{{"Pat Sample", 2, 27 + 872}}));
+  EXPECT_EQ(CallerFields().CallerPlace.View(), "0) Pat Sample (A) Anytown");
+
+  // Lines that differ from one met before past the time give their own
+  // place, wherever they differ: here in the third to fifth sixteen
+  // characters of the line (the last, cut at 80 characters).
+  const auto farPlace = [](size_t blanks, const std::string& place) {
+    return Line("14:05",
+                "Pat Sample" + std::string(blanks, ' ') + "(A) " + place);
+  };
+  const struct {
+    size_t blanks;
+    std::string place;
+  } variants[] = {{0, "Bog Anytown Metro"},
+                  {12, "Bog Anytown Metro"},
+                  {30, "Bog Anytown Metro"},
+                  {33, "Bog Anytown Metr"}};
+  for (const auto& v : variants) {
+    ResetCallerTable();
+    ReadLog(Visit(farPlace(v.blanks, "Big Anytown Metro"), Line("14:31")) +
+            Visit(farPlace(v.blanks, "Bog Anytown Metro"), Line("14:31")) +
+            kSeparator + "\r\n");
+    EXPECT_EQ(CallerFields().CallerPlace.View(), Padded(v.place)) << v.blanks;
+  }
+  // And their own name, differing in the second sixteen.
+  ResetCallerTable();
+  EXPECT_EQ(ReadLog(Visit(Logon("14:05", "Pat Sample"), Line("14:31")) +
+                    Visit(Logon("14:05", "Pat Sampxe"), Line("14:31")) +
+                    kSeparator + "\r\n"),
+            (std::vector<Tally>{{"Pat Sample", 1, 27}, {"Pat Sampxe", 1, 27}}));
+  // And undated lines, free in their first columns, there too.
+  Config().DatedLines.Assign("NO");
+  ResetCallerTable();
+  ReadLog(Visit("xxxxxxxx (14:05) Pat Sample", "xxxxxxxx (14:31)") +
+          Visit("xx(N)xxx (14:05) Pat Sample", "xxxxxxxx (14:31)") +
+          kSeparator + "\r\n");
+  EXPECT_EQ(CallerFields().CallerPlace.View(), Padded("xx (14:05) Pat Sample"));
+}
+
+TEST_F(RecordScannerTest,
+       ALogonLineMetBeforeFollowsTheTableAndSkipListOfItsRun) {
+  const std::string log = Visit(Logon("14:05", "Pat Sample"), Line("14:31")) +
+                          Visit(Logon("15:00", "Lee Other"), Line("15:09")) +
+                          kSeparator + "\r\n";
+  SkipList()[1].Assign("Pat Sample");
+  SkipList()[1].PadTo(25);
+  EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Lee Other", 1, 10}}));
+
+  // A new run with no skip list: Pat counts, and first.
+  ResetCallerTable();
+  SkipList()[1].Clear();
+  EXPECT_EQ(ReadLog(log),
+            (std::vector<Tally>{{"Pat Sample", 1, 27}, {"Lee Other", 1, 10}}));
+
+  // A new reading pass over the same table, Lee calling first: the slots
+  // are taken again in the new order.
+  EXPECT_EQ(ReadLog(Visit(Logon("15:00", "Lee Other"), Line("15:09")) + log),
+            (std::vector<Tally>{{"Lee Other", 2, 20}, {"Pat Sample", 1, 27}}));
+
+  // A full table: a new caller is left out on each of its calls.
+  ResetCallerTable();
+  NextSlot() = kCallerSlots + 1;
+  fake.PutFile("CALLER", log + log);
+  OpenCallerLog();
+  while (!AtEndOfFile(CallerLogFile())) ProcessCallerRecord();
+  EXPECT_EQ(LeftOutCallers(), 4);
 }
 
 }  // namespace

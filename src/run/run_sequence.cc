@@ -9,6 +9,7 @@
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
 #include "callerlog/log_selection.h"
+#include "callerlog/logon_memo.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "platform/platform.h"
@@ -171,6 +172,7 @@ void ResetAllState() {
   ResetRunState();
   ResetCallerTable();
   ResetCallerFields();
+  ResetLogonMemo();
   ResetRecordScanner();
   ResetLogSelection();
   ResetDosState();

@@ -81,7 +81,7 @@ void SkipByte(TextFile& file) { ++file.BufferPos; }
     const size_t position = file.BufferPos;
     const uint8_t* start = file.Buffer + position;
     const size_t available = file.BufferEnd - position;
-    const size_t readable = file.BufferSize - position;
+    const size_t readable = file.BufferSize + file.BufferSlack - position;
     const size_t room = static_cast<size_t>(capacity - count);
     const size_t limit = wholeLine || available < room ? available : room;
     const size_t run = LineTextLength(start, limit, readable);

@@ -32,6 +32,10 @@ struct TextFile {
   uint16_t BufferPos = 0;
   uint16_t BufferEnd = 0;
   uint8_t* Buffer = nullptr;
+  // Bytes of storage past BufferSize that line scans may load, though no
+  // transfer fills them: with them, a line near the end of a full buffer
+  // is still found in one scan of whole blocks.
+  uint16_t BufferSlack = 0;
   FileHook OpenHook = nullptr;
   FileHook TransferHook = nullptr;
   FileHook FlushHook = nullptr;
@@ -153,7 +157,7 @@ inline BufferedLineRead ReadBufferedLineSkipping(TextFile& file,
   // Locals throughout: the copy's stores may alias the file's fields.
   size_t position = file.BufferPos;
   const size_t end = file.BufferEnd;
-  const size_t size = file.BufferSize;
+  const size_t size = size_t{file.BufferSize} + file.BufferSlack;
   const uint8_t* buffer = file.Buffer;
   size_t run = 0;
   size_t next = 0;
