@@ -180,10 +180,10 @@ void NoteLineRead(int64_t counter, bool logEnded) {
   return atEnd;
 }
 
-// Notes `count` lines read and ignored at once, as noting each would: the
-// console is brought up to date for each of them that reading would have
-// brought it up to date for.
-[[gnu::noinline]] void NoteLinesSkipped(size_t count) {
+// Notes `count` lines read at once, none of them the log's last, as noting
+// each would: the console is brought up to date for each of them that
+// reading would have brought it up to date for.
+[[gnu::noinline]] void NoteLinesReadAtOnce(size_t count) {
   LogSelectionRecord& selection = LogSelection();
   const int64_t first = selection.LineCounter;
   const int64_t last = first + static_cast<int64_t>(count) - 1;
@@ -196,111 +196,189 @@ void NoteLineRead(int64_t counter, bool logEnded) {
   NoteLineRead(last, false);
 }
 
-// What the search for the leaving line needs of a line: the end of the
-// log after it, and the two tests of its text (the date test only for a
-// line that is no separator).
-struct LineSeen {
-  bool atEnd = false;
-  bool separator = false;
-  bool ofToday = false;
-};
+inline void NoteLinesRead(size_t count) {
+  LogSelectionRecord& selection = LogSelection();
+  const int64_t last = selection.LineCounter + static_cast<int64_t>(count) - 1;
+  if (last - last % static_cast<int64_t>(kProgressEveryLines) >=
+      selection.LineCounter) {
+    NoteLinesReadAtOnce(count);
+    return;
+  }
+  // None of them brings the console up to date.
+  selection.LineCounter = last + 1;
+  progress.value = last;
+  DeferConsoleUpdate(ShowProgress);
+}
 
-// ReadLineThenTestEnd for the search for the leaving line, telling also
-// the tests of the line read.
-//
-// Lines that the search would read and ignore before it (neither a
-// separator nor a line of today, with the log not at its end after them)
-// are skipped in the buffer without a copy: only the line counter and its
-// progress text show them, and CurrentLine is overwritten by the read that
-// follows before anything looks at it. The tests take a line's whole text,
-// of which they look at the first ten characters only.
+// Where the scan of a record stands: seeking the logon line (the first line
+// of today, a separator on the way marking that a record may begin), or the
+// line the caller left on (the record's second line of today, a separator
+// first cutting the record short).
+enum class Phase : uint8_t { Logon, Leaving };
+
+// `line` := `text`, of which a line keeps its first kLogLineWidth
+// characters. The text lies in the log's buffer with at least
+// kLogLineWidth bytes of storage from its start.
+[[gnu::always_inline]] inline void KeepLine(BoundedString<kLogLineWidth>& line,
+                                            std::string_view text) {
+  const size_t taken =
+      text.size() < kLineCopyWidth ? text.size() : kLineCopyWidth;
+  CopyLineBlocks(line.Data(), text.data(), taken);
+  line.SetLength(static_cast<int>(taken));
+}
+
+// Moves the scan of a record on by the lines that lie whole in the log's
+// buffer with more input after them, testing each where it lies and copying
+// only the lines the record keeps: the logon line to RecordFirstLine, the
+// leaving line to RecordLastLine, and the line the scan ends on to
+// CurrentLine. True when the scan ended on one of them; false, with `phase`
+// where it stands, at the first other line, which is left for a read the
+// general way (that read overwrites CurrentLine, which the lines passed
+// here never reached).
 template <bool kStampWord>
-[[gnu::always_inline]] inline LineSeen ReadLineSkippingIgnored(
-    const LineTests& tests) {
-  size_t skipped = 0;
-  LineSeen seen;
-  BufferedLineRead read = ReadBufferedLineSkipping(
-      CallerLogFile(), scanner.CurrentLine.Data(), kLogLineWidth,
-      [&tests, &seen](std::string_view text) {
-        seen.separator = IsSeparator(text);
-        seen.ofToday =
-            !seen.separator && IsLineOfTodayBy<kStampWord>(tests, text);
-        return seen.separator || seen.ofToday;
-      },
-      skipped);
-  if (skipped != 0) {
-    LogSelectionRecord& selection = LogSelection();
-    const int64_t last =
-        selection.LineCounter + static_cast<int64_t>(skipped) - 1;
-    if (last - last % static_cast<int64_t>(kProgressEveryLines) >=
-        selection.LineCounter) {
-      NoteLinesSkipped(skipped);
-    } else {
-      // None of them brings the console up to date.
-      selection.LineCounter = last + 1;
-      progress.value = last;
-      DeferConsoleUpdate(ShowProgress);
+[[gnu::always_inline]] inline bool ScanLinesInBuffer(const LineTests& tests,
+                                                     Phase& phase) {
+  TextFile& log = CallerLogFile();
+  if (log.Mode != ModeInput || PendingIoError() != 0) return false;
+  // Locals throughout: the copies' stores may alias the file's fields.
+  const uint8_t* buffer = log.Buffer;
+  const size_t end = log.BufferEnd;
+  const size_t size = size_t{log.BufferSize} + log.BufferSlack;
+  if (size < kLineSpan) return false;
+  const size_t scanLimit = size - kLineSpan;
+  size_t position = log.BufferPos;
+  size_t lines = 0;
+  bool ended = false;
+  for (;;) {
+    size_t run = 0;
+    size_t next = 0;
+    if (!FindLineWithMoreInput(buffer, position, end, scanLimit, run, next)) {
+      break;
+    }
+    const std::string_view text(
+        reinterpret_cast<const char*>(buffer + position), run);
+    position = next;
+    ++lines;
+    const bool separator = IsSeparator(text);
+    if (phase == Phase::Logon) {
+      if (separator) scanner.SeparatorSeen = true;
+      if (IsLineOfTodayBy<kStampWord>(tests, text)) {
+        KeepLine(scanner.RecordFirstLine, text);
+        phase = Phase::Leaving;
+      }
+    } else if (separator) {
+      scanner.SeparatorSeen = false;
+      KeepLine(scanner.CurrentLine, text);
+      ended = true;
+      break;
+    } else if (IsLineOfTodayBy<kStampWord>(tests, text)) {
+      KeepLine(scanner.RecordLastLine, text);
+      if (scanner.SeparatorSeen) {
+        KeepLine(scanner.CurrentLine, text);
+        ended = true;
+        break;
+      }
+      phase = Phase::Logon;
     }
   }
-  if (read.length >= 0) {
-    // Read from the buffer: no error can be pending.
-    scanner.CurrentLine.SetLength(read.length);
-    seen.atEnd =
-        read.after != AfterLine::MoreInput && EndAfterBufferedLine(read.after);
-  } else {
-    seen.atEnd = ReadAnyLineThenTestEnd();
-    std::string_view text = scanner.CurrentLine.View();
-    seen.separator = IsSeparator(text);
-    seen.ofToday = !seen.separator && IsLineOfTodayBy<kStampWord>(tests, text);
+  log.BufferPos = static_cast<uint16_t>(position);
+  if (lines != 0) {
+    NoteLinesRead(lines);
+    if (ended) scanner.LineAccepted = true;
   }
-  int64_t counter = LogSelection().LineCounter++;
-  NoteLineRead(counter, seen.atEnd);
-  return seen;
+  return ended;
 }
 
-enum class Step { Accepted, ScanEnds };
+enum class Step { Accepted, Goes, ScanEnds };
 
-// Seeking the logon line: reads until a line of today is found. A
-// separator on the way marks that a record may begin; the log's last line
-// never counts. `atEnd` tells whether the log is at its end already, so
-// that the end is tested once a line.
+// Seeking the logon line, one line read the general way. The log's last
+// line never counts. `atEnd` tells whether the log is at its end already,
+// so that the end is tested once a line.
 template <bool kStampWord>
-Step SeekLogonLine(const LineTests& tests, bool& atEnd) {
-  for (;;) {
-    scanner.LineAccepted = true;
-    if (!atEnd) atEnd = ReadLineThenTestEnd();
-    if (IsSeparator(scanner.CurrentLine.View())) scanner.SeparatorSeen = true;
-    if (atEnd) return Step::ScanEnds;
-    scanner.LineAccepted =
-        IsLineOfTodayBy<kStampWord>(tests, scanner.CurrentLine.View());
-    if (scanner.LineAccepted) return Step::Accepted;
-  }
+Step ReadLogonCandidate(const LineTests& tests, bool& atEnd) {
+  scanner.LineAccepted = true;
+  if (!atEnd) atEnd = ReadLineThenTestEnd();
+  if (IsSeparator(scanner.CurrentLine.View())) scanner.SeparatorSeen = true;
+  if (atEnd) return Step::ScanEnds;
+  scanner.LineAccepted =
+      IsLineOfTodayBy<kStampWord>(tests, scanner.CurrentLine.View());
+  if (!scanner.LineAccepted) return Step::Goes;
+  scanner.RecordFirstLine = scanner.CurrentLine;
+  return Step::Accepted;
 }
 
-// Seeking the line the caller left on: reads until the record's second
-// line of today. A separator first cuts the record short. Called with the
+// Seeking the leaving line, one line read the general way. Called with the
 // log not at its end; `atEnd` tells whether it is afterwards.
 template <bool kStampWord>
-Step SeekLeavingLine(const LineTests& tests, bool& atEnd) {
+Step ReadLeavingCandidate(const LineTests& tests, bool& atEnd) {
+  scanner.LineAccepted = true;
+  atEnd = ReadLineThenTestEnd();
+  const std::string_view text = scanner.CurrentLine.View();
+  if (IsSeparator(text)) {
+    scanner.SeparatorSeen = false;
+    return Step::ScanEnds;
+  }
+  if (atEnd) return Step::ScanEnds;
+  scanner.LineAccepted = IsLineOfTodayBy<kStampWord>(tests, text);
+  if (!scanner.LineAccepted) return Step::Goes;
+  scanner.RecordLastLine = scanner.CurrentLine;
+  return Step::Accepted;
+}
+
+// How a record's scan ended: whether the log is at its end afterwards, as
+// the end test would tell, and whether that is known without the test (the
+// scan ended on a line in the buffer with more input after it).
+struct ScanEnd {
+  bool atEnd = false;
+  bool knownNotAtEnd = false;
+};
+
+// ScanCallerRecord with the date test `kStampWord` chooses, for a log whose
+// end test gave `atEnd`: each record is its lines up to the first two of
+// today after a separator.
+template <bool kStampWord>
+ScanEnd ScanRecordBy(const LineTests& tests, bool atEnd) {
+  Phase phase = Phase::Logon;
   for (;;) {
-    scanner.LineAccepted = true;
-    LineSeen line;
-    if constexpr (kStampWord) {
-      line = ReadLineSkippingIgnored<kStampWord>(tests);
+    // An accepted line is never the log's last, so after one the log is not
+    // at its end.
+    if (!atEnd && ScanLinesInBuffer<kStampWord>(tests, phase)) {
+      return {false, true};
+    }
+    if (phase == Phase::Logon) {
+      const Step step = ReadLogonCandidate<kStampWord>(tests, atEnd);
+      if (step == Step::ScanEnds) return {atEnd, false};
+      if (step == Step::Accepted) phase = Phase::Leaving;
     } else {
-      line.atEnd = ReadLineThenTestEnd();
-      line.separator = IsSeparator(scanner.CurrentLine.View());
-      line.ofToday =
-          !line.separator && IsLineOfToday(tests, scanner.CurrentLine.View());
+      const Step step = ReadLeavingCandidate<kStampWord>(tests, atEnd);
+      if (step == Step::ScanEnds) return {atEnd, false};
+      if (step == Step::Accepted) {
+        if (scanner.SeparatorSeen) return {atEnd, false};
+        phase = Phase::Logon;
+      }
     }
-    atEnd = line.atEnd;
-    if (line.separator) {
-      scanner.SeparatorSeen = false;
-      return Step::ScanEnds;
-    }
-    if (atEnd) return Step::ScanEnds;
-    scanner.LineAccepted = line.ofToday;
-    if (line.ofToday) return Step::Accepted;
+  }
+}
+
+// ProcessCallerRecord for a log whose end test gave `atEnd`.
+template <bool kStampWord>
+ScanEnd ProcessRecordBy(const LineTests& tests, bool atEnd) {
+  const ScanEnd scan = ScanRecordBy<kStampWord>(tests, atEnd);
+  if (!scanner.SeparatorSeen) {
+    scanner.SeparatorSeen = true;
+    return scan;
+  }
+  if (!scan.atEnd) TallyCallerRecord();
+  return scan;
+}
+
+// ProcessCallerLog with the date test `kStampWord` chooses.
+template <bool kStampWord>
+void ProcessLogBy(const LineTests& tests) {
+  bool atEnd = CallerLogAtEnd();
+  while (!atEnd) {
+    const ScanEnd scan = ProcessRecordBy<kStampWord>(tests, false);
+    atEnd = !scan.knownNotAtEnd && CallerLogAtEnd();
   }
 }
 
@@ -322,46 +400,34 @@ void CheckLineDate() {
   }
 }
 
-namespace {
-
-// ScanCallerRecord with the date test `kStampWord` chooses, telling whether
-// the log is at its end afterwards, as the end test would.
-template <bool kStampWord>
-bool ScanRecordBy(const LineTests& tests) {
-  // After the first search, each search starts on a log not at its end:
-  // an accepted line is never the log's last.
-  bool atEnd = CallerLogAtEnd();
-  for (;;) {
-    if (SeekLogonLine<kStampWord>(tests, atEnd) == Step::ScanEnds) {
-      return atEnd;
-    }
-    scanner.RecordFirstLine = scanner.CurrentLine;
-    if (SeekLeavingLine<kStampWord>(tests, atEnd) == Step::ScanEnds) {
-      return atEnd;
-    }
-    scanner.RecordLastLine = scanner.CurrentLine;
-    if (scanner.SeparatorSeen) return atEnd;
+void ScanCallerRecord() {
+  const LineTests tests = CurrentLineTests();
+  const bool atEnd = CallerLogAtEnd();
+  if (tests.date == DateTest::StampWord) {
+    ScanRecordBy<true>(tests, atEnd);
+  } else {
+    ScanRecordBy<false>(tests, atEnd);
   }
 }
-
-bool ScanRecordTellingEnd() {
-  const LineTests tests = CurrentLineTests();
-  if (tests.date == DateTest::StampWord) return ScanRecordBy<true>(tests);
-  return ScanRecordBy<false>(tests);
-}
-
-}  // namespace
-
-void ScanCallerRecord() { ScanRecordTellingEnd(); }
 
 void ProcessCallerRecord() {
-  const bool atEnd = ScanRecordTellingEnd();
-  if (!scanner.SeparatorSeen) {
-    scanner.SeparatorSeen = true;
-    return;
+  const LineTests tests = CurrentLineTests();
+  const bool atEnd = CallerLogAtEnd();
+  if (tests.date == DateTest::StampWord) {
+    ProcessRecordBy<true>(tests, atEnd);
+  } else {
+    ProcessRecordBy<false>(tests, atEnd);
   }
-  if (atEnd) return;
-  TallyCallerRecord();
+}
+
+void ProcessCallerLog() {
+  // The configuration and the stamp stay as they are while a log is read.
+  const LineTests tests = CurrentLineTests();
+  if (tests.date == DateTest::StampWord) {
+    ProcessLogBy<true>(tests);
+  } else {
+    ProcessLogBy<false>(tests);
+  }
 }
 
 }  // namespace logtally

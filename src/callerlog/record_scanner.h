@@ -10,6 +10,8 @@ namespace logtally {
 // Consumes one caller record (at least one line) from CallerLogFile and
 // tallies it when it is complete.
 void ProcessCallerRecord();
+// ProcessCallerRecord until CallerLogFile is at its end.
+void ProcessCallerLog();
 void ScanCallerRecord();
 // Reads one line into CurrentLine and shows the "Line #" progress text.
 void ReadLogLine();

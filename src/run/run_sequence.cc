@@ -61,7 +61,7 @@ void ReadingPass() {
   do {
     // Always true: the last number is at least 1 and the loop stops at it.
     if (run.CurrentLog <= LastLogNumber()) OpenCallerLog();
-    while (!CallerLogAtEnd()) ProcessCallerRecord();
+    ProcessCallerLog();
   } while (run.CurrentLog != LastLogNumber());
 }
 

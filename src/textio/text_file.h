@@ -135,6 +135,31 @@ struct BufferedLineRead {
   return true;
 }
 
+// FindUsualLine for a line that is also followed by more input: the line
+// end and the two bytes after its first are buffered, and what follows the
+// line is no end mark. `scanLimit` is the last position from which
+// kLineSpan bytes of storage may be loaded. Gives the length of its text
+// and where the next line starts; false for any other line.
+[[gnu::always_inline]] inline bool FindLineWithMoreInput(
+    const uint8_t* buffer, size_t position, size_t end, size_t scanLimit,
+    size_t& textLength, size_t& next) {
+  if (position > scanLimit) return false;
+  const size_t run = LineTextLengthInSpan(buffer + position);
+  if (run == kNoLineEnd) return false;
+  const size_t at = position + run;
+  if (at + 2 >= end) return false;
+  // LineEndLength's rule, with the bytes it looks at buffered.
+  if (buffer[at] == kCarriageReturnByte) {
+    next = at + 1 + static_cast<size_t>(buffer[at + 1] == kLineFeedByte);
+  } else if (buffer[at] == kLineFeedByte) {
+    next = at + 1;
+  } else {
+    return false;
+  }
+  textLength = run;
+  return buffer[next] != kEndMarkByte;
+}
+
 // ReadLineChars for the usual line (see FindUsualLine), inline, for a file
 // open for reading with no error pending. A destination of 80 or more
 // characters takes a fixed copy of 32 or 80 bytes; what lies there past the
