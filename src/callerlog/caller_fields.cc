@@ -83,21 +83,35 @@ bool HoldsTimeDigits(uint64_t word) {
          ((word + kSixes) & kHighHalves) == kThrees;
 }
 
+// The time of a word whose digits are checked (HoldsTimeDigits) as minutes
+// since midnight: the digits as numbers, and then each one's tens added to
+// ten times the tens before it, which makes byte 0 the hour and byte 3 the
+// minute (no byte goes past 99, so none carries into another).
+unsigned MinuteOfDigits(uint64_t word) {
+  const uint64_t digits = word & 0x0000000F0F000F0Full;
+  const uint64_t pairs = digits * 10 + (digits >> 8);
+  unsigned hour = static_cast<unsigned>(pairs & 0xFF);
+  unsigned minute = static_cast<unsigned>((pairs >> 24) & 0xFF);
+  if (hour >= kHoursPerDay) hour = 0;
+  if (minute >= kMinutesPerHour) minute = 0;
+  return hour * kMinutesPerHour + minute;
+}
+
 // The time in columns 11 to 15 as minutes since midnight. An hour outside
 // 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
 // number, so that no call can come out negative or longer than a day. Four
-// digits, the usual case, are tested and read at once.
-inline int MinuteOfDay(const LogLine& line) {
+// digits, the usual case, are tested and read at once; `digits` tells
+// whether they were there.
+inline int MinuteOfDay(const LogLine& line, bool& digits) {
   if constexpr (std::endian::native == std::endian::little) {
     uint64_t word;
-    if (TimeWord(line, word) && HoldsTimeDigits(word)) {
-      unsigned hour = static_cast<unsigned>(word & 0xF) * 10 +
-                      static_cast<unsigned>((word >> 8) & 0xF);
-      unsigned minute = static_cast<unsigned>((word >> 24) & 0xF) * 10 +
-                        static_cast<unsigned>((word >> 32) & 0xF);
-      if (hour >= kHoursPerDay) hour = 0;
-      if (minute >= kMinutesPerHour) minute = 0;
-      return static_cast<int>(hour * kMinutesPerHour + minute);
+    digits = TimeWord(line, word) && HoldsTimeDigits(word);
+    if (digits) return static_cast<int>(MinuteOfDigits(word));
+  } else {
+    digits = true;
+    for (int column :
+         {kHourColumn, kHourColumn + 1, kMinuteColumn, kMinuteColumn + 1}) {
+      digits = digits && IsDigit(line.At(column));
     }
   }
   return MinuteOfDayByColumns(line);
@@ -175,18 +189,6 @@ size_t ReadableFrom(const LogLine& line, std::string_view text) {
 
 }  // namespace
 
-bool TimeColumnsAreDigits(const LogLine& line) {
-  if constexpr (std::endian::native == std::endian::little) {
-    uint64_t word;
-    return TimeWord(line, word) && HoldsTimeDigits(word);
-  }
-  for (int column :
-       {kHourColumn, kHourColumn + 1, kMinuteColumn, kMinuteColumn + 1}) {
-    if (!IsDigit(line.At(column))) return false;
-  }
-  return true;
-}
-
 CallerFieldsRecord& CallerFields() { return fields; }
 void ResetCallerFields() { fields = CallerFieldsRecord{}; }
 
@@ -210,13 +212,18 @@ void ExtractCallerPlace() {
   SetPadded(fields.CallerPlace, place, ReadableFrom(line, place));
 }
 
-void ComputeCallMinutes() {
-  int first = MinuteOfDay(RecordScanner().RecordFirstLine);
-  int last = MinuteOfDay(RecordScanner().RecordLastLine);
+bool ComputeCallMinutesTellingLogonDigits() {
+  bool logonDigits = false;
+  bool leavingDigits = false;
+  int first = MinuteOfDay(RecordScanner().RecordFirstLine, logonDigits);
+  int last = MinuteOfDay(RecordScanner().RecordLastLine, leavingDigits);
   // A time earlier than the logon is on the next day.
   if (last < first) last += kMinutesPerDay;
   // Both the first and the last minute count.
   fields.CallMinutes = static_cast<int16_t>(last - first + 1);
+  return logonDigits;
 }
+
+void ComputeCallMinutes() { ComputeCallMinutesTellingLogonDigits(); }
 
 }  // namespace logtally

@@ -6,7 +6,6 @@
 
 #include "base/bounded_string.h"
 #include "callerlog/config.h"
-#include "callerlog/record_lines.h"
 
 namespace logtally {
 
@@ -24,9 +23,10 @@ void ExtractCallerName();
 void ExtractCallerPlace();
 void ComputeCallMinutes();
 
-// True when columns 11, 12, 14 and 15 of `line` are digits. No name and no
-// place marker can then take in any of columns 11 to 15, so two such lines
-// that differ only there give the same name and place.
-bool TimeColumnsAreDigits(const BoundedString<kLogLineWidth>& line);
+// ComputeCallMinutes, telling also whether columns 11, 12, 14 and 15 of
+// RecordFirstLine are digits. No name and no place marker can then take in
+// any of columns 11 to 15, so two such lines that differ only there give
+// the same name and place.
+bool ComputeCallMinutesTellingLogonDigits();
 
 }  // namespace logtally

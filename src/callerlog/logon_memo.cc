@@ -30,12 +30,20 @@ struct LogonMemoEntry {
   uint32_t generation = 0;
 };
 
-constexpr int kMemoEntries = 128;
-constexpr int kMemoIndexBits = 7;
-static_assert(kMemoEntries == 1 << kMemoIndexBits);
+// Lines go to a set by a hash; each set holds the two lines last met of
+// those that go to it, so that two frequent lines rarely push each other
+// out.
+constexpr int kMemoSetBits = 7;
+constexpr int kMemoSets = 1 << kMemoSetBits;
+constexpr int kMemoWays = 2;  // way 0, then way 1
+
+struct LogonMemoSet {
+  LogonMemoEntry ways[kMemoWays];
+  uint8_t older = 0;  // the way to take for the next line not held
+};
 
 struct LogonMemoRecord {
-  LogonMemoEntry entries[kMemoEntries];
+  LogonMemoSet sets[kMemoSets];
 };
 LogonMemoRecord memo;
 
@@ -50,13 +58,13 @@ uint64_t WordAt(const char* chars) {
   return word;
 }
 
-// The entry a line of `length` (15 or more) characters at `text` goes to:
-// by the first characters of its name and its last eight.
-LogonMemoEntry& EntryFor(const char* text, size_t length) {
+// The set a line of `length` (15 or more) characters at `text` goes to: by
+// the first characters of its name and its last eight.
+LogonMemoSet& SetFor(const char* text, size_t length) {
   const size_t nameAt = length >= kNameIndex + 8 ? kNameIndex : length - 8;
   uint64_t hash = WordAt(text + length - 8) * 0x9E3779B97F4A7C15ull;
   hash = (hash ^ WordAt(text + nameAt) ^ length) * 0xC2B2AE3D27D4EB4Full;
-  return memo.entries[hash >> (64 - kMemoIndexBits)];
+  return memo.sets[hash >> (64 - kMemoSetBits)];
 }
 
 // Bit i is set when byte i of the sixteen at `a` and at `b` differ.
@@ -92,7 +100,22 @@ bool SameButTime(const char* a, const char* b, size_t length) {
   return (last & ((1u << (length - 64)) - 1)) == 0;
 }
 
-void Remember(LogonMemoEntry& entry, const LogLine& line) {
+// The entry holds the `length` characters at `text` (but for the time).
+bool Holds(const LogonMemoEntry& entry, const char* text, size_t length) {
+  return entry.length == length && SameButTime(entry.text, text, length);
+}
+
+// Holds, for the second way, met less often.
+[[gnu::noinline]] bool HoldsOutOfLine(const LogonMemoEntry& entry,
+                                      const char* text, size_t length) {
+  return Holds(entry, text, length);
+}
+
+// Works the name and place of the record out and remembers them in
+// `entry` for its logon line, whose time columns are digits.
+[[gnu::noinline]] void Learn(LogonMemoEntry& entry, const LogLine& line) {
+  ExtractCallerName();
+  ExtractCallerPlace();
   std::memcpy(entry.text, line.View().data(), kLogLineWidth);
   entry.length = static_cast<uint8_t>(line.Length());
   entry.name = CallerFields().CallerName;
@@ -100,47 +123,50 @@ void Remember(LogonMemoEntry& entry, const LogLine& line) {
   entry.slot = 0;
 }
 
-// The name and place of the record, from the memo when it holds the logon
-// line; the entry that holds it afterwards, or null when the line cannot be
-// remembered (its time columns are not all digits, so they may take part
-// in the place).
-LogonMemoEntry* ExtractNameAndPlace() {
-  const LogLine& line = RecordScanner().RecordFirstLine;
-  if (!TimeColumnsAreDigits(line)) {
-    ExtractCallerName();
-    ExtractCallerPlace();
-    return nullptr;
-  }
-  const char* text = line.View().data();
-  const size_t length = static_cast<size_t>(line.Length());
-  LogonMemoEntry& entry = EntryFor(text, length);
-  CallerFieldsRecord& fields = CallerFields();
-  if (entry.length == length && SameButTime(entry.text, text, length)) {
-    fields.CallerName = entry.name;
-    fields.CallerPlace = entry.place;
-  } else {
-    ExtractCallerName();
-    ExtractCallerPlace();
-    Remember(entry, line);
-  }
-  return &entry;
+// TallyCaller, remembering in `entry` where the name went.
+[[gnu::noinline]] void TallyAndRemember(LogonMemoEntry& entry) {
+  entry.slot = static_cast<int16_t>(TallyCallerTellingSlot());
+  entry.generation = CallerTableGeneration();
+}
+
+// The whole work for a logon line that cannot be remembered: its time
+// columns are not all digits, so they may take part in the place.
+[[gnu::noinline]] void TallyUnremembered() {
+  ExtractCallerName();
+  ExtractCallerPlace();
+  TallyCaller();
 }
 
 }  // namespace
 
 void TallyCallerRecord() {
-  LogonMemoEntry* entry = ExtractNameAndPlace();
-  ComputeCallMinutes();
-  const uint32_t generation = CallerTableGeneration();
-  if (entry != nullptr && entry->generation == generation) {
-    if (entry->slot == kSkippedCaller) return;
-    if (entry->slot > 0 && TallyCallerInSlot(entry->slot)) return;
+  const LogLine& line = RecordScanner().RecordFirstLine;
+  if (!ComputeCallMinutesTellingLogonDigits()) {
+    TallyUnremembered();
+    return;
   }
-  const int slot = TallyCallerTellingSlot();
-  if (entry != nullptr) {
-    entry->slot = static_cast<int16_t>(slot);
-    entry->generation = generation;
+  const char* text = line.View().data();
+  const size_t length = static_cast<size_t>(line.Length());
+  LogonMemoSet& set = SetFor(text, length);
+  int way = 0;
+  if (!Holds(set.ways[0], text, length)) {
+    way = HoldsOutOfLine(set.ways[1], text, length) ? 1 : -1;
   }
+  if (way >= 0) {
+    CallerFieldsRecord& fields = CallerFields();
+    fields.CallerName = set.ways[way].name;
+    fields.CallerPlace = set.ways[way].place;
+  } else {
+    way = set.older;
+    Learn(set.ways[way], line);
+  }
+  set.older = static_cast<uint8_t>(1 - way);
+  LogonMemoEntry& entry = set.ways[way];
+  if (entry.generation == CallerTableGeneration()) {
+    if (entry.slot == kSkippedCaller) return;
+    if (entry.slot > 0 && TallyCallerInSlot(entry.slot)) return;
+  }
+  TallyAndRemember(entry);
 }
 
 void ResetLogonMemo() { memo = LogonMemoRecord{}; }
