@@ -227,15 +227,21 @@ enum class Phase : uint8_t { Logon, Leaving };
   line.SetLength(static_cast<int>(taken));
 }
 
-// Moves the scan of a record on by the lines that lie whole in the log's
+// Moves the scan of records on by the lines that lie whole in the log's
 // buffer with more input after them, testing each where it lies and copying
-// only the lines the record keeps: the logon line to RecordFirstLine, the
-// leaving line to RecordLastLine, and the line the scan ends on to
-// CurrentLine. True when the scan ended on one of them; false, with `phase`
-// where it stands, at the first other line, which is left for a read the
-// general way (that read overwrites CurrentLine, which the lines passed
-// here never reached).
-template <bool kStampWord>
+// only the lines a record keeps: the logon line to RecordFirstLine and the
+// leaving line to RecordLastLine.
+//
+// With `kOneRecord`, the scan of one record (ScanCallerRecord): the line it
+// ends on is copied to CurrentLine too, and the result tells whether it
+// ended on one of these lines. Else the scan of every record met
+// (ProcessCallerLog), each tallied as ProcessCallerRecord would as it ends.
+//
+// Either stops, with `phase` where the scan stands, at the first other
+// line, which is left for a read the general way. That read overwrites
+// CurrentLine and LineAccepted, which no line passed here needed to set:
+// the log's last line is never one of them.
+template <bool kStampWord, bool kOneRecord>
 [[gnu::always_inline]] inline bool ScanLinesInBuffer(const LineTests& tests,
                                                      Phase& phase) {
   TextFile& log = CallerLogFile();
@@ -249,6 +255,7 @@ template <bool kStampWord>
   size_t position = log.BufferPos;
   size_t lines = 0;
   bool ended = false;
+  Phase at = phase;
   for (;;) {
     size_t run = 0;
     size_t next = 0;
@@ -260,27 +267,39 @@ template <bool kStampWord>
     position = next;
     ++lines;
     const bool separator = IsSeparator(text);
-    if (phase == Phase::Logon) {
+    if (at == Phase::Logon) {
       if (separator) scanner.SeparatorSeen = true;
       if (IsLineOfTodayBy<kStampWord>(tests, text)) {
         KeepLine(scanner.RecordFirstLine, text);
-        phase = Phase::Leaving;
+        at = Phase::Leaving;
       }
     } else if (separator) {
-      scanner.SeparatorSeen = false;
-      KeepLine(scanner.CurrentLine, text);
-      ended = true;
-      break;
-    } else if (IsLineOfTodayBy<kStampWord>(tests, text)) {
-      KeepLine(scanner.RecordLastLine, text);
-      if (scanner.SeparatorSeen) {
+      if constexpr (kOneRecord) {
+        scanner.SeparatorSeen = false;
         KeepLine(scanner.CurrentLine, text);
         ended = true;
         break;
+      } else {
+        // The record is cut short, uncounted, and this separator may begin
+        // the next one.
+        scanner.SeparatorSeen = true;
+        at = Phase::Logon;
       }
-      phase = Phase::Logon;
+    } else if (IsLineOfTodayBy<kStampWord>(tests, text)) {
+      KeepLine(scanner.RecordLastLine, text);
+      if (scanner.SeparatorSeen) {
+        if constexpr (kOneRecord) {
+          KeepLine(scanner.CurrentLine, text);
+          ended = true;
+          break;
+        } else {
+          TallyCallerRecord();
+        }
+      }
+      at = Phase::Logon;
     }
   }
+  phase = at;
   log.BufferPos = static_cast<uint16_t>(position);
   if (lines != 0) {
     NoteLinesRead(lines);
@@ -337,12 +356,12 @@ struct ScanEnd {
 // end test gave `atEnd`: each record is its lines up to the first two of
 // today after a separator.
 template <bool kStampWord>
-ScanEnd ScanRecordBy(const LineTests& tests, bool atEnd) {
-  Phase phase = Phase::Logon;
+ScanEnd ScanRecordBy(const LineTests& tests, bool atEnd,
+                     Phase phase = Phase::Logon) {
   for (;;) {
     // An accepted line is never the log's last, so after one the log is not
     // at its end.
-    if (!atEnd && ScanLinesInBuffer<kStampWord>(tests, phase)) {
+    if (!atEnd && ScanLinesInBuffer<kStampWord, true>(tests, phase)) {
       return {false, true};
     }
     if (phase == Phase::Logon) {
@@ -360,10 +379,12 @@ ScanEnd ScanRecordBy(const LineTests& tests, bool atEnd) {
   }
 }
 
-// ProcessCallerRecord for a log whose end test gave `atEnd`.
+// ProcessCallerRecord for a log whose end test gave `atEnd`, the scan of
+// the record standing at `phase`.
 template <bool kStampWord>
-ScanEnd ProcessRecordBy(const LineTests& tests, bool atEnd) {
-  const ScanEnd scan = ScanRecordBy<kStampWord>(tests, atEnd);
+ScanEnd ProcessRecordBy(const LineTests& tests, bool atEnd,
+                        Phase phase = Phase::Logon) {
+  const ScanEnd scan = ScanRecordBy<kStampWord>(tests, atEnd, phase);
   if (!scanner.SeparatorSeen) {
     scanner.SeparatorSeen = true;
     return scan;
@@ -377,7 +398,11 @@ template <bool kStampWord>
 void ProcessLogBy(const LineTests& tests) {
   bool atEnd = CallerLogAtEnd();
   while (!atEnd) {
-    const ScanEnd scan = ProcessRecordBy<kStampWord>(tests, false);
+    // The records that lie whole in the buffer, and then the rest of the
+    // one the scan stands in.
+    Phase phase = Phase::Logon;
+    ScanLinesInBuffer<kStampWord, false>(tests, phase);
+    const ScanEnd scan = ProcessRecordBy<kStampWord>(tests, false, phase);
     atEnd = !scan.knownNotAtEnd && CallerLogAtEnd();
   }
 }

@@ -36,7 +36,10 @@ std::ostream& operator<<(std::ostream& out, const Tally& t) {
   return out << t.name << "/" << t.calls << "/" << t.minutes;
 }
 
-class RecordScannerTest : public FakePlatformTest {
+// Each test reads its logs record by record (ProcessCallerRecord) and, as
+// the reading pass does, a log at a time (ProcessCallerLog).
+class RecordScannerTest : public FakePlatformTest,
+                          public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
@@ -47,12 +50,21 @@ class RecordScannerTest : public FakePlatformTest {
     RunState().TodayStamp.Assign("12-27-91");
   }
 
+  // Opens `bytes` as the only log and reads it through.
+  void ReadLogKeepingTable(const std::string& bytes) {
+    fake.PutFile("CALLER", bytes);
+    OpenCallerLog();
+    if (GetParam()) {
+      ProcessCallerLog();
+    } else {
+      while (!AtEndOfFile(CallerLogFile())) ProcessCallerRecord();
+    }
+  }
+
   // Reads `bytes` as the only log, as the reading pass does.
   std::vector<Tally> ReadLog(const std::string& bytes) {
-    fake.PutFile("CALLER", bytes);
     NextSlot() = 1;
-    OpenCallerLog();
-    while (!AtEndOfFile(CallerLogFile())) ProcessCallerRecord();
+    ReadLogKeepingTable(bytes);
     std::vector<Tally> tallies;
     for (int slot = 1; slot < NextSlot(); ++slot) {
       const CallerEntry& entry = CallerTable()[slot];
@@ -64,7 +76,7 @@ class RecordScannerTest : public FakePlatformTest {
   }
 };
 
-TEST_F(RecordScannerTest, RecordsCountAsCallsByTheirLayout) {
+TEST_P(RecordScannerTest, RecordsCountAsCallsByTheirLayout) {
   struct Case {
     const char* what;
     std::string log;
@@ -124,7 +136,7 @@ TEST_F(RecordScannerTest, RecordsCountAsCallsByTheirLayout) {
   }
 }
 
-TEST_F(RecordScannerTest, UndatedLinesAreAcceptedByTheParenthesisInColumnNine) {
+TEST_P(RecordScannerTest, UndatedLinesAreAcceptedByTheParenthesisInColumnNine) {
   Config().DatedLines.Assign("NO");
   const std::string log = CrLfLines({
       kSeparator,
@@ -139,7 +151,7 @@ TEST_F(RecordScannerTest, UndatedLinesAreAcceptedByTheParenthesisInColumnNine) {
   EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Pat Sample", 1, 27}}));
 }
 
-TEST_F(RecordScannerTest, AStampOfOtherThanEightCharactersMatchesNoDatedLine) {
+TEST_P(RecordScannerTest, AStampOfOtherThanEightCharactersMatchesNoDatedLine) {
   // The first eight characters of a line never equal a nine-character stamp.
   const std::string log =
       CrLfLines({kSeparator, Logon("14:05", "Pat Sample"), Line("14:31"), ""});
@@ -151,7 +163,7 @@ TEST_F(RecordScannerTest, AStampOfOtherThanEightCharactersMatchesNoDatedLine) {
   EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Pat Sample", 1, 27}}));
 }
 
-TEST_F(RecordScannerTest, IgnoredLinesCountWhereverTheyMeetTheBufferEnd) {
+TEST_P(RecordScannerTest, IgnoredLinesCountWhereverTheyMeetTheBufferEnd) {
   // Records whose activity lines of each length and line end fall on
   // every place of the log's buffers, with a separator or a line of today
   // after them.
@@ -197,7 +209,7 @@ TEST_F(RecordScannerTest, IgnoredLinesCountWhereverTheyMeetTheBufferEnd) {
   }
 }
 
-TEST_F(RecordScannerTest, ALogEndingOnAnIgnoredLineKeepsThatLine) {
+TEST_P(RecordScannerTest, ALogEndingOnAnIgnoredLineKeepsThatLine) {
   const std::string pat = Logon("14:05", "Pat Sample");
   const std::string last = std::string(90, 'x');
   const std::string logs[] = {
@@ -215,7 +227,7 @@ TEST_F(RecordScannerTest, ALogEndingOnAnIgnoredLineKeepsThatLine) {
   }
 }
 
-TEST_F(RecordScannerTest, OnlyTheFirstEightyCharactersOfALineAreKept) {
+TEST_P(RecordScannerTest, OnlyTheFirstEightyCharactersOfALineAreKept) {
   std::string longLogon = Logon("14:05", "Pat Sample") + std::string(100, 'z');
   EXPECT_EQ(ReadLog(CrLfLines({kSeparator, longLogon, Line("14:31"), ""})),
             (std::vector<Tally>{{"Pat Sample", 1, 27}}));
@@ -223,13 +235,13 @@ TEST_F(RecordScannerTest, OnlyTheFirstEightyCharactersOfALineAreKept) {
   EXPECT_EQ(RecordScanner().RecordFirstLine.View(), longLogon.substr(0, 80));
 }
 
-TEST_F(RecordScannerTest, ProgressShowsTheLinesReadBeforeTheCurrentOne) {
+TEST_P(RecordScannerTest, ProgressShowsTheLinesReadBeforeTheCurrentOne) {
   ReadLog(CrLfLines({"a", "b", "c"}));
   EXPECT_EQ(fake.Transcript(), "Line #2\n");
   EXPECT_EQ(LogSelection().LineCounter, 3);
 }
 
-TEST_F(RecordScannerTest, TheSeparatorFlagCarriesIntoTheNextLog) {
+TEST_P(RecordScannerTest, TheSeparatorFlagCarriesIntoTheNextLog) {
   // A second log's lines before its first separator form a record.
   const std::string pat = Logon("14:05", "Pat Sample");
   ReadLog(CrLfLines({kSeparator, "x"}));
@@ -243,7 +255,7 @@ std::string Visit(const std::string& logon, const std::string& logoff) {
   return CrLfLines({kSeparator, logon, logoff});
 }
 
-TEST_F(RecordScannerTest, ALogonLineMetBeforeTalliesAsItsFirstCallDid) {
+TEST_P(RecordScannerTest, ALogonLineMetBeforeTalliesAsItsFirstCallDid) {
   const std::string pat = Logon("14:05", "Pat Sample");
   const std::string patAgain = Logon("16:40", "Pat Sample");
   EXPECT_EQ(ReadLog(Visit(pat, Line("14:31")) + Visit(patAgain, Line("16:44")) +
@@ -297,7 +309,7 @@ TEST_F(RecordScannerTest, ALogonLineMetBeforeTalliesAsItsFirstCallDid) {
   EXPECT_EQ(CallerFields().CallerPlace.View(), Padded("xx (14:05) Pat Sample"));
 }
 
-TEST_F(RecordScannerTest,
+TEST_P(RecordScannerTest,
        ALogonLineMetBeforeFollowsTheTableAndSkipListOfItsRun) {
   const std::string log = Visit(Logon("14:05", "Pat Sample"), Line("14:31")) +
                           Visit(Logon("15:00", "Lee Other"), Line("15:09")) +
@@ -320,11 +332,14 @@ TEST_F(RecordScannerTest,
   // A full table: a new caller is left out on each of its calls.
   ResetCallerTable();
   NextSlot() = kCallerSlots + 1;
-  fake.PutFile("CALLER", log + log);
-  OpenCallerLog();
-  while (!AtEndOfFile(CallerLogFile())) ProcessCallerRecord();
+  ReadLogKeepingTable(log + log);
   EXPECT_EQ(LeftOutCallers(), 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(ByRecordAndByLog, RecordScannerTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& way) {
+                           return way.param ? "ByLog" : "ByRecord";
+                         });
 
 }  // namespace
 }  // namespace logtally
