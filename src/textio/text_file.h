@@ -166,45 +166,22 @@ struct BufferedLineRead {
 // line's text is not part of it. Also tells what follows the line, as
 // AtEndOfFile would while the buffer holds more. Returns a length of -1,
 // with nothing done, for any other line.
-//
-// Before that line, skips without copying them the usual lines that are
-// followed by more input and whose whole text (of which a read keeps at
-// most `capacity` characters) does not satisfy `keep`, and adds their count
-// to `skipped`. `keep` sees every usual line met, the one read included.
-// A length of -1 then tells that the line after the skipped ones is not a
-// usual one and was not read.
-template <class Keep>
-inline BufferedLineRead ReadBufferedLineSkipping(TextFile& file,
-                                                 char* destination,
-                                                 int capacity, Keep keep,
-                                                 size_t& skipped) {
+inline BufferedLineRead ReadBufferedLineAndPeek(TextFile& file,
+                                                char* destination,
+                                                int capacity) {
   if (file.Mode != ModeInput || PendingIoError() != 0) return {};
   // Locals throughout: the copy's stores may alias the file's fields.
-  size_t position = file.BufferPos;
+  const size_t position = file.BufferPos;
   const size_t end = file.BufferEnd;
   const size_t size = size_t{file.BufferSize} + file.BufferSlack;
   const uint8_t* buffer = file.Buffer;
   size_t run = 0;
   size_t next = 0;
+  if (!FindUsualLine(buffer, position, end, size, run, next)) return {};
   BufferedLineRead read;
-  for (size_t count = 0;; ++count) {
-    if (!FindUsualLine(buffer, position, end, size, run, next)) {
-      file.BufferPos = static_cast<uint16_t>(position);
-      skipped += count;
-      return {};
-    }
-    read.after = AfterLine::Unknown;
-    if (next < end) {
-      read.after = buffer[next] == kEndMarkByte ? AfterLine::EndOfInput
-                                                : AfterLine::MoreInput;
-    }
-    if (keep(std::string_view(reinterpret_cast<const char*>(buffer + position),
-                              run)) ||
-        read.after != AfterLine::MoreInput) {
-      skipped += count;
-      break;
-    }
-    position = next;
+  if (next < end) {
+    read.after = buffer[next] == kEndMarkByte ? AfterLine::EndOfInput
+                                              : AfterLine::MoreInput;
   }
   file.BufferPos = static_cast<uint16_t>(next);
   const uint8_t* start = buffer + position;
@@ -217,16 +194,6 @@ inline BufferedLineRead ReadBufferedLineSkipping(TextFile& file,
   }
   read.length = static_cast<int>(taken);
   return read;
-}
-
-// ReadBufferedLineSkipping that skips no line.
-inline BufferedLineRead ReadBufferedLineAndPeek(TextFile& file,
-                                                char* destination,
-                                                int capacity) {
-  size_t skipped = 0;
-  return ReadBufferedLineSkipping(
-      file, destination, capacity, [](std::string_view) { return true; },
-      skipped);
 }
 
 // ReadBufferedLineAndPeek without the peek: the line's length, or -1.

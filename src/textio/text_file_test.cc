@@ -197,48 +197,50 @@ TEST_F(TextFileTest, TheBufferedLineReadTellsWhatFollowsAsTheEndTestDoes) {
   EXPECT_EQ(PendingIoError(), 0);
 }
 
-TEST_F(TextFileTest, TheSkippingReadPassesOverOnlyLinesItIsToldToSkip) {
-  // Lines of every length, each line end in turn: those whose length is a
-  // multiple of four are kept; the others may be skipped when the buffer
-  // holds them and more input after them. Every line is read or skipped,
-  // in order, and the ones read are as a plain read gives them.
-  ManyLines many = LinesOfEveryLength();
-  many.bytes += "\x1a";
-  static uint8_t largeBuffer[4096];
-  OpenWith(many.bytes);
-  file.Buffer = largeBuffer;
-  file.BufferSize = sizeof largeBuffer;
-  std::vector<size_t> seenLengths;
-  const auto keep = [&seenLengths](std::string_view text) {
-    seenLengths.push_back(text.size());
-    return text.size() % 4 == 0;
-  };
-  size_t index = 0;
-  size_t skippedLines = 0;
-  BoundedString<80> text;
-  while (!AtEndOfFile(file)) {
-    size_t skipped = 0;
-    BufferedLineRead read =
-        ReadBufferedLineSkipping(file, text.Data(), 80, keep, skipped);
-    for (size_t i = index; i < index + skipped; ++i) {
-      EXPECT_NE(i % 4, 0u) << "skipped line of length " << i;
+TEST_F(TextFileTest, ALineWithMoreInputIsFoundOnlyWhenTheBufferHoldsItAll) {
+  // Lines of every length, each line end in turn, a short last line and the
+  // end mark, shifted by a first line of each length so that every line
+  // end meets the buffer's end: a line is found where it lies only when the
+  // buffer holds it, its line end and more input after it; every line found
+  // is as a plain read gives it, and every other line is left for a plain
+  // read.
+  static uint8_t largeBuffer[4096 + kLineSpan];
+  const size_t scanLimit = sizeof largeBuffer - kLineSpan;
+  size_t foundLines = 0;
+  for (size_t shift = 0; shift < 300; ++shift) {
+    ManyLines many = LinesOfEveryLength();
+    const std::string first(shift, 's');
+    many.bytes = first + "\r\n" + many.bytes + "last\r\n\x1a";
+    many.lines.insert(many.lines.begin(), first.substr(0, 80));
+    many.lines.push_back("last");
+    OpenWith(many.bytes);
+    file.Buffer = largeBuffer;
+    file.BufferSize = 4096;
+    file.BufferSlack = kLineSpan;
+    size_t index = 0;
+    BoundedString<80> text;
+    while (!AtEndOfFile(file)) {
+      ASSERT_LT(index, many.lines.size());
+      size_t run = 0;
+      size_t next = 0;
+      if (FindLineWithMoreInput(file.Buffer, file.BufferPos, file.BufferEnd,
+                                scanLimit, run, next)) {
+        const std::string_view found(
+            reinterpret_cast<const char*>(file.Buffer + file.BufferPos), run);
+        EXPECT_EQ(found.substr(0, 80), many.lines[index]) << "line " << index;
+        ASSERT_LT(next, file.BufferEnd);
+        EXPECT_NE(file.Buffer[next], 0x1a);
+        file.BufferPos = static_cast<uint16_t>(next);
+        ++foundLines;
+      } else {
+        ReadTextLine(file, text);
+        EXPECT_EQ(text.View(), many.lines[index]) << "line " << index;
+      }
+      ++index;
     }
-    index += skipped;
-    skippedLines += skipped;
-    if (read.length < 0) {
-      ReadTextLine(file, text);
-    } else {
-      text.SetLength(read.length);
-    }
-    ASSERT_LT(index, many.lines.size());
-    EXPECT_EQ(text.View(), many.lines[index]) << "line " << index;
-    ++index;
+    EXPECT_EQ(index, many.lines.size()) << shift;
   }
-  EXPECT_EQ(index, many.lines.size());
-  EXPECT_GT(skippedLines, 40u);
-  // `keep` sees each line's whole text, not only what a read keeps.
-  EXPECT_NE(std::find(seenLengths.begin(), seenLengths.end(), 90),
-            seenLengths.end());
+  EXPECT_GT(foundLines, 12000u);
   EXPECT_EQ(PendingIoError(), 0);
 }
 
