@@ -149,7 +149,9 @@ void NoteLineRead(int64_t counter, bool logEnded) {
 // its end afterwards.
 [[gnu::noinline]] bool ReadAnyLineThenTestEnd() {
   TextFile& log = CallerLogFile();
-  ReadTextLine(log, scanner.CurrentLine);
+  // ReadTextLine, whose read from the buffer has just failed.
+  scanner.CurrentLine.SetLength(
+      ReadLineChars(log, scanner.CurrentLine.Data(), kLogLineWidth));
   CheckIo(log, "READ");
   return CallerLogAtEnd();
 }
@@ -249,9 +251,7 @@ template <bool kStampWord, bool kOneRecord>
   // Locals throughout: the copies' stores may alias the file's fields.
   const uint8_t* buffer = log.Buffer;
   const size_t end = log.BufferEnd;
-  const size_t size = size_t{log.BufferSize} + log.BufferSlack;
-  if (size < kLineSpan) return false;
-  const size_t scanLimit = size - kLineSpan;
+  if (log.BufferSlack < kLineSpan) return false;
   size_t position = log.BufferPos;
   size_t lines = 0;
   bool ended = false;
@@ -259,9 +259,7 @@ template <bool kStampWord, bool kOneRecord>
   for (;;) {
     size_t run = 0;
     size_t next = 0;
-    if (!FindLineWithMoreInput(buffer, position, end, scanLimit, run, next)) {
-      break;
-    }
+    if (!FindLineWithMoreInput(buffer, position, end, run, next)) break;
     const std::string_view text(
         reinterpret_cast<const char*>(buffer + position), run);
     position = next;

@@ -135,15 +135,16 @@ struct BufferedLineRead {
   return true;
 }
 
-// FindUsualLine for a line that is also followed by more input: the line
-// end and the two bytes after its first are buffered, and what follows the
-// line is no end mark. `scanLimit` is the last position from which
-// kLineSpan bytes of storage may be loaded. Gives the length of its text
-// and where the next line starts; false for any other line.
-[[gnu::always_inline]] inline bool FindLineWithMoreInput(
-    const uint8_t* buffer, size_t position, size_t end, size_t scanLimit,
-    size_t& textLength, size_t& next) {
-  if (position > scanLimit) return false;
+// FindUsualLine for a line that is also followed by more input, in a
+// buffer whose storage reaches kLineSpan bytes past its `end` filled
+// bytes: the line end and the two bytes after its first are buffered, and
+// what follows the line is no end mark. Gives the length of its text and
+// where the next line starts; false for any other line.
+[[gnu::always_inline]] inline bool FindLineWithMoreInput(const uint8_t* buffer,
+                                                         size_t position,
+                                                         size_t end,
+                                                         size_t& textLength,
+                                                         size_t& next) {
   const size_t run = LineTextLengthInSpan(buffer + position);
   if (run == kNoLineEnd) return false;
   const size_t at = position + run;

@@ -205,7 +205,6 @@ TEST_F(TextFileTest, ALineWithMoreInputIsFoundOnlyWhenTheBufferHoldsItAll) {
   // is as a plain read gives it, and every other line is left for a plain
   // read.
   static uint8_t largeBuffer[4096 + kLineSpan];
-  const size_t scanLimit = sizeof largeBuffer - kLineSpan;
   size_t foundLines = 0;
   for (size_t shift = 0; shift < 300; ++shift) {
     ManyLines many = LinesOfEveryLength();
@@ -224,7 +223,7 @@ TEST_F(TextFileTest, ALineWithMoreInputIsFoundOnlyWhenTheBufferHoldsItAll) {
       size_t run = 0;
       size_t next = 0;
       if (FindLineWithMoreInput(file.Buffer, file.BufferPos, file.BufferEnd,
-                                scanLimit, run, next)) {
+                                run, next)) {
         const std::string_view found(
             reinterpret_cast<const char*>(file.Buffer + file.BufferPos), run);
         EXPECT_EQ(found.substr(0, 80), many.lines[index]) << "line " << index;
