@@ -7,10 +7,10 @@
 namespace logtally {
 
 inline int32_t AddSaturating(int32_t sum, int32_t addend) {
-  int64_t total = int64_t{sum} + addend;
-  if (total > INT32_MAX) return INT32_MAX;
-  if (total < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(total);
+  int32_t total;
+  if (!__builtin_add_overflow(sum, addend, &total)) return total;
+  // Past the range on the side of the addend's sign.
+  return addend > 0 ? INT32_MAX : INT32_MIN;
 }
 
 }  // namespace logtally
