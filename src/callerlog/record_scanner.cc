@@ -1,17 +1,12 @@
 #include "callerlog/record_scanner.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
-#include "callerlog/caller_fields.h"
-#include "callerlog/caller_table.h"
-#include "callerlog/config.h"
+#include "callerlog/line_count.h"
+#include "callerlog/line_tests.h"
 #include "callerlog/log_selection.h"
 #include "callerlog/logon_memo.h"
-#include "callerlog/progress_text.h"
-#include "callerlog/run_state.h"
-#include "textio/console_file.h"
 #include "textio/io_check.h"
 #include "textio/text_file.h"
 
@@ -20,130 +15,6 @@ namespace logtally {
 namespace {
 
 RecordScannerRecord scanner;
-
-// The "Line #" counter: the number it shows next, and its text.
-struct ProgressRecord {
-  int64_t value = 0;
-  ProgressText text;
-};
-ProgressRecord progress;
-
-// A terminal sees the counter move at least this often, in lines, between
-// the times the console is used anyway.
-constexpr uint64_t kProgressEveryLines = 1024;
-
-constexpr int kDateWidth = 8;
-constexpr int kDateMarkColumn = 9;
-constexpr int kSeparatorWidth = 10;
-
-// The date test, decided from DatedLines and TodayStamp once per record
-// rather than compared as text on every line.
-// StampWord is TodayStamp when it has eight characters: compared as one
-// word.
-enum class DateTest { StampWord, TodayStamp, MarkColumn, None };
-struct LineTests {
-  DateTest date = DateTest::None;
-  uint64_t stamp = 0;  // with StampWord, TodayStamp as a word
-};
-
-uint64_t FirstEightBytes(const char* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-uint16_t TwoBytes(const char* bytes) {
-  uint16_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-LineTests CurrentLineTests() {
-  const ConfigRecord& config = Config();
-  LineTests tests;
-  if (config.DatedLines == "YES") tests.date = DateTest::TodayStamp;
-  if (config.DatedLines == "NO") tests.date = DateTest::MarkColumn;
-  std::string_view stamp = RunState().TodayStamp.View();
-  if (tests.date == DateTest::TodayStamp && stamp.size() == kDateWidth) {
-    tests.date = DateTest::StampWord;
-    tests.stamp = FirstEightBytes(stamp.data());
-  }
-  return tests;
-}
-
-// The line tests take the line's text (at most its first 80 characters)
-// where it lies, in CurrentLine or in the log's buffer.
-
-// Ten asterisks open the line.
-bool IsSeparator(std::string_view text) {
-  constexpr uint64_t kEightAsterisks = 0x2A2A2A2A2A2A2A2Aull;
-  constexpr uint16_t kTwoAsterisks = 0x2A2A;
-  const char* chars = text.data();
-  return text.size() >= kSeparatorWidth &&
-         FirstEightBytes(chars) == kEightAsterisks &&
-         TwoBytes(chars + 8) == kTwoAsterisks;
-}
-
-// The first 8 characters of the line (the whole line when it is shorter)
-// equal TodayStamp.
-bool BeginsWithStamp(std::string_view text) {
-  return text.substr(0, kDateWidth) == RunState().TodayStamp.View();
-}
-
-// The first " (" of the line starts in column 9.
-bool HasDateMark(std::string_view text) {
-  size_t mark = text.substr(0, kDateMarkColumn + 1).find(" (");
-  return mark + 1 == kDateMarkColumn;
-}
-
-bool IsLineOfToday(const LineTests& tests, std::string_view text) {
-  switch (tests.date) {
-    case DateTest::StampWord:
-      return text.size() >= kDateWidth &&
-             FirstEightBytes(text.data()) == tests.stamp;
-    case DateTest::TodayStamp:
-      return BeginsWithStamp(text);
-    case DateTest::MarkColumn:
-      return HasDateMark(text);
-    case DateTest::None:
-      break;
-  }
-  return true;
-}
-
-// The date test, fixed as StampWord outside the loops over the lines when
-// `kStampWord` is set: the usual case has a copy of its own.
-template <bool kStampWord>
-[[gnu::always_inline]] inline bool IsLineOfTodayBy(const LineTests& tests,
-                                                   std::string_view text) {
-  if constexpr (kStampWord) {
-    return text.size() >= kDateWidth &&
-           FirstEightBytes(text.data()) == tests.stamp;
-  } else {
-    return IsLineOfToday(tests, text);
-  }
-}
-
-void ShowProgress() {
-  LogSelectionRecord& selection = LogSelection();
-  TextFile& console = Console();
-  GotoXY(1, selection.ProgressRow);
-  WriteText(console, progress.text.For(progress.value));
-  EndStatement(console);
-  selection.ProgressRow = WhereY();
-}
-
-// Notes that the line numbered `counter` (from 0) was read. Its progress
-// text is written when the console is next used, when the log has ended,
-// and every kProgressEveryLines lines: rewritten in place after every line,
-// only the latest text could be seen anyway.
-void NoteLineRead(int64_t counter, bool logEnded) {
-  progress.value = counter;
-  DeferConsoleUpdate(ShowProgress);
-  if (logEnded || static_cast<uint64_t>(counter) % kProgressEveryLines == 0) {
-    BringConsoleUpToDate();
-  }
-}
 
 // Reads one line into CurrentLine the general way; true when the log is at
 // its end afterwards.
@@ -177,39 +48,8 @@ void NoteLineRead(int64_t counter, bool logEnded) {
   } else {
     atEnd = ReadAnyLineThenTestEnd();
   }
-  int64_t counter = LogSelection().LineCounter++;
-  NoteLineRead(counter, atEnd);
+  CountLineRead(atEnd);
   return atEnd;
-}
-
-// Notes `count` lines read at once, none of them the log's last, as noting
-// each would: the console is brought up to date for each of them that
-// reading would have brought it up to date for.
-[[gnu::noinline]] void NoteLinesReadAtOnce(size_t count) {
-  LogSelectionRecord& selection = LogSelection();
-  const int64_t first = selection.LineCounter;
-  const int64_t last = first + static_cast<int64_t>(count) - 1;
-  const auto every = static_cast<int64_t>(kProgressEveryLines);
-  // The first line numbered from `first` on that brings the console up to
-  // date.
-  int64_t update = first + (every - first % every) % every;
-  for (; update < last; update += every) NoteLineRead(update, false);
-  selection.LineCounter = last + 1;
-  NoteLineRead(last, false);
-}
-
-inline void NoteLinesRead(size_t count) {
-  LogSelectionRecord& selection = LogSelection();
-  const int64_t last = selection.LineCounter + static_cast<int64_t>(count) - 1;
-  if (last - last % static_cast<int64_t>(kProgressEveryLines) >=
-      selection.LineCounter) {
-    NoteLinesReadAtOnce(count);
-    return;
-  }
-  // None of them brings the console up to date.
-  selection.LineCounter = last + 1;
-  progress.value = last;
-  DeferConsoleUpdate(ShowProgress);
 }
 
 // Where the scan of a record stands: seeking the logon line (the first line
@@ -300,7 +140,7 @@ template <bool kStampWord, bool kOneRecord>
   phase = at;
   log.BufferPos = static_cast<uint16_t>(position);
   if (lines != 0) {
-    NoteLinesRead(lines);
+    CountLinesRead(lines);
     if (ended) scanner.LineAccepted = true;
   }
   return ended;
@@ -410,7 +250,7 @@ void ProcessLogBy(const LineTests& tests) {
 RecordScannerRecord& RecordScanner() { return scanner; }
 void ResetRecordScanner() {
   scanner = RecordScannerRecord{};
-  progress = ProgressRecord{};
+  ResetLineCount();
 }
 
 void ReadLogLine() {
