@@ -263,34 +263,42 @@ void CheckLineDate() {
   }
 }
 
+namespace {
+
+// Runs `scan` with the date test fixed as StampWord when `tests` chose it,
+// else left general.
+template <class Scan>
+void WithDateTest(const LineTests& tests, Scan scan) {
+  if (tests.date == DateTest::StampWord) {
+    scan.template operator()<true>();
+  } else {
+    scan.template operator()<false>();
+  }
+}
+
+}  // namespace
+
 void ScanCallerRecord() {
   const LineTests tests = CurrentLineTests();
   const bool atEnd = CallerLogAtEnd();
-  if (tests.date == DateTest::StampWord) {
-    ScanRecordBy<true>(tests, atEnd);
-  } else {
-    ScanRecordBy<false>(tests, atEnd);
-  }
+  WithDateTest(tests, [&]<bool kStampWord>() {
+    ScanRecordBy<kStampWord>(tests, atEnd);
+  });
 }
 
 void ProcessCallerRecord() {
   const LineTests tests = CurrentLineTests();
   const bool atEnd = CallerLogAtEnd();
-  if (tests.date == DateTest::StampWord) {
-    ProcessRecordBy<true>(tests, atEnd);
-  } else {
-    ProcessRecordBy<false>(tests, atEnd);
-  }
+  WithDateTest(tests, [&]<bool kStampWord>() {
+    ProcessRecordBy<kStampWord>(tests, atEnd);
+  });
 }
 
 void ProcessCallerLog() {
   // The configuration and the stamp stay as they are while a log is read.
   const LineTests tests = CurrentLineTests();
-  if (tests.date == DateTest::StampWord) {
-    ProcessLogBy<true>(tests);
-  } else {
-    ProcessLogBy<false>(tests);
-  }
+  WithDateTest(tests,
+               [&]<bool kStampWord>() { ProcessLogBy<kStampWord>(tests); });
 }
 
 }  // namespace logtally
