@@ -75,12 +75,19 @@ bool TimeWord(const LogLine& line, uint64_t& word) {
 // Bytes 0, 1, 3 and 4 of the word are digits: a byte is one when its high
 // half is 3 both as it is and with 6 added (no byte carries into another:
 // each is 0x30 to 0x3F by the first test).
+constexpr uint64_t kHighHalves = 0x000000F0F000F0F0ull;
+constexpr uint64_t kThrees = 0x0000003030003030ull;
+constexpr uint64_t kSixes = 0x0000000606000606ull;
 bool HoldsTimeDigits(uint64_t word) {
-  constexpr uint64_t kHighHalves = 0x000000F0F000F0F0ull;
-  constexpr uint64_t kThrees = 0x0000003030003030ull;
-  constexpr uint64_t kSixes = 0x0000000606000606ull;
   return (word & kHighHalves) == kThrees &&
          ((word + kSixes) & kHighHalves) == kThrees;
+}
+
+// HoldsTimeDigits of both words, in one test.
+bool BothHoldTimeDigits(uint64_t a, uint64_t b) {
+  return (((a & kHighHalves) ^ kThrees) | ((b & kHighHalves) ^ kThrees) |
+          (((a + kSixes) & kHighHalves) ^ kThrees) |
+          (((b + kSixes) & kHighHalves) ^ kThrees)) == 0;
 }
 
 // The time of a word whose digits are checked (HoldsTimeDigits) as minutes
@@ -213,10 +220,25 @@ void ExtractCallerPlace() {
 }
 
 bool ComputeCallMinutesTellingLogonDigits() {
+  const LogLine& logon = RecordScanner().RecordFirstLine;
+  const LogLine& leaving = RecordScanner().RecordLastLine;
   bool logonDigits = false;
-  bool leavingDigits = false;
-  int first = MinuteOfDay(RecordScanner().RecordFirstLine, logonDigits);
-  int last = MinuteOfDay(RecordScanner().RecordLastLine, leavingDigits);
+  int first = 0;
+  int last = 0;
+  uint64_t logonWord = 0;
+  uint64_t leavingWord = 0;
+  if (std::endian::native == std::endian::little &&
+      TimeWord(logon, logonWord) && TimeWord(leaving, leavingWord) &&
+      BothHoldTimeDigits(logonWord, leavingWord)) {
+    // The usual record: both times are four digits.
+    logonDigits = true;
+    first = static_cast<int>(MinuteOfDigits(logonWord));
+    last = static_cast<int>(MinuteOfDigits(leavingWord));
+  } else {
+    bool leavingDigits = false;
+    first = MinuteOfDay(logon, logonDigits);
+    last = MinuteOfDay(leaving, leavingDigits);
+  }
   // A time earlier than the logon is on the next day.
   if (last < first) last += kMinutesPerDay;
   // Both the first and the last minute count.
