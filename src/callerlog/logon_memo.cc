@@ -1,6 +1,5 @@
 #include "callerlog/logon_memo.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
