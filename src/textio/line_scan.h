@@ -150,17 +150,23 @@ inline size_t LineTextLengthInSpan(const uint8_t* bytes) {
 }
 
 // The rule of line ends, in one place: how many bytes the line end at `at`
-// takes among the `available` (at least one) bytes there: 2 for CR LF, 1
-// for a lone CR or an LF, 0 for anything else (the end mark 26 ends the
-// input, not the line). kLineEndSplit when a CR is the last of them: an LF
-// that comes next, after a refill, still belongs to it.
-inline constexpr size_t kLineEndSplit = ~size_t{0};
-inline size_t LineEndLength(const uint8_t* at, size_t available) {
+// takes, where the byte after it is there too: 2 for CR LF, 1 for a lone CR
+// or an LF, 0 for anything else (the end mark 26 ends the input, not the
+// line).
+inline size_t BufferedLineEndLength(const uint8_t* at) {
   if (at[0] == kCarriageReturnByte) {
-    if (available < 2) return kLineEndSplit;
-    return at[1] == kLineFeedByte ? 2 : 1;
+    return 1 + static_cast<size_t>(at[1] == kLineFeedByte);
   }
   return at[0] == kLineFeedByte ? 1 : 0;
+}
+
+// BufferedLineEndLength among the `available` (at least one) bytes at `at`:
+// kLineEndSplit when a CR is the last of them, since an LF that comes next,
+// after a refill, still belongs to it.
+inline constexpr size_t kLineEndSplit = ~size_t{0};
+inline size_t LineEndLength(const uint8_t* at, size_t available) {
+  if (at[0] == kCarriageReturnByte && available < 2) return kLineEndSplit;
+  return BufferedLineEndLength(at);
 }
 
 inline constexpr size_t kLineCopyWidth = 80;

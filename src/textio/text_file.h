@@ -125,13 +125,9 @@ struct BufferedLineRead {
   const size_t run = LineTextLengthInSpan(start);
   if (run >= available || run + 1 == available) return false;
   // The line end and the byte after it are buffered, so a CR LF is not
-  // split: LineEndLength's rule without its test of what is available.
-  const uint8_t endByte = start[run];
-  const size_t lineEnd = static_cast<size_t>(endByte != kEndMarkByte) +
-                         static_cast<size_t>(endByte == kCarriageReturnByte &&
-                                             start[run + 1] == kLineFeedByte);
+  // split.
   textLength = run;
-  next = position + run + lineEnd;
+  next = position + run + BufferedLineEndLength(start + run);
   return true;
 }
 
@@ -149,14 +145,10 @@ struct BufferedLineRead {
   if (run == kNoLineEnd) return false;
   const size_t at = position + run;
   if (at + 2 >= end) return false;
-  // LineEndLength's rule, with the bytes it looks at buffered.
-  if (buffer[at] == kCarriageReturnByte) {
-    next = at + 1 + static_cast<size_t>(buffer[at + 1] == kLineFeedByte);
-  } else if (buffer[at] == kLineFeedByte) {
-    next = at + 1;
-  } else {
-    return false;
-  }
+  // 0 for the end mark 26: the input ends there.
+  const size_t lineEnd = BufferedLineEndLength(buffer + at);
+  if (lineEnd == 0) return false;
+  next = at + lineEnd;
   textLength = run;
   return buffer[next] != kEndMarkByte;
 }
