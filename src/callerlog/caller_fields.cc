@@ -72,22 +72,22 @@ bool TimeWord(const LogLine& line, uint64_t& word) {
   return true;
 }
 
-// Bytes 0, 1, 3 and 4 of the word are digits: a byte is one when its high
-// half is 3 both as it is and with 6 added (no byte carries into another:
-// each is 0x30 to 0x3F by the first test).
-constexpr uint64_t kHighHalves = 0x000000F0F000F0F0ull;
-constexpr uint64_t kThrees = 0x0000003030003030ull;
-constexpr uint64_t kSixes = 0x0000000606000606ull;
-bool HoldsTimeDigits(uint64_t word) {
-  return (word & kHighHalves) == kThrees &&
-         ((word + kSixes) & kHighHalves) == kThrees;
+// Not 0 unless bytes 0, 1, 3 and 4 of the word are digits: a byte is one
+// when its high half is 3 both as it is and with 6 added (no byte carries
+// into another: each is 0x30 to 0x3F by the first test).
+uint64_t NonTimeDigits(uint64_t word) {
+  constexpr uint64_t kHighHalves = 0x000000F0F000F0F0ull;
+  constexpr uint64_t kThrees = 0x0000003030003030ull;
+  constexpr uint64_t kSixes = 0x0000000606000606ull;
+  return ((word & kHighHalves) ^ kThrees) |
+         (((word + kSixes) & kHighHalves) ^ kThrees);
 }
+
+bool HoldsTimeDigits(uint64_t word) { return NonTimeDigits(word) == 0; }
 
 // HoldsTimeDigits of both words, in one test.
 bool BothHoldTimeDigits(uint64_t a, uint64_t b) {
-  return (((a & kHighHalves) ^ kThrees) | ((b & kHighHalves) ^ kThrees) |
-          (((a + kSixes) & kHighHalves) ^ kThrees) |
-          (((b + kSixes) & kHighHalves) ^ kThrees)) == 0;
+  return (NonTimeDigits(a) | NonTimeDigits(b)) == 0;
 }
 
 // The time of a word whose digits are checked (HoldsTimeDigits) as minutes
