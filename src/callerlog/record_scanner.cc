@@ -182,35 +182,28 @@ Step ReadLeavingCandidate(const LineTests& tests, bool& atEnd) {
   return Step::Accepted;
 }
 
-// How a record's scan ended: whether the log is at its end afterwards, as
-// the end test would tell, and whether that is known without the test (the
-// scan ended on a line in the buffer with more input after it).
-struct ScanEnd {
-  bool atEnd = false;
-  bool knownNotAtEnd = false;
-};
-
 // ScanCallerRecord with the date test `kStampWord` chooses, for a log whose
 // end test gave `atEnd`: each record is its lines up to the first two of
-// today after a separator.
+// today after a separator. Tells whether the log is at its end afterwards,
+// as the end test would.
 template <bool kStampWord>
-ScanEnd ScanRecordBy(const LineTests& tests, bool atEnd,
-                     Phase phase = Phase::Logon) {
+bool ScanRecordBy(const LineTests& tests, bool atEnd,
+                  Phase phase = Phase::Logon) {
   for (;;) {
     // An accepted line is never the log's last, so after one the log is not
     // at its end.
     if (!atEnd && ScanLinesInBuffer<kStampWord, true>(tests, phase)) {
-      return {false, true};
+      return false;
     }
     if (phase == Phase::Logon) {
       const Step step = ReadLogonCandidate<kStampWord>(tests, atEnd);
-      if (step == Step::ScanEnds) return {atEnd, false};
+      if (step == Step::ScanEnds) return atEnd;
       if (step == Step::Accepted) phase = Phase::Leaving;
     } else {
       const Step step = ReadLeavingCandidate<kStampWord>(tests, atEnd);
-      if (step == Step::ScanEnds) return {atEnd, false};
+      if (step == Step::ScanEnds) return atEnd;
       if (step == Step::Accepted) {
-        if (scanner.SeparatorSeen) return {atEnd, false};
+        if (scanner.SeparatorSeen) return atEnd;
         phase = Phase::Logon;
       }
     }
@@ -220,15 +213,14 @@ ScanEnd ScanRecordBy(const LineTests& tests, bool atEnd,
 // ProcessCallerRecord for a log whose end test gave `atEnd`, the scan of
 // the record standing at `phase`.
 template <bool kStampWord>
-ScanEnd ProcessRecordBy(const LineTests& tests, bool atEnd,
-                        Phase phase = Phase::Logon) {
-  const ScanEnd scan = ScanRecordBy<kStampWord>(tests, atEnd, phase);
+void ProcessRecordBy(const LineTests& tests, bool atEnd,
+                     Phase phase = Phase::Logon) {
+  const bool atEndAfter = ScanRecordBy<kStampWord>(tests, atEnd, phase);
   if (!scanner.SeparatorSeen) {
     scanner.SeparatorSeen = true;
-    return scan;
+    return;
   }
-  if (!scan.atEnd) TallyCallerRecord();
-  return scan;
+  if (!atEndAfter) TallyCallerRecord();
 }
 
 // ProcessCallerLog with the date test `kStampWord` chooses.
@@ -240,8 +232,8 @@ void ProcessLogBy(const LineTests& tests) {
     // one the scan stands in.
     Phase phase = Phase::Logon;
     ScanLinesInBuffer<kStampWord, false>(tests, phase);
-    const ScanEnd scan = ProcessRecordBy<kStampWord>(tests, false, phase);
-    atEnd = !scan.knownNotAtEnd && CallerLogAtEnd();
+    ProcessRecordBy<kStampWord>(tests, false, phase);
+    atEnd = CallerLogAtEnd();
   }
 }
 
