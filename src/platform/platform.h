@@ -80,10 +80,16 @@ class Platform {
   // process's lock on `name` among them) are those of Create.
   virtual DosCall CreateReplacement(const char* name) = 0;
   // Puts each replacement made so far (its handle closed) in place of its
-  // file, in the order they were made. Returns the first failure.
+  // file: all of them, or none and the earlier files stay, also when a stop
+  // signal or console event comes meanwhile. Commits of other runs into the
+  // same directories wait for each other, and what killed runs left there
+  // is removed. Returns the first failure; after access denied (another
+  // process holds a file) the replacements are still pending and the commit
+  // may be tried again.
   virtual DosCall CommitReplacements() = 0;
   // Removes the new files of the replacements not committed. Exit does this
   // too for a non-zero code, and so does a stop by SIGINT, SIGTERM or SIGHUP.
+  // Files that could not be removed are noted (cleanup_failures.h).
   virtual void DiscardReplacements() = 0;
 
   // True when both names lead to one file (letter case and links

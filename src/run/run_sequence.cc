@@ -18,6 +18,7 @@
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
 #include "sharedfile/shared_driver.h"
+#include "sharedfile/shared_primitives.h"
 #include "sharedfile/shared_replacing.h"
 #include "textio/console_file.h"
 #include "textio/console_line.h"
@@ -182,6 +183,7 @@ void ResetAllState() {
 }
 
 void RunLogtally() {
+  RunBeforeErrorExit(SharedDiscardReplacements);
   ReadRetryCount();
   OpenConsole();
   RunSequence();

@@ -262,17 +262,19 @@ TEST_F(RunSequenceTest, AFailureWhileWritingLeavesBothBulletinsAsTheyWere) {
 TEST_F(RunSequenceTest, AFailedReplacementIsReportedAndNamesBothBulletins) {
   fake.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
   fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
+  fake.PutFile("BULL.TXT", "old plain");
   fake.PutFile("BULL.ANS", "old ansi");
-  fake.FailCalls(FakeCall::Commit, 5, 1, "BULL.ANS");
+  fake.FailCalls(FakeCall::Commit, 39, 1, "BULL.ANS");
   EXPECT_EQ(Run(), 255);
   EXPECT_NE(fake.Transcript().find(
                 "Writing the bulletins to disk..."
-                " DOS error [ACCESS DENIED] on file [BULL.ANS] during "
+                " DOS error [39] on file [BULL.ANS] during "
                 "[RENAME]\n"
                 "Runtime error 255 at RENAME BULL.TXT and BULL.ANS.\n"),
             std::string::npos)
       << fake.Transcript();
   EXPECT_EQ(fake.Transcript().find("DONE!"), std::string::npos);
+  EXPECT_EQ(fake.FileBytes("BULL.TXT"), "old plain");
   EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
   EXPECT_FALSE(fake.HasFile("BULL.ANS.new"));
 }

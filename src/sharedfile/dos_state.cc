@@ -9,8 +9,8 @@
 namespace logtally {
 
 const char* const OperationNames[kOperationCount] = {
-    "OPEN",  "CREAT", "CLOSE", "TIMES", "READ",  "WRITE",
-    "RSEEK", "LSEEK", "LOCK",  "UNLCK", "RENAME"};
+    "OPEN",  "CREAT", "CLOSE", "TIMES", "READ",   "WRITE",
+    "RSEEK", "LSEEK", "LOCK",  "UNLCK", "RENAME", "DELETE"};
 
 namespace {
 
@@ -74,18 +74,22 @@ void RecordDosCall(platform::DosCall call) {
 void ReportDosError(int operation) {
   lastDosError = dosResult;
   if (!latestCallFailed) return;
+  ReportDosErrorOn(dosResult, CurrentFileName(), operation);
+  dosResult = kDosReported;
+  latestCallFailed = false;
+}
+
+void ReportDosErrorOn(uint16_t code, std::string_view name, int operation) {
   TextFile& console = Console();
   WriteText(console, " DOS error [");
-  WriteErrorText(console, dosResult);
+  WriteErrorText(console, code);
   WriteText(console, "] on file [");
-  WriteText(console, CurrentFileName());
+  WriteText(console, name);
   WriteText(console, "] during [");
   WriteText(console, OperationNames[operation]);
   WriteText(console, "]");
   WriteLineEnd(console);
   EndStatement(console);
-  dosResult = kDosReported;
-  latestCallFailed = false;
   PauseMillis(kReportPauseMillis);
 }
 

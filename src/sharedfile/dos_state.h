@@ -24,9 +24,11 @@ enum DosOperation : int {
   kOperationUnlock = 9,
   // Putting new files in place of the files they replace.
   kOperationRename = 10,
+  // Removing a file of the program's own.
+  kOperationDelete = 11,
 };
 
-inline constexpr int kOperationCount = 11;
+inline constexpr int kOperationCount = 12;
 extern const char* const OperationNames[kOperationCount];
 
 inline constexpr int kFileNameLength = 64;
@@ -53,6 +55,9 @@ void RecordDosCall(platform::DosCall call);
 // Reports the latest DOS call when it failed: one console line naming the
 // error, CurrentFileName and the operation, then a pause of 3000 ms.
 void ReportDosError(int operation);
+// The same report for a failure with `code` on the file `name` that no
+// name-based operation prepared (a file of the program's own).
+void ReportDosErrorOn(uint16_t code, std::string_view name, int operation);
 
 // Back to the start-of-run state.
 void ResetDosState();

@@ -1,5 +1,6 @@
 #include "sharedfile/shared_primitives.h"
 
+#include "platform/cleanup_failures.h"
 #include "platform/platform.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
@@ -85,11 +86,32 @@ int SharedCreateReplacement(std::string_view name) {
   return CreateRetried(name, CreateKind::kReplacement);
 }
 
+// A commit that fails leaves every earlier file in place, so one that met
+// another process's hold (access denied) is tried again, as a create is.
 int SharedCommitReplacements() {
-  platform::DosCall call = System().CommitReplacements();
-  RecordDosCall(call);
-  ReportDosError(kOperationRename);
+  int attempts = SharedRetries() > 1 ? SharedRetries() : 1;
+  platform::DosCall call{};
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    call = System().CommitReplacements();
+    RecordDosCall(call);
+    ReportDosError(kOperationRename);
+    if (call.ok || LastDosError() != platform::kDosAccessDenied) break;
+  }
+  ReportCleanupFailures();
   return call.ok ? 0 : kNoFile;
+}
+
+void SharedDiscardReplacements() {
+  System().DiscardReplacements();
+  ReportCleanupFailures();
+}
+
+void ReportCleanupFailures() {
+  uint16_t code = 0;
+  char path[256];
+  while (platform::TakeCleanupFailure(&code, path, sizeof path)) {
+    ReportDosErrorOn(code, path, kOperationDelete);
+  }
 }
 
 int SharedRead(int handle, uint8_t* buffer, uint16_t count) {

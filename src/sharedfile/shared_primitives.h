@@ -25,9 +25,16 @@ int SharedCreate(std::string_view name);
 // the named one only at SharedCommitReplacements; until then the named file
 // keeps its bytes.
 int SharedCreateReplacement(std::string_view name);
-// Puts every replacement made so far in place of its file; returns 0, or -1
-// after reporting the failure (the report names the latest created file).
+// Puts every replacement made so far in place of its file, all of them or
+// none; returns 0, or -1 after reporting the failure (the report names the
+// latest created file). Access denied is retried up to SharedRetries
+// attempts (at least one). Files that could not be cleaned up are reported.
 int SharedCommitReplacements();
+// Removes the replacements not committed, reporting those that stay.
+void SharedDiscardReplacements();
+// Reports, one line each, the files of the program's own that the platform
+// could not remove.
+void ReportCleanupFailures();
 // Returns the bytes read (0 at the end of the file) or -1.
 int SharedRead(int handle, uint8_t* buffer, uint16_t count);
 // Returns 0, or -1 after reporting a failed write.

@@ -65,19 +65,50 @@ TEST_F(SharedReplacingTest, ALockedFileIsRetriedAndReportedUnderItsOwnName) {
   EXPECT_EQ(fake.FileBytes("BULL.ANS"), "new ansi");
 }
 
-TEST_F(SharedReplacingTest, AFailedCommitIsReportedAndLeftForTheCheck) {
+struct CommitCase {
+  uint16_t code;
+  int failures;
+  const char* reports;
+  bool committed;
+};
+
+class SharedCommitTest : public SharedReplacingTest,
+                         public testing::WithParamInterface<CommitCase> {};
+
+constexpr char kHeld[] =
+    " DOS error [ACCESS DENIED] on file [BULL.ANS] during [RENAME]\n";
+
+// A commit puts both files in place or neither. Another process's hold
+// (access denied) is retried with a report and a pause for each attempt;
+// another failure is reported once.
+TEST_P(SharedCommitTest, FailureIsRetriedOnlyForAHoldAndPutsNeither) {
+  const CommitCase c = GetParam();
+  fake.PutFile("BULL.TXT", "old plain");
+  fake.PutFile("BULL.ANS", "old ansi");
   AssignSharedReplacing(plain, "BULL.TXT");
   AssignSharedReplacing(ansi, "BULL.ANS");
   Write(plain, "new plain");
   Write(ansi, "new ansi");
-  fake.FailCalls(FakeCall::Commit, 5, 1, "BULL.TXT");
+  fake.FailCalls(FakeCall::Commit, c.code, c.failures, "BULL.ANS");
   CommitSharedReplacements();
-  EXPECT_EQ(TakePendingIoError(), kDosReported);
-  EXPECT_EQ(fake.Transcript(),
-            " DOS error [ACCESS DENIED] on file [BULL.ANS] during [RENAME]\n");
-  EXPECT_GE(fake.NappedMillis(), 3000u);
-  EXPECT_FALSE(fake.HasFile("BULL.TXT"));
+  EXPECT_EQ(TakePendingIoError(), c.committed ? 0 : kDosReported);
+  EXPECT_EQ(fake.Transcript(), c.reports);
+  EXPECT_EQ(fake.FileBytes("BULL.TXT"),
+            c.committed ? "new plain" : "old plain");
+  EXPECT_EQ(fake.FileBytes("BULL.ANS"), c.committed ? "new ansi" : "old ansi");
 }
+
+const std::string kHeldTwice = std::string(kHeld) + kHeld;
+const std::string kHeldFiveTimes = kHeldTwice + kHeldTwice + kHeld;
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SharedCommitTest,
+    testing::Values(CommitCase{5, 2, kHeldTwice.c_str(), true},
+                    CommitCase{5, 9, kHeldFiveTimes.c_str(), false},
+                    CommitCase{
+                        39, 1,
+                        " DOS error [39] on file [BULL.ANS] during [RENAME]\n",
+                        false}));
 
 TEST_F(SharedReplacingTest, NothingIsCommittedWhileAnErrorIsPending) {
   AssignSharedReplacing(plain, "BULL.TXT");

@@ -187,20 +187,21 @@ DosCall FakePlatform::CreateReplacement(const char* name) {
   return NewHandle(newName);
 }
 
-// Stops at the first failure injected for Commit; the replacements not yet
-// put in place stay pending (Exit with a non-zero code discards them).
+// All or none: a failure injected for Commit on any of the files leaves
+// every replacement pending (Exit with a non-zero code discards them).
 DosCall FakePlatform::CommitReplacements() {
-  while (!replacements_.empty()) {
-    const Replacement& replacement = replacements_.front();
+  for (const Replacement& replacement : replacements_) {
     calls_.push_back({FakeCall::Commit, replacement.target, 0});
     uint16_t code = 0;
     if (TakeFailure(FakeCall::Commit, replacement.target, code)) {
       return {false, code};
     }
+  }
+  for (const Replacement& replacement : replacements_) {
     files_[replacement.target] = files_[replacement.newName];
     files_.erase(replacement.newName);
-    replacements_.erase(replacements_.begin());
   }
+  replacements_.clear();
   return {true, 0};
 }
 

@@ -8,6 +8,8 @@ namespace logtally {
 
 namespace {
 
+void (*beforeErrorExit)() = nullptr;
+
 // "Runtime error NNN at <where>." with the low byte as three digits.
 void FormatReport(uint16_t error, std::string_view operation,
                   std::string_view fileName, BoundedString<255>& report) {
@@ -36,8 +38,16 @@ void ReportPendingIoError(const TextFile& file, std::string_view operation) {
   EndRunWithError(TakePendingIoError(), operation, BoundNameOf(file));
 }
 
+void RunBeforeErrorExit(void (*action)()) { beforeErrorExit = action; }
+
 void EndRunWithError(uint16_t error, std::string_view operation,
                      std::string_view fileName) {
+  // Once only: a failure inside the action ends the run without it.
+  if (void (*action)() = beforeErrorExit) {
+    beforeErrorExit = nullptr;
+    TakePendingIoError();
+    action();
+  }
   BoundedString<255> report;
   FormatReport(error, operation, fileName, report);
   TakePendingIoError();

@@ -23,6 +23,10 @@ inline void CheckIo(const TextFile& file, std::string_view operation) {
 // input/output check.
 void EndStatement(TextFile& file);
 
+// Has `action` run once before the report of a run-ending error, so that
+// the layers above can clean up and say what stays.
+void RunBeforeErrorExit(void (*action)());
+
 // Ends the run with the report for `error` at the given location.
 [[noreturn]] void EndRunWithError(uint16_t error, std::string_view operation,
                                   std::string_view fileName);

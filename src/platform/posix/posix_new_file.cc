@@ -1,6 +1,7 @@
 #include "platform/posix/posix_new_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@ namespace logtally::platform {
 
 namespace {
 
+constexpr char kPrefix[] = ".logtally.";
+constexpr size_t kPrefixLength = sizeof kPrefix - 1;
 constexpr size_t kSuffixLength = 6;
 constexpr int kNameAttempts = 100;
 constexpr char kSuffixCharacters[] =
@@ -45,21 +48,25 @@ void FillSuffix(char* suffix) {
   }
 }
 
-// Writes "<directory>.<name>." into `out`; returns its length, or 0 when
-// it and the suffix do not fit.
+// Writes "<directory of target>/.logtally." into `out`; returns its length,
+// or 0 when it and the suffix do not fit.
 size_t PathStem(const char* target, char* out, size_t capacity) {
   const char* slash = std::strrchr(target, '/');
   const size_t directoryLength =
       slash == nullptr ? 0 : size_t(slash - target) + 1;
-  const char* name = target + directoryLength;
-  const size_t nameLength = std::strlen(name);
-  const size_t length = directoryLength + 1 + nameLength + 1;
+  const size_t length = directoryLength + kPrefixLength;
   if (length + kSuffixLength >= capacity) return 0;
   std::memcpy(out, target, directoryLength);
-  out[directoryLength] = '.';
-  std::memcpy(out + directoryLength + 1, name, nameLength);
-  out[length - 1] = '.';
+  std::memcpy(out + directoryLength, kPrefix, kPrefixLength);
+  out[length + kSuffixLength] = '\0';
   return length;
+}
+
+// True when `path` still names the file open as `fd`.
+bool StillNamed(int fd, const char* path) {
+  struct stat opened, named;
+  return fstat(fd, &opened) == 0 && lstat(path, &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -71,22 +78,67 @@ int MakeNewFileBeside(const char* target, mode_t mode, char* out,
     errno = ENAMETOOLONG;
     return -1;
   }
-  out[stem + kSuffixLength] = '\0';
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     FillSuffix(out + stem);
     const int fd =
         open(out, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd < 0 && errno != EEXIST) return -1;
+    if (fd < 0) continue;
+    // Another run's clean-up may take the file between the open and the
+    // lock, while it is not yet marked alive; then another name is tried.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, out)) return fd;
+    close(fd);
   }
-  return -1;  // errno is EEXIST
+  errno = EEXIST;
+  return -1;
 }
 
-void KeepOwnerAndMode(int fd, const struct stat& earlier) {
+int LinkBeside(const char* existing, const char* beside, char* out,
+               size_t capacity) {
+  const size_t stem = PathStem(beside, out, capacity);
+  if (stem == 0) return ENAMETOOLONG;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    FillSuffix(out + stem);
+    if (link(existing, out) == 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+bool IsNameOfOurs(const char* entryName) {
+  if (std::strncmp(entryName, kPrefix, kPrefixLength) != 0) return false;
+  const char* suffix = entryName + kPrefixLength;
+  if (std::strlen(suffix) != kSuffixLength) return false;
+  for (size_t i = 0; i < kSuffixLength; ++i) {
+    if (std::strchr(kSuffixCharacters, suffix[i]) == nullptr) return false;
+  }
+  return true;
+}
+
+bool DirectoryOf(const char* path, char* out, size_t capacity) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    if (capacity < 2) return false;
+    std::memcpy(out, ".", 2);
+    return true;
+  }
+  const size_t length = slash == path ? 1 : size_t(slash - path);
+  if (length >= capacity) return false;
+  std::memcpy(out, path, length);
+  out[length] = '\0';
+  return true;
+}
+
+int KeepOwnerAndMode(int fd, const struct stat& earlier) {
   if (fchown(fd, earlier.st_uid, earlier.st_gid) != 0) {
-    (void)!fchown(fd, uid_t(-1), earlier.st_gid);
+    if (errno != EPERM) return errno;
+    if (fchown(fd, uid_t(-1), earlier.st_gid) != 0 && errno != EPERM) {
+      return errno;
+    }
   }
   // After the owner: changing it may clear the set-user-ID bits.
-  fchmod(fd, earlier.st_mode & kPermissionBits);
+  if (fchmod(fd, earlier.st_mode & kPermissionBits) != 0) return errno;
+  return 0;
 }
 
 }  // namespace logtally::platform

@@ -2,18 +2,23 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/cleanup_failures.h"
 #include "platform/posix/errno_to_dos.h"
+#include "platform/posix/posix_commit_lock.h"
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_locks.h"
 #include "platform/posix/posix_names.h"
 #include "platform/posix/posix_new_file.h"
 #include "platform/posix/posix_open.h"
+#include "platform/posix/posix_replace_steps.h"
 #include "platform/posix/posix_replace_target.h"
 #include "platform/posix/posix_signal_hold.h"
 
@@ -27,15 +32,22 @@ constexpr mode_t kPrivateFileMode = 0600;  // until the earlier mode is set
 
 struct PendingReplacement {
   volatile sig_atomic_t pending;  // newPath names a file of ours
+  bool hadEarlier;                // target existed when newPath was made
   int syncFd;                     // the new file, kept open for fsync
   char newPath[kPathCapacity];
   char target[kPathCapacity];
+  // While a commit runs: another name of the earlier file and of the new
+  // one, so that the commit can be undone; empty where links fail.
+  char backupPath[kPathCapacity];
+  char sparePath[kPathCapacity];
 };
 
 // Slots [0, pendingCount) in the order they were made; a committed or
 // discarded one is no longer pending.
 PendingReplacement pendingReplacements[kPendingSlots];
 int pendingCount = 0;
+// A commit undone without the new file of one slot: later commits fail.
+uint16_t lostReplacement = 0;
 
 DosCall Fail(uint16_t code) { return {false, code}; }
 
@@ -48,6 +60,7 @@ void Compact() {
     if (kept != i) {
       PendingReplacement& to = pendingReplacements[kept];
       const PendingReplacement& from = pendingReplacements[i];
+      to.hadEarlier = from.hadEarlier;
       to.syncFd = from.syncFd;
       std::memcpy(to.newPath, from.newPath, sizeof to.newPath);
       std::memcpy(to.target, from.target, sizeof to.target);
@@ -57,6 +70,21 @@ void Compact() {
     ++kept;
   }
   pendingCount = kept;
+}
+
+// True when the directory of `target` would refuse to rename over it: a
+// sticky directory lets only the file's owner, the directory's owner or
+// root replace the file.
+bool StickyDirectoryRefuses(const char* target, const struct stat& earlier) {
+  char directory[kPathCapacity];
+  struct stat info;
+  if (!DirectoryOf(target, directory, sizeof directory) ||
+      stat(directory, &info) != 0) {
+    return false;
+  }
+  const uid_t self = geteuid();
+  return (info.st_mode & S_ISVTX) != 0 && self != 0 && earlier.st_uid != self &&
+         info.st_uid != self;
 }
 
 // Opens the earlier file for writing, without waiting and without emptying
@@ -70,7 +98,8 @@ int CheckEarlier(const char* target, struct stat* earlier) {
   int outcome = 0;
   if (fstat(fd, earlier) != 0 || !S_ISREG(earlier->st_mode)) {
     outcome = -1;
-  } else if (OthersHoldAnyLock(fd)) {
+  } else if (OthersHoldAnyLock(fd) ||
+             StickyDirectoryRefuses(target, *earlier)) {
     outcome = kDosAccessDenied;
   }
   close(fd);
@@ -81,11 +110,18 @@ int CheckEarlier(const char* target, struct stat* earlier) {
 // written in place (the directory is not writable, say).
 bool WritesInPlaceAfter(int error) {
   return error == EACCES || error == EPERM || error == EROFS ||
-         error == ENAMETOOLONG || error == ENOENT || error == ENOTDIR;
+         error == ENOENT || error == ENOTDIR;
+}
+
+// Removes a file of the program's own; a failure is noted.
+void RemoveOwnFile(const char* path) {
+  int error = ReplaceStepFault(ReplaceStep::kRemove);
+  if (error == 0 && unlink(path) != 0 && errno != ENOENT) error = errno;
+  if (error != 0) NoteCleanupFailure(DosErrorFromErrno(error), path);
 }
 
 // Makes the new file in the next slot; -1 with errno set on failure.
-int MakePending(const char* target, mode_t mode) {
+int MakePending(const char* target, mode_t mode, bool hadEarlier) {
   PendingReplacement& slot = pendingReplacements[pendingCount];
   StopSignalsHeld held;
   const int fd =
@@ -96,30 +132,219 @@ int MakePending(const char* target, mode_t mode) {
     const int error = syncFd < 0 ? errno : EMFILE;
     if (syncFd >= 0) close(syncFd);
     close(fd);
-    unlink(slot.newPath);
+    RemoveOwnFile(slot.newPath);
     errno = error;
     return -1;
   }
   std::memcpy(slot.target, target, std::strlen(target) + 1);
+  slot.hadEarlier = hadEarlier;
   slot.syncFd = syncFd;
+  slot.backupPath[0] = '\0';
+  slot.sparePath[0] = '\0';
   slot.pending = 1;
   ++pendingCount;
   return fd;
 }
 
-// fsync first: a crash after the rename must not find an empty file.
-uint16_t SyncAndRename(PendingReplacement& slot) {
-  int result;
-  do {
-    result = fsync(slot.syncFd);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) return DosErrorFromErrno(errno);
+// Gives the new file the earlier file's owner and mode; 0 or the errno.
+int KeepEarlierState(int fd, const struct stat& earlier) {
+  const int fault = ReplaceStepFault(ReplaceStep::kKeepMode);
+  return fault != 0 ? fault : KeepOwnerAndMode(fd, earlier);
+}
+
+// Forgets the slot made last, removing its new file.
+void DropLastPending() {
   StopSignalsHeld held;
-  if (rename(slot.newPath, slot.target) != 0) return DosErrorFromErrno(errno);
+  PendingReplacement& slot = pendingReplacements[--pendingCount];
+  RemoveOwnFile(slot.newPath);
   slot.pending = 0;
   close(slot.syncFd);
   slot.syncFd = -1;
+}
+
+// fsync first: a crash after the rename must not find an empty file.
+uint16_t SyncNewFile(const PendingReplacement& slot) {
+  int result;
+  do {
+    const int fault = ReplaceStepFault(ReplaceStep::kSync);
+    errno = fault;
+    result = fault != 0 ? -1 : fsync(slot.syncFd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : DosErrorFromErrno(errno);
+}
+
+// The commit locks of the directories that the pending files go to, taken
+// in one order (device and inode) by every run, so two runs never wait for
+// each other.
+struct DirectoryLocks {
+  int count = 0;
+  struct Entry {
+    dev_t device;
+    ino_t inode;
+    char directory[kPathCapacity];
+    CommitLock lock;
+  } entries[kPendingSlots];
+};
+
+DirectoryLocks locks;
+
+bool Before(const DirectoryLocks::Entry& a, const DirectoryLocks::Entry& b) {
+  return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+}
+
+// Adds the directory of `target` unless it is there already; the errno of
+// a failure, or 0.
+int AddDirectoryOf(const char* target) {
+  DirectoryLocks::Entry& entry = locks.entries[locks.count];
+  struct stat info;
+  if (!DirectoryOf(target, entry.directory, sizeof entry.directory)) {
+    return ENAMETOOLONG;
+  }
+  if (stat(entry.directory, &info) != 0) return errno;
+  for (int i = 0; i < locks.count; ++i) {
+    if (locks.entries[i].device == info.st_dev &&
+        locks.entries[i].inode == info.st_ino) {
+      return 0;
+    }
+  }
+  entry.device = info.st_dev;
+  entry.inode = info.st_ino;
+  entry.lock = CommitLock{};
+  ++locks.count;
   return 0;
+}
+
+void ReleaseLocks() {
+  for (int i = 0; i < locks.count; ++i) {
+    ReleaseCommitLock(&locks.entries[i].lock);
+  }
+  locks.count = 0;
+}
+
+// Takes the lock of every directory a pending file goes to and removes what
+// killed runs left there. 0 or the errno.
+int TakeLocks() {
+  locks.count = 0;
+  for (int i = 0; i < pendingCount; ++i) {
+    if (!pendingReplacements[i].pending) continue;
+    const int error = AddDirectoryOf(pendingReplacements[i].target);
+    if (error != 0) return error;
+  }
+  std::sort(locks.entries, locks.entries + locks.count, Before);
+  for (int i = 0; i < locks.count; ++i) {
+    const int error =
+        TakeCommitLock(locks.entries[i].directory, &locks.entries[i].lock);
+    if (error != 0) {
+      ReleaseLocks();
+      return error;
+    }
+  }
+  for (int i = 0; i < locks.count; ++i) {
+    RemoveLeftovers(locks.entries[i].directory);
+  }
+  return 0;
+}
+
+// Gives `existing` another name beside `target` in `out`, or leaves `out`
+// empty where the file system has no hard links. 0 or the errno.
+int ExtraName(const char* existing, const char* target, char* out) {
+  out[0] = '\0';
+  int error = ReplaceStepFault(ReplaceStep::kBackup);
+  if (error == 0) error = LinkBeside(existing, target, out, kPathCapacity);
+  if (error == 0) return 0;
+  out[0] = '\0';
+  const bool noLinksHere = error == EPERM || error == EXDEV ||
+                           error == ENOTSUP || error == EMLINK ||
+                           error == ENOSYS;
+  return noLinksHere ? 0 : error;
+}
+
+void DropExtraNames(PendingReplacement& slot) {
+  if (slot.backupPath[0] != '\0') RemoveOwnFile(slot.backupPath);
+  if (slot.sparePath[0] != '\0') RemoveOwnFile(slot.sparePath);
+  slot.backupPath[0] = '\0';
+  slot.sparePath[0] = '\0';
+}
+
+// Puts one new file in place, keeping names to undo it by. 0 or the errno.
+int PutInPlace(PendingReplacement& slot) {
+  int error = 0;
+  if (slot.hadEarlier)
+    error = ExtraName(slot.target, slot.target, slot.backupPath);
+  if (error == 0) error = ExtraName(slot.newPath, slot.target, slot.sparePath);
+  if (error == 0) error = ReplaceStepFault(ReplaceStep::kRename);
+  // The new file's flock goes before it takes the bulletin's name, where
+  // others would read it as a lock on the bulletin.
+  if (error == 0) flock(slot.syncFd, LOCK_UN);
+  if (error == 0 && rename(slot.newPath, slot.target) != 0) error = errno;
+  if (error != 0) {
+    flock(slot.syncFd, LOCK_EX | LOCK_NB);
+    DropExtraNames(slot);
+  }
+  return error;
+}
+
+// Puts the earlier file back under the target's name and the new file
+// back under a name of its own, as before PutInPlace.
+void Undo(PendingReplacement& slot, uint16_t error) {
+  if (slot.backupPath[0] != '\0') {
+    rename(slot.backupPath, slot.target);
+    slot.backupPath[0] = '\0';
+  } else if (!slot.hadEarlier) {
+    unlink(slot.target);
+  }
+  if (slot.sparePath[0] == '\0') {
+    lostReplacement = error;
+    return;
+  }
+  std::memcpy(slot.newPath, slot.sparePath, sizeof slot.newPath);
+  slot.sparePath[0] = '\0';
+  flock(slot.syncFd, LOCK_EX | LOCK_NB);
+}
+
+void Finish(PendingReplacement& slot) {
+  DropExtraNames(slot);
+  slot.pending = 0;
+  close(slot.syncFd);
+  slot.syncFd = -1;
+}
+
+// Renames every pending file over its target, or none: a failure undoes
+// the renames before it. Called with the stop signals held.
+uint16_t RenameAllOrNone() {
+  int done = 0;
+  int error = 0;
+  for (; done < pendingCount; ++done) {
+    PendingReplacement& slot = pendingReplacements[done];
+    if (slot.pending && (error = PutInPlace(slot)) != 0) break;
+  }
+  const uint16_t code = error == 0 ? 0 : DosErrorFromErrno(error);
+  for (int i = done - 1; i >= 0 && error != 0; --i) {
+    if (pendingReplacements[i].pending) Undo(pendingReplacements[i], code);
+  }
+  if (error != 0) return code;
+  for (int i = 0; i < pendingCount; ++i) {
+    if (pendingReplacements[i].pending) Finish(pendingReplacements[i]);
+  }
+  pendingCount = 0;
+  return 0;
+}
+
+// After the renames: the directories' new entries to disk too.
+uint16_t SyncDirectories() {
+  uint16_t failure = 0;
+  for (int i = 0; i < locks.count; ++i) {
+    int error = ReplaceStepFault(ReplaceStep::kSyncDirectory);
+    if (error == 0) {
+      const int fd =
+          open(locks.entries[i].directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) continue;
+      if (fsync(fd) != 0 && errno != EINVAL) error = errno;
+      close(fd);
+    }
+    if (error != 0 && failure == 0) failure = DosErrorFromErrno(error);
+  }
+  return failure;
 }
 
 }  // namespace
@@ -143,21 +368,35 @@ DosCall CreateReplacementFile(const char* name) {
   if (pendingCount == kPendingSlots) return Fail(kDosTooManyOpenFiles);
   const bool existing = kind == ReplacementKind::kExisting;
   const int fd =
-      MakePending(target, existing ? kPrivateFileMode : kNewFileMode);
+      MakePending(target, existing ? kPrivateFileMode : kNewFileMode, existing);
   if (fd < 0 && WritesInPlaceAfter(errno)) return CreateOrEmpty(name);
   if (fd < 0) return Fail(DosErrorFromErrno(errno));
-  if (existing) KeepOwnerAndMode(fd, earlier);
+  if (existing) {
+    const int error = KeepEarlierState(fd, earlier);
+    if (error != 0) {
+      close(fd);
+      DropLastPending();
+      return Fail(DosErrorFromErrno(error));
+    }
+  }
   return {true, Adopt(fd)};
 }
 
 DosCall CommitPendingReplacements() {
+  if (lostReplacement != 0) return Fail(lostReplacement);
   for (int i = 0; i < pendingCount; ++i) {
     if (!pendingReplacements[i].pending) continue;
-    const uint16_t error = SyncAndRename(pendingReplacements[i]);
+    const uint16_t error = SyncNewFile(pendingReplacements[i]);
     if (error != 0) return Fail(error);
   }
-  pendingCount = 0;
-  return {true, 0};
+  // From the lock to its release, so that a stop leaves no lock behind.
+  StopSignalsHeld held;
+  const int lockError = TakeLocks();
+  if (lockError != 0) return Fail(DosErrorFromErrno(lockError));
+  uint16_t error = RenameAllOrNone();
+  if (error == 0) error = SyncDirectories();
+  ReleaseLocks();
+  return error == 0 ? DosCall{true, 0} : Fail(error);
 }
 
 void DiscardPendingReplacements() {
@@ -165,12 +404,13 @@ void DiscardPendingReplacements() {
   for (int i = 0; i < pendingCount; ++i) {
     PendingReplacement& slot = pendingReplacements[i];
     if (!slot.pending) continue;
-    unlink(slot.newPath);
+    RemoveOwnFile(slot.newPath);
     slot.pending = 0;
     close(slot.syncFd);
     slot.syncFd = -1;
   }
   pendingCount = 0;
+  lostReplacement = 0;
 }
 
 void RemovePendingNewFiles() {

@@ -203,14 +203,14 @@ TEST_F(PosixReplacementTest, AnyLockOfAnotherRefusesItAndMakesNothing) {
 TEST_F(PosixReplacementTest, FailedCommitReturnsItsCodeAndDiscardCleansUp) {
   ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
   ASSERT_EQ(Prepare(dir_.Path("ansi.ans"), "new ansi"), 0);
-  // The first target turns into a directory that no file may be renamed
-  // over.
-  ASSERT_EQ(unlink(dir_.Path("BULLETIN.TXT").c_str()), 0);
-  ASSERT_EQ(mkdir(dir_.Path("BULLETIN.TXT").c_str(), 0755), 0);
+  // The second target turns into a directory that no file may be renamed
+  // over: the first one, already renamed, is put back.
+  ASSERT_EQ(unlink(dir_.Path("ansi.ans").c_str()), 0);
+  ASSERT_EQ(mkdir(dir_.Path("ansi.ans").c_str(), 0755), 0);
   const DosCall committed = platform_.CommitReplacements();
   EXPECT_FALSE(committed.ok);
   EXPECT_EQ(committed.value, kDosAccessDenied);
-  EXPECT_EQ(ReadWholeFile(dir_.Path("ansi.ans")), "earlier ansi");
+  EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
   platform_.DiscardReplacements();
   EXPECT_EQ(Entries(root_), earlierEntries_);
 }
