@@ -33,6 +33,7 @@ constexpr mode_t kPrivateFileMode = 0600;  // until the earlier mode is set
 struct PendingReplacement {
   volatile sig_atomic_t pending;  // newPath names a file of ours
   bool hadEarlier;                // target existed when newPath was made
+  bool copyInto;                  // the target has other hard links
   int syncFd;                     // the new file, kept open for fsync
   char newPath[kPathCapacity];
   char target[kPathCapacity];
@@ -61,6 +62,7 @@ void Compact() {
       PendingReplacement& to = pendingReplacements[kept];
       const PendingReplacement& from = pendingReplacements[i];
       to.hadEarlier = from.hadEarlier;
+      to.copyInto = from.copyInto;
       to.syncFd = from.syncFd;
       std::memcpy(to.newPath, from.newPath, sizeof to.newPath);
       std::memcpy(to.target, from.target, sizeof to.target);
@@ -121,7 +123,8 @@ void RemoveOwnFile(const char* path) {
 }
 
 // Makes the new file in the next slot; -1 with errno set on failure.
-int MakePending(const char* target, mode_t mode, bool hadEarlier) {
+int MakePending(const char* target, mode_t mode, bool hadEarlier,
+                bool copyInto) {
   PendingReplacement& slot = pendingReplacements[pendingCount];
   StopSignalsHeld held;
   const int fd =
@@ -138,6 +141,7 @@ int MakePending(const char* target, mode_t mode, bool hadEarlier) {
   }
   std::memcpy(slot.target, target, std::strlen(target) + 1);
   slot.hadEarlier = hadEarlier;
+  slot.copyInto = copyInto;
   slot.syncFd = syncFd;
   slot.backupPath[0] = '\0';
   slot.sparePath[0] = '\0';
@@ -284,6 +288,36 @@ int PutInPlace(PendingReplacement& slot) {
   return error;
 }
 
+// Writes the new file's bytes over the target's, which keeps the target's
+// hard links, and syncs them. 0 or the errno.
+int CopyInto(const PendingReplacement& slot) {
+  const int fault = ReplaceStepFault(ReplaceStep::kRename);
+  if (fault != 0) return fault;
+  const int fd = open(slot.target, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno;
+  char buffer[4096];
+  off_t offset = 0;
+  int error = 0;
+  for (ssize_t got; error == 0 && (got = pread(slot.syncFd, buffer,
+                                               sizeof buffer, offset)) != 0;) {
+    if (got < 0) {
+      if (errno != EINTR) error = errno;
+      continue;
+    }
+    for (ssize_t put = 0; error == 0 && put < got;) {
+      const ssize_t wrote =
+          pwrite(fd, buffer + put, size_t(got - put), offset + put);
+      if (wrote < 0 && errno != EINTR) error = errno;
+      if (wrote > 0) put += wrote;
+    }
+    offset += got;
+  }
+  if (error == 0 && ftruncate(fd, offset) != 0) error = errno;
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  close(fd);
+  return error;
+}
+
 // Puts the earlier file back under the target's name and the new file
 // back under a name of its own, as before PutInPlace.
 void Undo(PendingReplacement& slot, uint16_t error) {
@@ -304,6 +338,7 @@ void Undo(PendingReplacement& slot, uint16_t error) {
 
 void Finish(PendingReplacement& slot) {
   DropExtraNames(slot);
+  if (slot.copyInto) RemoveOwnFile(slot.newPath);
   slot.pending = 0;
   close(slot.syncFd);
   slot.syncFd = -1;
@@ -316,11 +351,18 @@ uint16_t RenameAllOrNone() {
   int error = 0;
   for (; done < pendingCount; ++done) {
     PendingReplacement& slot = pendingReplacements[done];
-    if (slot.pending && (error = PutInPlace(slot)) != 0) break;
+    if (!slot.pending || slot.copyInto) continue;
+    if ((error = PutInPlace(slot)) != 0) break;
+  }
+  // The bulletins with other links last: they cannot be undone.
+  for (int i = 0; i < pendingCount && error == 0; ++i) {
+    PendingReplacement& slot = pendingReplacements[i];
+    if (slot.pending && slot.copyInto) error = CopyInto(slot);
   }
   const uint16_t code = error == 0 ? 0 : DosErrorFromErrno(error);
   for (int i = done - 1; i >= 0 && error != 0; --i) {
-    if (pendingReplacements[i].pending) Undo(pendingReplacements[i], code);
+    PendingReplacement& slot = pendingReplacements[i];
+    if (slot.pending && !slot.copyInto) Undo(slot, code);
   }
   if (error != 0) return code;
   for (int i = 0; i < pendingCount; ++i) {
@@ -347,6 +389,24 @@ uint16_t SyncDirectories() {
   return failure;
 }
 
+// A character device is written as a create would; a FIFO only when a
+// reader has it open (else access denied), never with the program as its
+// own reader.
+DosCall OpenInPlace(const char* target) {
+  struct stat info;
+  if (stat(target, &info) != 0) return Fail(DosErrorFromErrno(errno));
+  if (!S_ISFIFO(info.st_mode)) return CreateOrEmpty(target);
+  const int fd = open(target, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Fail(DosErrorFromErrno(errno));
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+      !CanAdopt(fd)) {
+    close(fd);
+    return Fail(kDosTooManyOpenFiles);
+  }
+  return {true, Adopt(fd)};
+}
+
 }  // namespace
 
 DosCall CreateReplacementFile(const char* name) {
@@ -357,7 +417,9 @@ DosCall CreateReplacementFile(const char* name) {
   }
   const ReplacementKind kind =
       FindReplacementTarget(path, target, sizeof target);
-  if (kind == ReplacementKind::kInPlace) return CreateOrEmpty(name);
+  if (kind == ReplacementKind::kFailed) return Fail(DosErrorFromErrno(errno));
+  if (kind == ReplacementKind::kRefused) return Fail(kDosAccessDenied);
+  if (kind == ReplacementKind::kInPlace) return OpenInPlace(target);
   struct stat earlier {};
   if (kind == ReplacementKind::kExisting) {
     const int check = CheckEarlier(target, &earlier);
@@ -367,8 +429,8 @@ DosCall CreateReplacementFile(const char* name) {
   if (pendingCount == kPendingSlots) Compact();
   if (pendingCount == kPendingSlots) return Fail(kDosTooManyOpenFiles);
   const bool existing = kind == ReplacementKind::kExisting;
-  const int fd =
-      MakePending(target, existing ? kPrivateFileMode : kNewFileMode, existing);
+  const int fd = MakePending(target, existing ? kPrivateFileMode : kNewFileMode,
+                             existing, existing && earlier.st_nlink > 1);
   if (fd < 0 && WritesInPlaceAfter(errno)) return CreateOrEmpty(name);
   if (fd < 0) return Fail(DosErrorFromErrno(errno));
   if (existing) {

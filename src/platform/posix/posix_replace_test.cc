@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/posix/posix_platform.h"
@@ -141,24 +142,80 @@ TEST_F(PosixReplacementTest, EarlierModeIsKeptAndANewFileGetsTheUsualMode) {
   EXPECT_EQ(ModeOf(dir_.Path("fresh.txt")), 0640u);  // 0666 less the umask
 }
 
-TEST_F(PosixReplacementTest, NoRegularFileIsWrittenInPlace) {
+// Character devices and a FIFO with a reader are written in place; a FIFO
+// without one, a directory, a block device are refused and nothing is made.
+TEST_F(PosixReplacementTest, OnlyDevicesAndReadFifosAreWrittenInPlace) {
   ASSERT_EQ(mkfifo(dir_.Path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(dir_.Path("unread").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/dev/null", dir_.Path("off.txt").c_str()), 0);
-  for (const std::string& name :
-       {std::string("/dev/null"), dir_.Path("FIFO"), dir_.Path("off.txt")}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(Prepare(name, "bytes"), 0);
+  ASSERT_EQ(mkdir(dir_.Path("folder").c_str(), 0755), 0);
+  const int reader =
+      open(dir_.Path("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  struct Case {
+    std::string name;
+    uint16_t result;
+  };
+  std::vector<Case> cases = {{"/dev/null", 0},
+                             {dir_.Path("FIFO"), 0},
+                             {dir_.Path("off.txt"), 0},
+                             {dir_.Path("unread"), kDosAccessDenied},
+                             {dir_.Path("folder"), kDosAccessDenied}};
+  struct stat block {};
+  if (stat("/dev/loop0", &block) == 0 && S_ISBLK(block.st_mode)) {
+    cases.push_back({"/dev/loop0", kDosAccessDenied});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Prepare(c.name, "bytes"), c.result);
   }
   EXPECT_TRUE(platform_.CommitReplacements().ok);
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 5);
+  EXPECT_STREQ(got, "bytes");
+  close(reader);
   struct stat info {};
-  ASSERT_EQ(stat("/dev/null", &info), 0);
-  EXPECT_TRUE(S_ISCHR(info.st_mode));
-  ASSERT_EQ(lstat(dir_.Path("fifo").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISFIFO(info.st_mode));
   ASSERT_EQ(lstat(dir_.Path("off.txt").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
-  EXPECT_EQ(Entries(root_), (std::set<std::string>{"BULLETIN.TXT", "ansi.ans",
-                                                   "fifo", "off.txt"}));
+  EXPECT_EQ(Entries(root_),
+            (std::set<std::string>{"BULLETIN.TXT", "ansi.ans", "fifo", "unread",
+                                   "off.txt", "folder"}));
+}
+
+// A bulletin linked into a second node's directory keeps the link: its
+// bytes are replaced in place once the new text is complete.
+TEST_F(PosixReplacementTest, HardLinkedBulletinKeepsItsLinks) {
+  ASSERT_EQ(mkdir(dir_.Path("node2").c_str(), 0755), 0);
+  ASSERT_EQ(link(dir_.Path("BULLETIN.TXT").c_str(),
+                 dir_.Path("node2/BULLETIN.TXT").c_str()),
+            0);
+  ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain, longer"), 0);
+  ASSERT_EQ(Prepare(dir_.Path("ansi.ans"), "new ansi"), 0);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("node2/BULLETIN.TXT")), "earlier plain");
+  ASSERT_TRUE(platform_.CommitReplacements().ok);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("node2/BULLETIN.TXT")),
+            "new plain, longer");
+  EXPECT_EQ(ReadWholeFile(dir_.Path("ansi.ans")), "new ansi");
+  ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "short"), 0);
+  ASSERT_TRUE(platform_.CommitReplacements().ok);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("node2/BULLETIN.TXT")), "short");
+  EXPECT_EQ(Entries(root_),
+            (std::set<std::string>{"BULLETIN.TXT", "ansi.ans", "node2"}));
+}
+
+// A link to nothing gets its file made whole where the link leads, and
+// stays a link.
+TEST_F(PosixReplacementTest, DanglingLinkGetsAWholeNewFile) {
+  ASSERT_EQ(mkdir(dir_.Path("real").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("real/made.txt", dir_.Path("link.txt").c_str()), 0);
+  ASSERT_EQ(Prepare(dir_.Path("link.txt"), "new"), 0);
+  EXPECT_EQ(Entries(dir_.Path("real")).size(), 1u);  // the new file only
+  ASSERT_TRUE(platform_.CommitReplacements().ok);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("real/made.txt")), "new");
+  struct stat info {};
+  ASSERT_EQ(lstat(dir_.Path("link.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(Entries(dir_.Path("real")), std::set<std::string>{"made.txt"});
 }
 
 // Run by root, the child takes on the user "nobody", whom the permission

@@ -10,7 +10,11 @@ namespace logtally::platform {
 namespace {
 
 constexpr int kNameAttempts = 100;
-constexpr size_t kSuffixLength = 9;  // "." and eight hex digits
+constexpr wchar_t kPrefix[] = L"~LT";
+constexpr size_t kPrefixLength = 3;
+constexpr wchar_t kExtension[] = L".TMP";
+constexpr size_t kHexDigits = 8;
+constexpr size_t kNameLength = kPrefixLength + kHexDigits + 4;
 constexpr DWORD kShareAll =
     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -27,42 +31,86 @@ uint32_t NextSuffix() {
   return state;
 }
 
-// Writes "<directory>\~<name>" into `out`; returns its length, or 0 when it
-// and the suffix do not fit.
-size_t PathStem(const wchar_t* target, wchar_t* out, size_t capacity) {
-  const wchar_t* slash = std::wcsrchr(target, L'\\');
-  const size_t directoryLength =
-      slash == nullptr ? 0 : size_t(slash - target) + 1;
-  const wchar_t* name = target + directoryLength;
-  const size_t nameLength = std::wcslen(name);
-  const size_t length = directoryLength + 1 + nameLength;
-  if (length + kSuffixLength >= capacity) return 0;
+// The length of the directory part of `path`, its backslash included.
+size_t DirectoryLength(const wchar_t* path) {
+  const wchar_t* slash = std::wcsrchr(path, L'\\');
+  return slash == nullptr ? 0 : size_t(slash - path) + 1;
+}
+
+// Writes the directory of `target` and a fresh name of ours into `out`;
+// false when it does not fit.
+bool FreshName(const wchar_t* target, wchar_t* out, size_t capacity) {
+  const size_t directoryLength = DirectoryLength(target);
+  if (directoryLength + kNameLength >= capacity) return false;
   std::wmemcpy(out, target, directoryLength);
-  out[directoryLength] = L'~';
-  std::wmemcpy(out + directoryLength + 1, name, nameLength);
-  return length;
+  std::swprintf(out + directoryLength, kNameLength + 1, L"%ls%08X%ls", kPrefix,
+                unsigned(NextSuffix()), kExtension);
+  return true;
+}
+
+bool Taken(DWORD error) {
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
 }  // namespace
 
 void* MakeNewFileBeside(const wchar_t* target, wchar_t* out, size_t capacity,
                         uint32_t* error) {
-  const size_t stem = PathStem(target, out, capacity);
-  if (stem == 0) {
-    *error = ERROR_FILENAME_EXCED_RANGE;
-    return nullptr;
-  }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::swprintf(out + stem, kSuffixLength + 1, L".%08X",
-                  unsigned(NextSuffix()));
+    if (!FreshName(target, out, capacity)) {
+      *error = ERROR_FILENAME_EXCED_RANGE;
+      return nullptr;
+    }
     const HANDLE file =
         CreateFileW(out, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
     *error = GetLastError();
-    if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) break;
+    if (!Taken(*error)) break;
   }
   return nullptr;
+}
+
+uint32_t LinkBeside(const wchar_t* existing, const wchar_t* beside,
+                    wchar_t* out, size_t capacity) {
+  DWORD error = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < kNameAttempts && Taken(error); ++attempt) {
+    if (!FreshName(beside, out, capacity)) return ERROR_FILENAME_EXCED_RANGE;
+    if (CreateHardLinkW(out, existing, nullptr)) return 0;
+    error = GetLastError();
+  }
+  return error;
+}
+
+bool OurNamesPattern(const wchar_t* target, wchar_t* out, size_t capacity) {
+  const size_t directoryLength = DirectoryLength(target);
+  constexpr wchar_t kPattern[] = L"~LT????????.TMP";
+  if (directoryLength + kNameLength >= capacity) return false;
+  std::wmemcpy(out, target, directoryLength);
+  std::wmemcpy(out + directoryLength, kPattern, kNameLength + 1);
+  return true;
+}
+
+bool IsNameOfOurs(const wchar_t* entryName) {
+  if (std::wcslen(entryName) != kNameLength ||
+      std::wcsncmp(entryName, kPrefix, kPrefixLength) != 0 ||
+      std::wcscmp(entryName + kPrefixLength + kHexDigits, kExtension) != 0) {
+    return false;
+  }
+  for (size_t i = kPrefixLength; i < kPrefixLength + kHexDigits; ++i) {
+    if (std::wcschr(L"0123456789ABCDEF", entryName[i]) == nullptr) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool DirectoryWithSlash(const wchar_t* path, wchar_t* out, size_t capacity) {
+  const size_t length = DirectoryLength(path);
+  if (length == 0 || length >= capacity) return false;
+  std::wmemcpy(out, path, length);
+  out[length] = L'\0';
+  return true;
 }
 
 }  // namespace logtally::platform

@@ -53,9 +53,7 @@ class WindowsSystem final : public Platform {
   DosCall CreateReplacement(const char* name) override {
     return CreateReplacementFile(name);
   }
-  DosCall CommitReplacements() override {
-    return CommitPendingReplacements(NapMillis);
-  }
+  DosCall CommitReplacements() override { return CommitPendingReplacements(); }
   void DiscardReplacements() override { DiscardPendingReplacements(); }
   bool SameFile(const char* a, const char* b) override {
     return SameEntry(a, b);

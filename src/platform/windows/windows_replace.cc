@@ -5,6 +5,7 @@
 
 #include <cwchar>
 
+#include "platform/cleanup_failures.h"
 #include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_handles.h"
 #include "platform/windows/windows_new_file.h"
@@ -16,8 +17,9 @@ namespace logtally::platform {
 namespace {
 
 constexpr int kPendingSlots = 4;  // the run replaces two bulletins
-constexpr int kCommitAttempts = 10;
-constexpr uint32_t kCommitNapMs = 300;
+constexpr int kLockAttempts = 500;
+constexpr DWORD kLockNapMs = 10;  // 5 s in all
+constexpr wchar_t kLockName[] = L"~LTLOCK.TMP";
 constexpr DWORD kShareAll =
     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // The attributes that a file may be given.
@@ -29,16 +31,26 @@ struct PendingReplacement {
   bool pending;  // newPath names a file of ours
   bool existed;  // target existed when the new file was made
   DWORD earlierAttributes;
+  // A handle that does not share deletion: while the run lives, no other
+  // run's clean-up can remove the new file.
+  HANDLE keepAlive;
   wchar_t newPath[kReplacementPathCapacity];
   wchar_t target[kReplacementPathCapacity];
+  // While a commit runs: other names of the earlier file and of the new
+  // one, so that the commit can be undone; empty where links fail.
+  wchar_t backupPath[kReplacementPathCapacity];
+  wchar_t sparePath[kReplacementPathCapacity];
 };
 
 // Slots [0, pendingCount) in the order they were made; a committed or
 // discarded one is no longer pending. The lock keeps the stop handler's
-// thread from seeing a slot half made.
+// thread from seeing a slot half made, and holds it off while a commit
+// renames.
 PendingReplacement pendingReplacements[kPendingSlots];
 int pendingCount = 0;
 SRWLOCK tableLock = SRWLOCK_INIT;
+// A commit undone without the new file of one slot: later commits fail.
+uint16_t lostReplacement = 0;
 
 class TableHeld {
  public:
@@ -49,6 +61,33 @@ class TableHeld {
 };
 
 DosCall Fail(uint16_t code) { return {false, code}; }
+
+// Notes a file that stays, its name cut to ASCII for the report.
+void NoteStays(DWORD error, const wchar_t* path) {
+  char narrow[256];
+  size_t i = 0;
+  for (; path[i] != L'\0' && i + 1 < sizeof narrow; ++i) {
+    narrow[i] = path[i] < 128 ? char(path[i]) : '?';
+  }
+  narrow[i] = '\0';
+  NoteCleanupFailure(DosErrorFromWin32(error), narrow);
+}
+
+void RemoveOwnFile(const wchar_t* path) {
+  if (DeleteFileW(path)) return;
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND) NoteStays(error, path);
+}
+
+HANDLE KeepAlive(const wchar_t* path) {
+  return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+void LetGo(PendingReplacement& slot) {
+  if (slot.keepAlive != INVALID_HANDLE_VALUE) CloseHandle(slot.keepAlive);
+  slot.keepAlive = INVALID_HANDLE_VALUE;
+}
 
 // Drops the slots that are no longer pending, keeping the order.
 void Compact() {
@@ -73,21 +112,31 @@ bool FullPath(const wchar_t* name, wchar_t* out) {
 // What CreateReplacementFile found at the name.
 enum class Earlier { kNone, kDiskFile, kInPlace, kRefused };
 
-// Opens the earlier file for writing, as a create would, without emptying
-// it. For a disk file, its final path (links followed, its own spelling)
-// goes to `target` and its attributes to `*attributes`; for none, the full
-// path of the name. kRefused leaves the DOS error code in `*error`.
+// Opens the earlier file for writing and deletion, as the commit will need
+// them, without emptying it: a viewer that does not share deletion is met
+// here, before anything is made. For a disk file, its final path (links
+// followed, its own spelling) goes to `target` and its attributes to
+// `*attributes`; for none, the full path of the name. kRefused leaves the
+// DOS error code in `*error`.
 Earlier CheckEarlier(const wchar_t* wide, wchar_t* target, DWORD* attributes,
                      uint16_t* error) {
-  const HANDLE file =
-      CreateFileW(wide, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(wide, GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD failure = GetLastError();
     if (failure == ERROR_FILE_NOT_FOUND && FullPath(wide, target)) {
       return Earlier::kNone;
     }
-    *error = DosErrorFromWin32(failure);
+    // A device (CON, NUL) may refuse deletion access: it is written in
+    // place. A disk file that refuses it is held by another process.
+    file = CreateFileW(wide, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD second = GetLastError();
+    const bool device =
+        file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK;
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (device) return Earlier::kInPlace;
+    *error = DosErrorFromWin32(file == INVALID_HANDLE_VALUE ? second : failure);
     return Earlier::kRefused;
   }
   Earlier kind = Earlier::kInPlace;
@@ -109,7 +158,7 @@ Earlier CheckEarlier(const wchar_t* wide, wchar_t* target, DWORD* attributes,
 // written in place (the directory refuses new files, say).
 bool WritesInPlaceAfter(DWORD error) {
   return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT ||
-         error == ERROR_PATH_NOT_FOUND || error == ERROR_FILENAME_EXCED_RANGE;
+         error == ERROR_PATH_NOT_FOUND;
 }
 
 // Makes the new file in the next slot and gives its handle; nullptr with
@@ -124,6 +173,9 @@ HANDLE MakePending(const wchar_t* target, bool existed, DWORD attributes,
   std::wcscpy(slot.target, target);
   slot.existed = existed;
   slot.earlierAttributes = attributes;
+  slot.keepAlive = KeepAlive(slot.newPath);
+  slot.backupPath[0] = L'\0';
+  slot.sparePath[0] = L'\0';
   slot.pending = true;
   ++pendingCount;
   return file;
@@ -140,42 +192,221 @@ DWORD FlushNewFile(const PendingReplacement& slot) {
   return error;
 }
 
-// One attempt at putting the new file in place; 0 or the Win32 error.
-// MoveFileExW rather than ReplaceFileW: wine's ReplaceFileW leaves a
-// temporary file behind each time it fails.
-DWORD PutInPlace(const PendingReplacement& slot) {
-  if (MoveFileExW(slot.newPath, slot.target,
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return 0;
-  }
-  return GetLastError();
-}
-
-// The failures that another process holding the target gives.
-bool HeldByAnother(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-         error == ERROR_LOCK_VIOLATION;
-}
-
-uint16_t Commit(PendingReplacement& slot, void (*nap)(uint32_t)) {
-  DWORD error = FlushNewFile(slot);
-  if (error != 0) return DosErrorFromWin32(error);
-  // The earlier file's attributes go with the new one, so that the name
-  // never shows other attributes.
+// The new file ready to go in place: its bytes on disk and the earlier
+// file's attributes on it, so that the name never shows other attributes.
+DWORD Prepare(const PendingReplacement& slot) {
+  const DWORD error = FlushNewFile(slot);
+  if (error != 0) return error;
   if (slot.existed && slot.earlierAttributes != 0 &&
       !SetFileAttributesW(slot.newPath, slot.earlierAttributes)) {
-    return DosErrorFromWin32(GetLastError());
+    return GetLastError();
   }
+  return 0;
+}
+
+// The target may be deleted now: no viewer denies it.
+DWORD MayDelete(const PendingReplacement& slot) {
+  if (!slot.existed) return 0;
+  const HANDLE file = CreateFileW(slot.target, DELETE, kShareAll, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  CloseHandle(file);
+  return 0;
+}
+
+// The commit lock of one directory: a file opened by one run at a time and
+// deleted when its handle closes, which the system does for a killed run
+// too.
+struct DirectoryLock {
+  wchar_t directory[kReplacementPathCapacity];
+  HANDLE file;
+};
+DirectoryLock locks[kPendingSlots];
+int lockCount = 0;
+
+bool SameText(const wchar_t* a, const wchar_t* b) {
+  return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
+}
+
+DWORD TakeLock(DirectoryLock& lock) {
+  wchar_t path[kReplacementPathCapacity];
+  if (std::wcslen(lock.directory) + std::wcslen(kLockName) >=
+      kReplacementPathCapacity) {
+    return ERROR_FILENAME_EXCED_RANGE;
+  }
+  std::wcscpy(path, lock.directory);
+  std::wcscat(path, kLockName);
   for (int attempt = 1;; ++attempt) {
-    error = PutInPlace(slot);
-    if (error == 0 || !HeldByAnother(error) || attempt == kCommitAttempts) {
-      break;
+    lock.file = CreateFileW(
+        path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (lock.file != INVALID_HANDLE_VALUE) return 0;
+    const DWORD error = GetLastError();
+    // Access denied: the lock file of a run that just let go is still
+    // being deleted.
+    const bool held =
+        error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+    if (!held || attempt == kLockAttempts) {
+      return error;
     }
-    nap(kCommitNapMs);
+    Sleep(kLockNapMs);
   }
-  if (error != 0) return DosErrorFromWin32(error);
-  TableHeld held;
-  slot.pending = false;
+}
+
+void ReleaseLocks() {
+  for (int i = 0; i < lockCount; ++i) CloseHandle(locks[i].file);
+  lockCount = 0;
+}
+
+// Removes the files of our form in the lock's directory that no live run
+// keeps (a live run's new file refuses deletion).
+void RemoveLeftovers(const DirectoryLock& lock) {
+  wchar_t pattern[kReplacementPathCapacity];
+  wchar_t path[kReplacementPathCapacity];
+  if (!OurNamesPattern(lock.directory, pattern, kReplacementPathCapacity)) {
+    return;
+  }
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(pattern, &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!IsNameOfOurs(found.cFileName) ||
+        !DirectoryWithSlash(pattern, path, kReplacementPathCapacity) ||
+        std::wcslen(path) + std::wcslen(found.cFileName) >=
+            kReplacementPathCapacity) {
+      continue;
+    }
+    std::wcscat(path, found.cFileName);
+    if (DeleteFileW(path)) continue;
+    const DWORD error = GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+        error != ERROR_FILE_NOT_FOUND) {
+      NoteStays(error, path);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+// Takes the commit lock of every directory a pending file goes to, in one
+// order, and removes what killed runs left there. 0 or the Win32 error.
+DWORD TakeLocks() {
+  lockCount = 0;
+  for (int i = 0; i < pendingCount; ++i) {
+    if (!pendingReplacements[i].pending) continue;
+    DirectoryLock& next = locks[lockCount];
+    if (!DirectoryWithSlash(pendingReplacements[i].target, next.directory,
+                            kReplacementPathCapacity)) {
+      return ERROR_FILENAME_EXCED_RANGE;
+    }
+    bool known = false;
+    for (int j = 0; j < lockCount; ++j) {
+      known = known || SameText(locks[j].directory, next.directory);
+    }
+    if (!known) ++lockCount;
+  }
+  if (lockCount == 2 &&
+      CompareStringOrdinal(locks[0].directory, -1, locks[1].directory, -1,
+                           TRUE) == CSTR_GREATER_THAN) {
+    const DirectoryLock first = locks[0];
+    locks[0] = locks[1];
+    locks[1] = first;
+  }
+  const int wanted = lockCount;
+  for (lockCount = 0; lockCount < wanted; ++lockCount) {
+    const DWORD error = TakeLock(locks[lockCount]);
+    if (error != 0) {
+      ReleaseLocks();
+      return error;
+    }
+  }
+  for (int i = 0; i < lockCount; ++i) RemoveLeftovers(locks[i]);
+  return 0;
+}
+
+// Gives `existing` another name beside `target`, or leaves `out` empty
+// where the file system has no hard links. 0 or the Win32 error.
+DWORD ExtraName(const wchar_t* existing, const wchar_t* target, wchar_t* out) {
+  const DWORD error =
+      LinkBeside(existing, target, out, kReplacementPathCapacity);
+  if (error == 0) return 0;
+  out[0] = L'\0';
+  const bool noLinksHere =
+      error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+      error == ERROR_NOT_SAME_DEVICE || error == ERROR_TOO_MANY_LINKS;
+  return noLinksHere ? 0 : error;
+}
+
+void DropExtraNames(PendingReplacement& slot) {
+  if (slot.backupPath[0] != L'\0') RemoveOwnFile(slot.backupPath);
+  if (slot.sparePath[0] != L'\0') RemoveOwnFile(slot.sparePath);
+  slot.backupPath[0] = L'\0';
+  slot.sparePath[0] = L'\0';
+}
+
+// Puts one new file in place, keeping names to undo it by. 0 or the error.
+// MoveFileExW rather than ReplaceFileW: wine's ReplaceFileW leaves a
+// temporary file behind each time it fails.
+DWORD PutInPlace(PendingReplacement& slot) {
+  DWORD error = 0;
+  if (slot.existed)
+    error = ExtraName(slot.target, slot.target, slot.backupPath);
+  if (error == 0) error = ExtraName(slot.newPath, slot.target, slot.sparePath);
+  if (error == 0) {
+    LetGo(slot);
+    if (!MoveFileExW(slot.newPath, slot.target,
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      error = GetLastError();
+      slot.keepAlive = KeepAlive(slot.newPath);
+    }
+  }
+  if (error != 0) DropExtraNames(slot);
+  return error;
+}
+
+// Puts the earlier file back under the target's name and keeps the new
+// file under a name of its own, as before PutInPlace.
+void Undo(PendingReplacement& slot, uint16_t code) {
+  if (slot.backupPath[0] != L'\0') {
+    MoveFileExW(slot.backupPath, slot.target,
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    slot.backupPath[0] = L'\0';
+  } else if (!slot.existed) {
+    DeleteFileW(slot.target);
+  }
+  if (slot.sparePath[0] == L'\0') {
+    lostReplacement = code;
+    return;
+  }
+  std::wcscpy(slot.newPath, slot.sparePath);
+  slot.sparePath[0] = L'\0';
+  slot.keepAlive = KeepAlive(slot.newPath);
+}
+
+// Every new file in place, or none. Called with the table held, so that a
+// console event waits until all is settled.
+uint16_t RenameAllOrNone() {
+  int done = 0;
+  DWORD error = 0;
+  for (int i = 0; i < pendingCount && error == 0; ++i) {
+    if (pendingReplacements[i].pending)
+      error = MayDelete(pendingReplacements[i]);
+  }
+  for (; done < pendingCount && error == 0; ++done) {
+    PendingReplacement& slot = pendingReplacements[done];
+    if (slot.pending && (error = PutInPlace(slot)) != 0) break;
+  }
+  const uint16_t code = error == 0 ? 0 : DosErrorFromWin32(error);
+  for (int i = done - 1; i >= 0 && error != 0; --i) {
+    if (pendingReplacements[i].pending) Undo(pendingReplacements[i], code);
+  }
+  if (error != 0) return code;
+  for (int i = 0; i < pendingCount; ++i) {
+    PendingReplacement& slot = pendingReplacements[i];
+    if (!slot.pending) continue;
+    DropExtraNames(slot);
+    slot.pending = false;
+  }
+  pendingCount = 0;
   return 0;
 }
 
@@ -202,33 +433,41 @@ DosCall CreateReplacementFile(const char* name) {
   return {true, AdoptFile(file)};
 }
 
-DosCall CommitPendingReplacements(void (*napBetweenAttempts)(uint32_t ms)) {
+DosCall CommitPendingReplacements() {
+  if (lostReplacement != 0) return Fail(lostReplacement);
   for (int i = 0; i < pendingCount; ++i) {
     if (!pendingReplacements[i].pending) continue;
-    const uint16_t error = Commit(pendingReplacements[i], napBetweenAttempts);
-    if (error != 0) return Fail(error);
+    const DWORD error = Prepare(pendingReplacements[i]);
+    if (error != 0) return Fail(DosErrorFromWin32(error));
   }
   TableHeld held;
-  pendingCount = 0;
-  return {true, 0};
+  const DWORD lockError = TakeLocks();
+  if (lockError != 0) return Fail(DosErrorFromWin32(lockError));
+  const uint16_t error = RenameAllOrNone();
+  ReleaseLocks();
+  return error == 0 ? DosCall{true, 0} : Fail(error);
 }
 
 void DiscardPendingReplacements() {
   TableHeld held;
   for (int i = 0; i < pendingCount; ++i) {
     PendingReplacement& slot = pendingReplacements[i];
-    if (slot.pending) DeleteFileW(slot.newPath);
+    if (!slot.pending) continue;
+    LetGo(slot);
+    RemoveOwnFile(slot.newPath);
     slot.pending = false;
   }
   pendingCount = 0;
+  lostReplacement = 0;
 }
 
 void RemovePendingNewFiles() {
   TableHeld held;
   for (int i = 0; i < pendingCount; ++i) {
-    if (pendingReplacements[i].pending) {
-      DeleteFileW(pendingReplacements[i].newPath);
-    }
+    PendingReplacement& slot = pendingReplacements[i];
+    if (!slot.pending) continue;
+    LetGo(slot);
+    DeleteFileW(slot.newPath);
   }
 }
 

@@ -15,20 +15,22 @@ namespace logtally::platform {
 
 // Gives a handle open for writing a new file that is to take the place of
 // the file `name` leads to (links followed, the existing spelling kept).
-// Another process's deny-write or deny-all on the earlier file, or an
-// earlier file that may not be written, refuses it with access denied, and
-// nothing is made. Where the name leads to no disk file (NUL, CON) or no
-// new file can be made beside it, the handle writes the file in place as
-// CreateOrEmpty does, and committing leaves it.
+// Another process's deny-write or deny-all on the earlier file, a viewer
+// that does not share its deletion, or an earlier file that may not be
+// written, refuses it with access denied, and nothing is made. Where the name
+// leads to no disk file (NUL, CON) or no new file can be made beside it, the
+// handle writes the file in place as CreateOrEmpty does, and committing leaves
+// it.
 DosCall CreateReplacementFile(const char* name);
 
-// Puts each new file in place of its target (MoveFileExW), in the order
-// they were made, keeping the earlier file's attributes. While another process
-// holds the target open without sharing its deletion, a few attempts are made
-// with `napBetweenAttempts(ms)` between them. Stops at the first failure and
-// returns its DOS code (access denied for a target held past all
-// attempts); that replacement and those after it stay pending.
-DosCall CommitPendingReplacements(void (*napBetweenAttempts)(uint32_t ms));
+// Puts every new file in place of its target (MoveFileExW), all of them or
+// none, keeping the earlier file's attributes. Commits of other runs into
+// the same directories wait for each other (a lock file deleted on close),
+// and new files that killed runs left there are removed. A target that
+// another process holds without sharing deletion fails it with access
+// denied before anything is put in place, the replacements still pending.
+// Returns the first failure's DOS code.
+DosCall CommitPendingReplacements();
 
 // Removes the new files not committed, and forgets them.
 void DiscardPendingReplacements();

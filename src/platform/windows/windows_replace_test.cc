@@ -18,21 +18,8 @@ namespace {
 const std::string kEarlier = "earlier bulletin\r\n";
 const std::string kNew = "new bulletin\r\n";
 
-// The viewer that the next nap of a commit lets go, if any.
-ShareHolder* viewerToRelease = nullptr;
-int commitNaps = 0;
-
-void NapAndReleaseViewer(uint32_t) {
-  ++commitNaps;
-  if (viewerToRelease != nullptr) viewerToRelease->Release();
-}
-
 class WindowsReplaceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    viewerToRelease = nullptr;
-    commitNaps = 0;
-  }
   void TearDown() override { DiscardPendingReplacements(); }
 
   // Makes a replacement of `name` and writes `bytes` to it; false on
@@ -68,16 +55,15 @@ TEST_F(WindowsReplaceTest, TheEarlierFileStaysWholeUntilTheCommit) {
   ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
   EXPECT_EQ(ReadWholeFile(bulletin), kEarlier);
   EXPECT_EQ(Entries().size(), 2u);
-  ASSERT_TRUE(CommitPendingReplacements(NapAndReleaseViewer).ok);
+  ASSERT_TRUE(CommitPendingReplacements().ok);
   EXPECT_EQ(ReadWholeFile(bulletin), kNew);
   EXPECT_EQ(Entries(), std::set<std::string>{"BULLETIN.TXT"});
-  EXPECT_EQ(commitNaps, 0);
 }
 
 TEST_F(WindowsReplaceTest, ABulletinThatDidNotExistAppearsOnlyOnCommit) {
   ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
   EXPECT_EQ(GetFileAttributesA(bulletin.c_str()), INVALID_FILE_ATTRIBUTES);
-  ASSERT_TRUE(CommitPendingReplacements(NapAndReleaseViewer).ok);
+  ASSERT_TRUE(CommitPendingReplacements().ok);
   EXPECT_EQ(ReadWholeFile(bulletin), kNew);
   EXPECT_EQ(Entries(), std::set<std::string>{"BULLETIN.TXT"});
 }
@@ -114,8 +100,7 @@ TEST_F(WindowsReplaceTest, TheEarlierFilesAttributesAreKept) {
     // Wine reports the archive bit on every file, whatever was set.
     const DWORD earlier = GetFileAttributesA(bulletin.c_str());
     ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << attributes;
-    ASSERT_TRUE(CommitPendingReplacements(NapAndReleaseViewer).ok)
-        << attributes;
+    ASSERT_TRUE(CommitPendingReplacements().ok) << attributes;
     EXPECT_EQ(ReadWholeFile(bulletin), kNew) << attributes;
     EXPECT_EQ(GetFileAttributesA(bulletin.c_str()), earlier) << attributes;
   }
@@ -124,7 +109,7 @@ TEST_F(WindowsReplaceTest, TheEarlierFilesAttributesAreKept) {
 TEST_F(WindowsReplaceTest, ANameInOtherLetterCaseReplacesTheExistingFile) {
   WriteWholeFile(bulletin, kEarlier);
   ASSERT_TRUE(WriteReplacement(dir.Path("bulletin.txt"), kNew)) << error;
-  ASSERT_TRUE(CommitPendingReplacements(NapAndReleaseViewer).ok);
+  ASSERT_TRUE(CommitPendingReplacements().ok);
   EXPECT_EQ(Entries(), std::set<std::string>{"BULLETIN.TXT"});
   EXPECT_EQ(ReadWholeFile(bulletin), kNew);
 }
@@ -133,7 +118,7 @@ TEST_F(WindowsReplaceTest, ADeviceIsWrittenInPlaceAndNoNewFileIsMade) {
   for (const std::string& name :
        {std::string("NUL"), std::string("nul"), root + "NUL"}) {
     ASSERT_TRUE(WriteReplacement(name, kNew)) << name << ": " << error;
-    EXPECT_TRUE(CommitPendingReplacements(NapAndReleaseViewer).ok) << name;
+    EXPECT_TRUE(CommitPendingReplacements().ok) << name;
     EXPECT_TRUE(Entries().empty()) << name;
   }
 }
@@ -151,35 +136,60 @@ TEST_F(WindowsReplaceTest, ADenyModeOnTheEarlierFileRefusesWithAccessDenied) {
   }
 }
 
-// Windows lets a viewer that shares deletion stay while the file is
-// replaced; wine refuses the replacement while any process holds the file
-// open, so here such a viewer is waited for like one that does not share
-// deletion.
-TEST_F(WindowsReplaceTest, TheCommitWaitsForAViewerThatDoesNotShareDeletion) {
+// A viewer that does not share deletion would refuse the commit's rename:
+// it is met when the replacement is made, before anything is written.
+TEST_F(WindowsReplaceTest, AViewerThatDoesNotShareDeletionRefusesTheCreate) {
   WriteWholeFile(bulletin, kEarlier);
   ShareHolder viewer("no-delete \"" + bulletin + "\"");
   ASSERT_TRUE(viewer.Holding());
-  ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
-  viewerToRelease = &viewer;
-  ASSERT_TRUE(CommitPendingReplacements(NapAndReleaseViewer).ok);
-  EXPECT_EQ(commitNaps, 1);
-  EXPECT_EQ(ReadWholeFile(bulletin), kNew);
+  EXPECT_FALSE(WriteReplacement(bulletin, kNew));
+  EXPECT_EQ(error, kDosAccessDenied);
   EXPECT_EQ(Entries(), std::set<std::string>{"BULLETIN.TXT"});
-}
-
-TEST_F(WindowsReplaceTest, AViewerHeldPastAllAttemptsIsAccessDenied) {
-  WriteWholeFile(bulletin, kEarlier);
-  ShareHolder viewer("no-delete \"" + bulletin + "\"");
-  ASSERT_TRUE(viewer.Holding());
-  ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
-  const DosCall commit = CommitPendingReplacements(NapAndReleaseViewer);
-  EXPECT_FALSE(commit.ok);
-  EXPECT_EQ(commit.value, kDosAccessDenied);
-  EXPECT_GT(commitNaps, 1);
   viewer.Release();
   EXPECT_EQ(ReadWholeFile(bulletin), kEarlier);
-  DiscardPendingReplacements();
-  EXPECT_EQ(Entries(), std::set<std::string>{"BULLETIN.TXT"});
+}
+
+// A viewer that comes after the replacements were made fails the commit
+// with access denied and neither file is replaced; the replacements stay
+// pending, so the commit can be tried again once the viewer has gone.
+TEST_F(WindowsReplaceTest, AViewerBeforeTheCommitLeavesBothEarlierFiles) {
+  const std::string ansi = dir.Path("BULLETIN.ANS");
+  for (const char* mode : {"no-delete", "deny-write"}) {
+    WriteWholeFile(bulletin, kEarlier);
+    WriteWholeFile(ansi, kEarlier);
+    ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+    ASSERT_TRUE(WriteReplacement(ansi, kNew)) << error;
+    ShareHolder viewer(std::string(mode) + " \"" + ansi + "\"");
+    ASSERT_TRUE(viewer.Holding());
+    const DosCall commit = CommitPendingReplacements();
+    EXPECT_FALSE(commit.ok) << mode;
+    EXPECT_EQ(commit.value, kDosAccessDenied) << mode;
+    viewer.Release();
+    EXPECT_EQ(ReadWholeFile(bulletin), kEarlier) << mode;
+    EXPECT_EQ(ReadWholeFile(ansi), kEarlier) << mode;
+    ASSERT_TRUE(CommitPendingReplacements().ok) << mode;
+    EXPECT_EQ(ReadWholeFile(bulletin), kNew) << mode;
+    EXPECT_EQ(ReadWholeFile(ansi), kNew) << mode;
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"BULLETIN.ANS", "BULLETIN.TXT"}));
+  }
+}
+
+// A commit removes the new files that killed runs left, but not one that a
+// live run keeps, nor names of other forms.
+TEST_F(WindowsReplaceTest, CommitRemovesOnlyWhatKilledRunsLeft) {
+  const std::string live = dir.Path("~LT0000BEEF.TMP");
+  for (const char* name : {"~LT0123ABCD.TMP", "~LTnotours.TMP"}) {
+    WriteWholeFile(dir.Path(name), "left");
+  }
+  WriteWholeFile(live, "live");
+  ShareHolder liveRun("no-delete \"" + live + "\"");
+  ASSERT_TRUE(liveRun.Holding());
+  ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+  ASSERT_TRUE(CommitPendingReplacements().ok);
+  liveRun.Release();
+  EXPECT_EQ(Entries(), (std::set<std::string>{"BULLETIN.TXT", "~LT0000BEEF.TMP",
+                                              "~LTnotours.TMP"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Stopping a run from the console on Windows: Ctrl-C, Ctrl-Break and the
-// closing of the console window remove the new files of pending
-// replacements (windows_replace.h) and end the process.
+// Stopping a run from the console on Windows: Ctrl-C, Ctrl-Break, the
+// closing of the console window, logging off and shutting down remove the
+// new files of pending replacements (windows_replace.h) and end the process.
 #pragma once
 
 namespace logtally::platform {
