@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
+#include "sharedfile/root_refusal.h"
 
 namespace logtally {
 
@@ -37,6 +38,7 @@ int SharedOpen(std::string_view name, uint8_t access) {
       SetDosResult(kErrorEmptyName);
       return kNoFile;
     }
+    if (attempt == 1) RefuseIfUnsafeForRoot();
     platform::DosCall call = System().Open(CurrentFileNameForDos(), mode);
     RecordDosCall(call);
     if (call.ok) return call.value;
@@ -65,6 +67,7 @@ int CreateRetried(std::string_view name, CreateKind kind) {
     SetDosResult(kErrorEmptyName);
     return kNoFile;
   }
+  RefuseIfUnsafeForRoot();
   int attempts = SharedRetries() > 1 ? SharedRetries() : 1;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     platform::DosCall call = CreateOnce(kind);
@@ -182,6 +185,7 @@ int SharedClose(int handle) {
 
 bool FileExists(std::string_view name) {
   if (!PrepareFileName(name)) return false;
+  RefuseIfUnsafeForRoot();
   return System().FindFirst(CurrentFileNameForDos(), kAttributeMaskAll);
 }
 

@@ -47,6 +47,12 @@ class RealFilesPlatform : public Platform {
   }
   DosCall CommitReplacements() override { return real_.CommitReplacements(); }
   void DiscardReplacements() override { real_.DiscardReplacements(); }
+  bool UnsafeForRoot(const char* name, char* directory,
+                     size_t directoryCapacity, char* owner,
+                     size_t ownerCapacity) override {
+    return real_.UnsafeForRoot(name, directory, directoryCapacity, owner,
+                               ownerCapacity);
+  }
   bool SameFile(const char* a, const char* b) override {
     return real_.SameFile(a, b);
   }

@@ -11,6 +11,7 @@
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_open.h"
 #include "platform/posix/posix_replace.h"
+#include "platform/posix/posix_root_check.h"
 #include "platform/posix/posix_same_file.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_stdio.h"
@@ -58,6 +59,12 @@ class PosixSystem final : public Platform {
   void DiscardReplacements() override { DiscardPendingReplacements(); }
   bool SameFile(const char* a, const char* b) override {
     return NamesOneFile(a, b);
+  }
+  bool UnsafeForRoot(const char* name, char* directory,
+                     size_t directoryCapacity, char* owner,
+                     size_t ownerCapacity) override {
+    return UnsafeDirectoryForRoot(name, directory, directoryCapacity, owner,
+                                  ownerCapacity);
   }
   bool DriveLettersNamePlaces() override { return false; }
 
