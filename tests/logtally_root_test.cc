@@ -109,5 +109,33 @@ TEST(LogtallyRootTest, OrdinaryUserRunsAsBefore) {
   EXPECT_NE(board.Read("BULL.TXT"), kEarlierPlain);
 }
 
+// In a sticky board directory, a bulletin that another user owns cannot be
+// replaced by this one: the run is refused before anything is replaced,
+// and both earlier bulletins stay.
+TEST(LogtallyRootTest, StickyDirectoryRefusesAnotherUsersBulletinAtTheStart) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to become other users";
+  ScratchBoard board;
+  Lay(board);
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(board.Path(""))) {
+    (void)!chown(entry.path().c_str(), kNobody, kNobody);
+  }
+  chmod(board.Path("").c_str(), 01777);
+  chmod(board.Path("BULL.ANS").c_str(), 0666);
+  (void)!chown(board.Path("BULL.ANS").c_str(), kNobody - 1, kNobody - 1);
+  const std::string command =
+      "cd '" + board.Path("") +
+      "' && RETRY_COUNT=1 runuser -u nobody -- '" LOGTALLY_BINARY
+      "' >.out 2>&1 </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_NE(board.Read(".out").find(
+                " DOS error [ACCESS DENIED] on file [BULL.ANS] during [CREAT]"),
+            std::string::npos)
+      << board.Read(".out");
+  ExpectEarlierBulletins(board);
+}
+
 }  // namespace
 }  // namespace logtally

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/cleanup_failures.h"
 #include "sharedfile/dos_state.h"
 #include "testing/fake_platform_fixture.h"
 #include "textio/io_check.h"
@@ -109,6 +110,22 @@ INSTANTIATE_TEST_SUITE_P(
                         39, 1,
                         " DOS error [39] on file [BULL.ANS] during [RENAME]\n",
                         false}));
+
+// Files of the program's own that the platform could not remove are
+// reported after the commit, one line each, under their own names.
+TEST_F(SharedReplacingTest, FilesThatStayAreReportedAfterTheCommit) {
+  AssignSharedReplacing(plain, "BULL.TXT");
+  Write(plain, "new plain");
+  platform::NoteCleanupFailure(5, "/bbs/.logtally.Ab12Cd");
+  platform::NoteCleanupFailure(31, "/bbs/.logtally.lock");
+  CommitSharedReplacements();
+  EXPECT_EQ(TakePendingIoError(), 0);
+  EXPECT_EQ(fake.Transcript(),
+            " DOS error [ACCESS DENIED] on file [/bbs/.logtally.Ab12Cd] during "
+            "[DELETE]\n"
+            " DOS error [31] on file [/bbs/.logtally.lock] during [DELETE]\n");
+  EXPECT_EQ(fake.FileBytes("BULL.TXT"), "new plain");
+}
 
 TEST_F(SharedReplacingTest, NothingIsCommittedWhileAnErrorIsPending) {
   AssignSharedReplacing(plain, "BULL.TXT");

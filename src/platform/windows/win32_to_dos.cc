@@ -54,7 +54,14 @@ constexpr Translation kTranslations[] = {
     {ERROR_FILE_EXISTS, kDosFileExists},
     {ERROR_ALREADY_EXISTS, kDosFileExists},
     {ERROR_INVALID_PARAMETER, kDosInvalidParameter},
+    // What a shared disk on the network gives while it comes and goes.
+    {ERROR_NOT_READY, kDosDriveNotReady},
+    {ERROR_UNEXP_NET_ERR, kDosUnexpectedNetworkError},
+    {ERROR_SEM_TIMEOUT, kDosUnexpectedNetworkError},  // a network timeout
+    {ERROR_NETNAME_DELETED, kDosNetworkNameDeleted},
+    {ERROR_NO_SYSTEM_RESOURCES, kDosInsufficientMemory},
     {ERROR_BROKEN_PIPE, kDosBrokenPipe},
+    {ERROR_PIPE_NOT_CONNECTED, kDosBrokenPipe},  // as EPIPE on Linux
     {ERROR_NO_DATA, kDosBrokenPipe},  // the reading end of a pipe is closed
 };
 

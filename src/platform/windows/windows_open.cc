@@ -37,11 +37,7 @@ HANDLE OpenShared(const char* name, DWORD access, DWORD disposition,
   const HANDLE file = CreateFileW(wide, access, kShareAll, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) return file;
-  const DWORD failure = GetLastError();
-  // No handle goes in, so an invalid handle is a console device (CON,
-  // CONIN$) of a process that has no console.
-  *error = failure == ERROR_INVALID_HANDLE ? kDosAccessDenied
-                                           : DosErrorFromWin32(failure);
+  *error = OpenFailureCode(GetLastError());
   return file;
 }
 
@@ -70,6 +66,11 @@ bool SamePlace(const wchar_t* a, const wchar_t* b) {
 
 }  // namespace
 
+uint16_t OpenFailureCode(uint32_t win32Error) {
+  return win32Error == ERROR_INVALID_HANDLE ? kDosAccessDenied
+                                            : DosErrorFromWin32(win32Error);
+}
+
 DosCall OpenExisting(const char* name, uint8_t mode) {
   const uint8_t access = mode & kAccessCodeBits;
   DWORD rights = GENERIC_READ;
@@ -94,8 +95,12 @@ DosCall CreateOrEmpty(const char* name) {
   // process keeps from being written refuses the open and is not touched,
   // and an existing hidden file is emptied as DOS does.
   uint16_t error = 0;
-  const HANDLE file =
+  HANDLE file =
       OpenShared(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, &error);
+  // The console's output refuses to be opened for reading too.
+  if (file == INVALID_HANDLE_VALUE && error == kDosInvalidParameter) {
+    file = OpenShared(name, GENERIC_WRITE, OPEN_EXISTING, &error);
+  }
   if (file == INVALID_HANDLE_VALUE) return Fail(error);
   // A device (NUL, CON) has no end to set.
   if (GetFileType(file) == FILE_TYPE_DISK && !SetEndOfFile(file)) {

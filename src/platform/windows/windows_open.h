@@ -20,9 +20,14 @@ namespace logtally::platform {
 DosCall OpenExisting(const char* name, uint8_t mode);
 
 // Creates the file, or empties it when it exists, open for reading and
-// writing. A file that another process holds open without sharing writing
-// is refused, and left as it was.
+// writing (the console, CON, for writing alone). A file that another
+// process holds open without sharing writing is refused, and left as it was.
 DosCall CreateOrEmpty(const char* name);
+
+// The DOS code of a failed open by name: an invalid handle, which no open
+// is given, comes from a console device of a process that has no console
+// and is access denied.
+uint16_t OpenFailureCode(uint32_t win32Error);
 
 // True when an entry of that name (wildcards allowed) exists. Directories,
 // hidden and system files match only when the attribute mask has their bit.

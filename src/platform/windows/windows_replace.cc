@@ -136,7 +136,7 @@ Earlier CheckEarlier(const wchar_t* wide, wchar_t* target, DWORD* attributes,
         file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK;
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (device) return Earlier::kInPlace;
-    *error = DosErrorFromWin32(file == INVALID_HANDLE_VALUE ? second : failure);
+    *error = OpenFailureCode(file == INVALID_HANDLE_VALUE ? second : failure);
     return Earlier::kRefused;
   }
   Earlier kind = Earlier::kInPlace;

@@ -123,6 +123,17 @@ TEST_F(WindowsReplaceTest, ADeviceIsWrittenInPlaceAndNoNewFileIsMade) {
   }
 }
 
+// CON takes a bulletin where the process has a console; without one it is
+// refused as access denied, never with the codes of a misused handle.
+TEST_F(WindowsReplaceTest, TheConsoleIsWrittenOrPlainlyRefused) {
+  for (const char* name : {"CON", "con"}) {
+    const bool written = WriteReplacement(name, kNew);
+    EXPECT_TRUE(written || error == kDosAccessDenied) << name << ": " << error;
+    EXPECT_TRUE(CommitPendingReplacements().ok) << name;
+    EXPECT_TRUE(Entries().empty()) << name;
+  }
+}
+
 TEST_F(WindowsReplaceTest, ADenyModeOnTheEarlierFileRefusesWithAccessDenied) {
   for (const char* mode : {"deny-write", "deny-all"}) {
     WriteWholeFile(bulletin, kEarlier);
