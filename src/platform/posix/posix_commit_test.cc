@@ -1,7 +1,6 @@
 // The commit of the two bulletins as one unit: a fault or a stop signal at
 // any step leaves both earlier files or both new ones, concurrent commits
 // never mix their pairs, and what killed runs left is removed.
-#include <dirent.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,18 +18,6 @@
 
 namespace logtally::platform {
 namespace {
-
-std::set<std::string> Entries(const std::string& directory) {
-  std::set<std::string> names;
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return names;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(listing);
-  return names;
-}
 
 // The step hook's orders: at the `occurrence`-th time `step` comes, fail
 // it with `error` or, when `signalNumber` is set, raise that signal first.
@@ -119,7 +106,7 @@ TEST_P(PosixCommitFaultTest, FaultLeavesOneWholePair) {
   EXPECT_EQ(Pair(), c.after);
   EXPECT_TRUE(platform_.CommitReplacements().ok);
   EXPECT_EQ(Pair(), "new");
-  EXPECT_EQ(Entries(dir_.Path("")), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(dir_.Path("")), earlierEntries_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +148,7 @@ TEST_F(PosixCommitTest, StopSignalAtAnyStepLeavesOneWholePair) {
         if (code != 0) {
           EXPECT_EQ(code, 128 + signalNumber);
         }
-        EXPECT_EQ(Entries(dir_.Path("")), earlierEntries_);
+        EXPECT_EQ(DirectoryEntries(dir_.Path("")), earlierEntries_);
       }
     }
   }
@@ -196,7 +183,7 @@ TEST_F(PosixCommitTest, ConcurrentRunsLeaveThePairOfOne) {
   const std::string ansi = ReadWholeFile(ansi_);
   ASSERT_FALSE(plain.empty());
   EXPECT_EQ(plain.substr(0, 1) + " ansi", ansi);
-  EXPECT_EQ(Entries(dir_.Path("")), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(dir_.Path("")), earlierEntries_);
 }
 
 // A killed run's new files and stale lock are removed by the next commit;
@@ -213,13 +200,13 @@ TEST_F(PosixCommitTest, CommitRemovesOnlyWhatKilledRunsLeft) {
   WriteWholeFile(dir_.Path(".logtally.Live01"), "a live run's");
   const int live = open(dir_.Path(".logtally.Live01").c_str(), O_RDONLY);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
-  EXPECT_EQ(Entries(dir_.Path("")).size(), 7u);
+  EXPECT_EQ(DirectoryEntries(dir_.Path("")).size(), 7u);
 
   ASSERT_TRUE(PrepareBoth("new plain", "new ansi"));
   ASSERT_TRUE(platform_.CommitReplacements().ok);
   close(live);
   EXPECT_EQ(Pair(), "new");
-  EXPECT_EQ(Entries(dir_.Path("")),
+  EXPECT_EQ(DirectoryEntries(dir_.Path("")),
             (std::set<std::string>{"BULLETIN.TXT", "BULLETIN.ANS",
                                    ".logtally.notes", ".logtally.Live01"}));
 }
@@ -252,7 +239,7 @@ TEST_F(PosixCommitTest, FailedModeChangeRefusesTheReplacement) {
   SetReplaceStepHook(nullptr);
   EXPECT_FALSE(created.ok);
   EXPECT_EQ(created.value, 31);
-  EXPECT_EQ(Entries(dir_.Path("")), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(dir_.Path("")), earlierEntries_);
   EXPECT_EQ(Pair(), "earlier");
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/all_or_none.h"
 #include "platform/cleanup_failures.h"
 #include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_commit_lock.h"
@@ -344,30 +345,31 @@ void Finish(PendingReplacement& slot) {
   slot.syncFd = -1;
 }
 
-// Renames every pending file over its target, or none: a failure undoes
-// the renames before it. Called with the stop signals held.
+// What PutAllInPlaceOrNone does with a slot here.
+struct PosixSteps {
+  static bool Pending(const PendingReplacement& slot) { return slot.pending; }
+  static bool CopiesInto(const PendingReplacement& slot) {
+    return slot.copyInto;
+  }
+  static int PutInPlace(PendingReplacement& slot) {
+    return platform::PutInPlace(slot);
+  }
+  static int CopyInto(PendingReplacement& slot) {
+    return platform::CopyInto(slot);
+  }
+  static void Undo(PendingReplacement& slot, int error) {
+    platform::Undo(slot, DosErrorFromErrno(error));
+  }
+  static void Finish(PendingReplacement& slot) { platform::Finish(slot); }
+};
+
+// Renames every pending file over its target, or none. Called with the stop
+// signals held.
 uint16_t RenameAllOrNone() {
-  int done = 0;
-  int error = 0;
-  for (; done < pendingCount; ++done) {
-    PendingReplacement& slot = pendingReplacements[done];
-    if (!slot.pending || slot.copyInto) continue;
-    if ((error = PutInPlace(slot)) != 0) break;
-  }
-  // The bulletins with other links last: they cannot be undone.
-  for (int i = 0; i < pendingCount && error == 0; ++i) {
-    PendingReplacement& slot = pendingReplacements[i];
-    if (slot.pending && slot.copyInto) error = CopyInto(slot);
-  }
-  const uint16_t code = error == 0 ? 0 : DosErrorFromErrno(error);
-  for (int i = done - 1; i >= 0 && error != 0; --i) {
-    PendingReplacement& slot = pendingReplacements[i];
-    if (slot.pending && !slot.copyInto) Undo(slot, code);
-  }
-  if (error != 0) return code;
-  for (int i = 0; i < pendingCount; ++i) {
-    if (pendingReplacements[i].pending) Finish(pendingReplacements[i]);
-  }
+  PosixSteps steps;
+  const int error =
+      PutAllInPlaceOrNone(pendingReplacements, pendingCount, steps);
+  if (error != 0) return DosErrorFromErrno(error);
   pendingCount = 0;
   return 0;
 }

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,19 +14,6 @@
 
 namespace logtally::platform {
 namespace {
-
-// The names in a directory, but "." and "..".
-std::set<std::string> Entries(const std::string& directory) {
-  std::set<std::string> names;
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return names;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(listing);
-  return names;
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
@@ -76,18 +62,18 @@ TEST_F(PosixReplacementTest, NameKeepsTheEarlierBytesUntilCommitted) {
   EXPECT_TRUE(platform_.CommitReplacements().ok);
   EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "new plain");
   EXPECT_EQ(ReadWholeFile(dir_.Path("ansi.ans")), "new ansi");
-  EXPECT_EQ(Entries(root_), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);
 }
 
 TEST_F(PosixReplacementTest, DiscardLeavesTheEarlierFilesAndNoNewOne) {
   ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
   ASSERT_EQ(Prepare(dir_.Path("fresh.txt"), "new file"), 0);
-  EXPECT_EQ(Entries(root_).size(), 4u);  // two new files beside
+  EXPECT_EQ(DirectoryEntries(root_).size(), 4u);  // two new files beside
   platform_.DiscardReplacements();
   EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
-  EXPECT_EQ(Entries(root_), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);
   EXPECT_TRUE(platform_.CommitReplacements().ok);  // nothing left to commit
-  EXPECT_EQ(Entries(root_), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);
 }
 
 TEST_F(PosixReplacementTest, NameSpelledOtherwiseReplacesTheExistingFile) {
@@ -96,7 +82,7 @@ TEST_F(PosixReplacementTest, NameSpelledOtherwiseReplacesTheExistingFile) {
   ASSERT_TRUE(platform_.CommitReplacements().ok);
   EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "new plain");
   EXPECT_EQ(ReadWholeFile(dir_.Path("ansi.ans")), "new ansi");
-  EXPECT_EQ(Entries(root_), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);
 }
 
 TEST_F(PosixReplacementTest, BackslashSeparatesTheDirectory) {
@@ -106,7 +92,7 @@ TEST_F(PosixReplacementTest, BackslashSeparatesTheDirectory) {
   ASSERT_EQ(Prepare(dir_.Path("bulletins\\made.txt"), "made"), 0);
   ASSERT_TRUE(platform_.CommitReplacements().ok);
   EXPECT_EQ(ReadWholeFile(dir_.Path("Bulletins/Today.txt")), "new");
-  EXPECT_EQ(Entries(dir_.Path("Bulletins")),
+  EXPECT_EQ(DirectoryEntries(dir_.Path("Bulletins")),
             (std::set<std::string>{"Today.txt", "made.txt"}));
 }
 
@@ -125,7 +111,8 @@ TEST_F(PosixReplacementTest, LinkStaysALinkAndItsTargetIsReplaced) {
             0);
   EXPECT_STREQ(linked, "real/plain.txt");
   EXPECT_EQ(ReadWholeFile(dir_.Path("real/plain.txt")), "new");
-  EXPECT_EQ(Entries(dir_.Path("real")), std::set<std::string>{"plain.txt"});
+  EXPECT_EQ(DirectoryEntries(dir_.Path("real")),
+            std::set<std::string>{"plain.txt"});
 }
 
 TEST_F(PosixReplacementTest, EarlierModeIsKeptAndANewFileGetsTheUsualMode) {
@@ -177,7 +164,7 @@ TEST_F(PosixReplacementTest, OnlyDevicesAndReadFifosAreWrittenInPlace) {
   struct stat info {};
   ASSERT_EQ(lstat(dir_.Path("off.txt").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
-  EXPECT_EQ(Entries(root_),
+  EXPECT_EQ(DirectoryEntries(root_),
             (std::set<std::string>{"BULLETIN.TXT", "ansi.ans", "fifo", "unread",
                                    "off.txt", "folder"}));
 }
@@ -199,7 +186,7 @@ TEST_F(PosixReplacementTest, HardLinkedBulletinKeepsItsLinks) {
   ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "short"), 0);
   ASSERT_TRUE(platform_.CommitReplacements().ok);
   EXPECT_EQ(ReadWholeFile(dir_.Path("node2/BULLETIN.TXT")), "short");
-  EXPECT_EQ(Entries(root_),
+  EXPECT_EQ(DirectoryEntries(root_),
             (std::set<std::string>{"BULLETIN.TXT", "ansi.ans", "node2"}));
 }
 
@@ -209,13 +196,15 @@ TEST_F(PosixReplacementTest, DanglingLinkGetsAWholeNewFile) {
   ASSERT_EQ(mkdir(dir_.Path("real").c_str(), 0755), 0);
   ASSERT_EQ(symlink("real/made.txt", dir_.Path("link.txt").c_str()), 0);
   ASSERT_EQ(Prepare(dir_.Path("link.txt"), "new"), 0);
-  EXPECT_EQ(Entries(dir_.Path("real")).size(), 1u);  // the new file only
+  EXPECT_EQ(DirectoryEntries(dir_.Path("real")).size(),
+            1u);  // the new file only
   ASSERT_TRUE(platform_.CommitReplacements().ok);
   EXPECT_EQ(ReadWholeFile(dir_.Path("real/made.txt")), "new");
   struct stat info {};
   ASSERT_EQ(lstat(dir_.Path("link.txt").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
-  EXPECT_EQ(Entries(dir_.Path("real")), std::set<std::string>{"made.txt"});
+  EXPECT_EQ(DirectoryEntries(dir_.Path("real")),
+            std::set<std::string>{"made.txt"});
 }
 
 // Run by root, the child takes on the user "nobody", whom the permission
@@ -238,7 +227,8 @@ TEST_F(PosixReplacementTest, UnwritableDirectoryRewritesTheFileInPlace) {
   chmod(dir_.Path("locked").c_str(), 0755);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadWholeFile(dir_.Path("locked/plain.txt")), "new");
-  EXPECT_EQ(Entries(dir_.Path("locked")), std::set<std::string>{"plain.txt"});
+  EXPECT_EQ(DirectoryEntries(dir_.Path("locked")),
+            std::set<std::string>{"plain.txt"});
 }
 
 TEST_F(PosixReplacementTest, AnyLockOfAnotherRefusesItAndMakesNothing) {
@@ -252,7 +242,7 @@ TEST_F(PosixReplacementTest, AnyLockOfAnotherRefusesItAndMakesNothing) {
         platform_.CreateReplacement(dir_.Path("bulletin.txt").c_str());
     EXPECT_FALSE(created.ok);
     EXPECT_EQ(created.value, kDosAccessDenied);
-    EXPECT_EQ(Entries(root_), earlierEntries_);
+    EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);
     EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
   }
 }
@@ -269,7 +259,7 @@ TEST_F(PosixReplacementTest, FailedCommitReturnsItsCodeAndDiscardCleansUp) {
   EXPECT_EQ(committed.value, kDosAccessDenied);
   EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
   platform_.DiscardReplacements();
-  EXPECT_EQ(Entries(root_), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);
 }
 
 TEST_F(PosixReplacementTest, MissingDirectoryIsPathNotFound) {
@@ -277,7 +267,7 @@ TEST_F(PosixReplacementTest, MissingDirectoryIsPathNotFound) {
       platform_.CreateReplacement(dir_.Path("nowhere/plain.txt").c_str());
   EXPECT_FALSE(created.ok);
   EXPECT_EQ(created.value, kDosPathNotFound);
-  EXPECT_EQ(Entries(root_), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);
 }
 
 TEST_F(PosixReplacementTest, ExitWithAFailureDiscards) {
@@ -289,7 +279,7 @@ TEST_F(PosixReplacementTest, ExitWithAFailureDiscards) {
   });
   EXPECT_EQ(code, 7);
   EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
-  EXPECT_EQ(Entries(root_), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);
 }
 
 TEST_F(PosixReplacementTest, FileSizeLimitFailsTheWriteAsDiskFull) {
@@ -303,7 +293,7 @@ TEST_F(PosixReplacementTest, FileSizeLimitFailsTheWriteAsDiskFull) {
   });
   EXPECT_EQ(code, 39);  // alive after the write, not killed by SIGXFSZ
   EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
-  EXPECT_EQ(Entries(root_), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);
 }
 
 // The file's bytes from a plain open and read, as another node reads them.
@@ -396,7 +386,7 @@ TEST_F(PosixReplacementTest, TwoProcessesReplacingAtOnceEachSucceed) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string plain = ReadWholeFile(dir_.Path("BULLETIN.TXT"));
   EXPECT_TRUE(plain == std::string(500, 'c') || plain == std::string(500, 'p'));
-  EXPECT_EQ(Entries(root_), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);
 }
 
 class PosixReplacementStopTest : public PosixReplacementTest,
@@ -428,14 +418,14 @@ TEST_P(PosixReplacementStopTest, SignalRemovesTheNewFiles) {
   EXPECT_EQ(read(ready[0], &made, 1), 1);
   close(ready[0]);
   EXPECT_EQ(made, 'y');
-  EXPECT_EQ(Entries(root_).size(), 4u);
+  EXPECT_EQ(DirectoryEntries(root_).size(), 4u);
   kill(child, signalNumber);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + signalNumber);
   EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
-  EXPECT_EQ(Entries(root_), earlierEntries_);
+  EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PosixReplacementStopTest,

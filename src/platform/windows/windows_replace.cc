@@ -2,9 +2,12 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// After windows.h.
+#include <aclapi.h>
 
 #include <cwchar>
 
+#include "platform/all_or_none.h"
 #include "platform/cleanup_failures.h"
 #include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_handles.h"
@@ -28,9 +31,11 @@ constexpr DWORD kSettableAttributes =
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 struct PendingReplacement {
-  bool pending;  // newPath names a file of ours
-  bool existed;  // target existed when the new file was made
+  bool pending;   // newPath names a file of ours
+  bool existed;   // target existed when the new file was made
+  bool copyInto;  // the target has other hard links
   DWORD earlierAttributes;
+  FILETIME earlierCreation;
   // A handle that does not share deletion: while the run lives, no other
   // run's clean-up can remove the new file.
   HANDLE keepAlive;
@@ -118,8 +123,8 @@ enum class Earlier { kNone, kDiskFile, kInPlace, kRefused };
 // followed, its own spelling) goes to `target` and its attributes to
 // `*attributes`; for none, the full path of the name. kRefused leaves the
 // DOS error code in `*error`.
-Earlier CheckEarlier(const wchar_t* wide, wchar_t* target, DWORD* attributes,
-                     uint16_t* error) {
+Earlier CheckEarlier(const wchar_t* wide, wchar_t* target,
+                     BY_HANDLE_FILE_INFORMATION* info, uint16_t* error) {
   HANDLE file = CreateFileW(wide, GENERIC_WRITE | DELETE, kShareAll, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -140,13 +145,11 @@ Earlier CheckEarlier(const wchar_t* wide, wchar_t* target, DWORD* attributes,
     return Earlier::kRefused;
   }
   Earlier kind = Earlier::kInPlace;
-  BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(file) == FILE_TYPE_DISK &&
-      GetFileInformationByHandle(file, &info)) {
+      GetFileInformationByHandle(file, info)) {
     const DWORD length = GetFinalPathNameByHandleW(
         file, target, kReplacementPathCapacity, FILE_NAME_NORMALIZED);
     if (length != 0 && length < kReplacementPathCapacity) {
-      *attributes = info.dwFileAttributes & kSettableAttributes;
       kind = Earlier::kDiskFile;
     }
   }
@@ -163,8 +166,8 @@ bool WritesInPlaceAfter(DWORD error) {
 
 // Makes the new file in the next slot and gives its handle; nullptr with
 // the Win32 error in `*error`.
-HANDLE MakePending(const wchar_t* target, bool existed, DWORD attributes,
-                   uint32_t* error) {
+HANDLE MakePending(const wchar_t* target, bool existed,
+                   const BY_HANDLE_FILE_INFORMATION& earlier, uint32_t* error) {
   TableHeld held;
   PendingReplacement& slot = pendingReplacements[pendingCount];
   const HANDLE file =
@@ -172,7 +175,9 @@ HANDLE MakePending(const wchar_t* target, bool existed, DWORD attributes,
   if (file == nullptr) return nullptr;
   std::wcscpy(slot.target, target);
   slot.existed = existed;
-  slot.earlierAttributes = attributes;
+  slot.copyInto = existed && earlier.nNumberOfLinks > 1;
+  slot.earlierAttributes = earlier.dwFileAttributes & kSettableAttributes;
+  slot.earlierCreation = earlier.ftCreationTime;
   slot.keepAlive = KeepAlive(slot.newPath);
   slot.backupPath[0] = L'\0';
   slot.sparePath[0] = L'\0';
@@ -194,9 +199,40 @@ DWORD FlushNewFile(const PendingReplacement& slot) {
 
 // The new file ready to go in place: its bytes on disk and the earlier
 // file's attributes on it, so that the name never shows other attributes.
+// The earlier file's creation time, and its access list and owner where the
+// process may set them, go to the new one, as ReplaceFileW keeps them.
+void KeepEarlierIdentity(const PendingReplacement& slot) {
+  const HANDLE file =
+      CreateFileW(slot.newPath, FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    SetFileTime(file, &slot.earlierCreation, nullptr, nullptr);
+    CloseHandle(file);
+  }
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  PSID owner = nullptr;
+  PACL access = nullptr;
+  wchar_t target[kReplacementPathCapacity];
+  wchar_t newPath[kReplacementPathCapacity];
+  std::wcscpy(target, slot.target);
+  std::wcscpy(newPath, slot.newPath);
+  if (GetNamedSecurityInfoW(
+          target, SE_FILE_OBJECT,
+          OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+          nullptr, &access, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return;
+  }
+  SetNamedSecurityInfoW(newPath, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                        nullptr, nullptr, access, nullptr);
+  SetNamedSecurityInfoW(newPath, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                        owner, nullptr, nullptr, nullptr);
+  LocalFree(descriptor);
+}
+
 DWORD Prepare(const PendingReplacement& slot) {
   const DWORD error = FlushNewFile(slot);
   if (error != 0) return error;
+  if (slot.existed) KeepEarlierIdentity(slot);
   if (slot.existed && slot.earlierAttributes != 0 &&
       !SetFileAttributesW(slot.newPath, slot.earlierAttributes)) {
     return GetLastError();
@@ -363,6 +399,39 @@ DWORD PutInPlace(PendingReplacement& slot) {
   return error;
 }
 
+// Writes the new file's bytes over the target's, which keeps the target's
+// hard links, and flushes them. 0 or the Win32 error.
+DWORD CopyInto(const PendingReplacement& slot) {
+  const HANDLE from = CreateFileW(slot.newPath, GENERIC_READ, kShareAll,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (from == INVALID_HANDLE_VALUE) return GetLastError();
+  const HANDLE to = CreateFileW(slot.target, GENERIC_WRITE, kShareAll, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+  if (to == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    CloseHandle(from);
+    return error;
+  }
+  DWORD error = 0;
+  char buffer[4096];
+  for (DWORD got = 0; error == 0;) {
+    if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr)) {
+      error = GetLastError();
+    } else if (got == 0) {
+      break;
+    } else {
+      DWORD put = 0;
+      if (!WriteFile(to, buffer, got, &put, nullptr)) error = GetLastError();
+      if (error == 0 && put != got) error = ERROR_DISK_FULL;
+    }
+  }
+  if (error == 0 && !SetEndOfFile(to)) error = GetLastError();
+  if (error == 0 && !FlushFileBuffers(to)) error = GetLastError();
+  CloseHandle(to);
+  CloseHandle(from);
+  return error;
+}
+
 // Puts the earlier file back under the target's name and keeps the new
 // file under a name of its own, as before PutInPlace.
 void Undo(PendingReplacement& slot, uint16_t code) {
@@ -382,30 +451,46 @@ void Undo(PendingReplacement& slot, uint16_t code) {
   slot.keepAlive = KeepAlive(slot.newPath);
 }
 
-// Every new file in place, or none. Called with the table held, so that a
-// console event waits until all is settled.
-uint16_t RenameAllOrNone() {
-  int done = 0;
-  DWORD error = 0;
-  for (int i = 0; i < pendingCount && error == 0; ++i) {
-    if (pendingReplacements[i].pending)
-      error = MayDelete(pendingReplacements[i]);
+// What PutAllInPlaceOrNone does with a slot here.
+struct WindowsSteps {
+  static bool Pending(const PendingReplacement& slot) { return slot.pending; }
+  static bool CopiesInto(const PendingReplacement& slot) {
+    return slot.copyInto;
   }
-  for (; done < pendingCount && error == 0; ++done) {
-    PendingReplacement& slot = pendingReplacements[done];
-    if (slot.pending && (error = PutInPlace(slot)) != 0) break;
+  static DWORD PutInPlace(PendingReplacement& slot) {
+    return platform::PutInPlace(slot);
   }
-  const uint16_t code = error == 0 ? 0 : DosErrorFromWin32(error);
-  for (int i = done - 1; i >= 0 && error != 0; --i) {
-    if (pendingReplacements[i].pending) Undo(pendingReplacements[i], code);
+  static DWORD CopyInto(PendingReplacement& slot) {
+    return platform::CopyInto(slot);
   }
-  if (error != 0) return code;
-  for (int i = 0; i < pendingCount; ++i) {
-    PendingReplacement& slot = pendingReplacements[i];
-    if (!slot.pending) continue;
+  static void Undo(PendingReplacement& slot, DWORD error) {
+    platform::Undo(slot, DosErrorFromWin32(error));
+  }
+  static void Finish(PendingReplacement& slot) {
     DropExtraNames(slot);
+    if (slot.copyInto) {
+      LetGo(slot);
+      RemoveOwnFile(slot.newPath);
+    }
     slot.pending = false;
   }
+};
+
+// Every new file in place, or none, after every target was found free to
+// be deleted. Called with the table held, so that a console event waits
+// until all is settled.
+uint16_t RenameAllOrNone() {
+  DWORD error = 0;
+  for (int i = 0; i < pendingCount && error == 0; ++i) {
+    if (pendingReplacements[i].pending) {
+      error = MayDelete(pendingReplacements[i]);
+    }
+  }
+  WindowsSteps steps;
+  if (error == 0) {
+    error = PutAllInPlaceOrNone(pendingReplacements, pendingCount, steps);
+  }
+  if (error != 0) return DosErrorFromWin32(error);
   pendingCount = 0;
   return 0;
 }
@@ -416,9 +501,9 @@ DosCall CreateReplacementFile(const char* name) {
   wchar_t wide[kWideNameCapacity];
   if (!WideName(name, wide, kWideNameCapacity)) return Fail(kDosPathNotFound);
   wchar_t target[kReplacementPathCapacity];
-  DWORD attributes = 0;
+  BY_HANDLE_FILE_INFORMATION info{};
   uint16_t refusal = 0;
-  const Earlier earlier = CheckEarlier(wide, target, &attributes, &refusal);
+  const Earlier earlier = CheckEarlier(wide, target, &info, &refusal);
   if (earlier == Earlier::kRefused) return Fail(refusal);
   if (earlier == Earlier::kInPlace) return CreateOrEmpty(name);
   if (pendingCount == kPendingSlots) Compact();
@@ -427,7 +512,7 @@ DosCall CreateReplacementFile(const char* name) {
   }
   uint32_t error = 0;
   const HANDLE file =
-      MakePending(target, earlier == Earlier::kDiskFile, attributes, &error);
+      MakePending(target, earlier == Earlier::kDiskFile, info, &error);
   if (file == nullptr && WritesInPlaceAfter(error)) return CreateOrEmpty(name);
   if (file == nullptr) return Fail(DosErrorFromWin32(error));
   return {true, AdoptFile(file)};

@@ -123,6 +123,20 @@ TEST_F(WindowsReplaceTest, ADeviceIsWrittenInPlaceAndNoNewFileIsMade) {
   }
 }
 
+// A bulletin linked into a second node's directory keeps the link: its
+// bytes are replaced in place once the new text is complete.
+TEST_F(WindowsReplaceTest, AHardLinkedBulletinKeepsItsLinks) {
+  const std::string other = dir.Path("NODE2.TXT");
+  WriteWholeFile(bulletin, kEarlier + kEarlier);
+  ASSERT_TRUE(CreateHardLinkA(other.c_str(), bulletin.c_str(), nullptr));
+  ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+  EXPECT_EQ(ReadWholeFile(other), kEarlier + kEarlier);
+  ASSERT_TRUE(CommitPendingReplacements().ok);
+  EXPECT_EQ(ReadWholeFile(other), kNew);
+  EXPECT_EQ(ReadWholeFile(bulletin), kNew);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"BULLETIN.TXT", "NODE2.TXT"}));
+}
+
 // CON takes a bulletin where the process has a console; without one it is
 // refused as access denied, never with the codes of a misused handle.
 TEST_F(WindowsReplaceTest, TheConsoleIsWrittenOrPlainlyRefused) {

@@ -32,14 +32,30 @@ bool IsConsoleWindow(void* handle) {
          GetConsoleMode(handle, &mode) != 0;
 }
 
+namespace {
+
+// The sink of a standard handle's console window, kept from one write to
+// the next, so that a character or a sequence cut between two writes is
+// finished by the second.
+struct StandardWindow {
+  explicit StandardWindow(HANDLE window) : handle(window), commands(window) {}
+  HANDLE handle;
+  ConsoleWindowCommands commands;
+  ScreenCommandSink sink{commands};
+};
+
+}  // namespace
+
 uint16_t PutToStandardHandle(uint32_t which, const uint8_t* bytes,
                              size_t count) {
   const HANDLE handle = GetStdHandle(which);
-  if (IsConsoleWindow(handle)) {
-    ConsoleWindowCommands window(handle);
-    return ScreenCommandSink(window).Put(bytes, count);
-  }
-  return FileSink(handle).Put(bytes, count);
+  if (!IsConsoleWindow(handle)) return FileSink(handle).Put(bytes, count);
+  static StandardWindow output(GetStdHandle(STD_OUTPUT_HANDLE));
+  static StandardWindow error(GetStdHandle(STD_ERROR_HANDLE));
+  StandardWindow& kept = which == STD_ERROR_HANDLE ? error : output;
+  if (kept.handle == handle) return kept.sink.Put(bytes, count);
+  ConsoleWindowCommands window(handle);
+  return ScreenCommandSink(window).Put(bytes, count);
 }
 
 }  // namespace logtally::platform
