@@ -136,9 +136,16 @@ int KeepOwnerAndMode(int fd, const struct stat& earlier) {
       return errno;
     }
   }
-  // After the owner: changing it may clear the set-user-ID bits.
-  if (fchmod(fd, earlier.st_mode & kPermissionBits) != 0) return errno;
-  return 0;
+  // After the owner: changing it may clear the set-user-ID bits. A file
+  // system that keeps no modes (FAT) refuses the change but already shows
+  // the same mode for every file.
+  const mode_t wanted = earlier.st_mode & kPermissionBits;
+  if (fchmod(fd, wanted) == 0) return 0;
+  const int error = errno;
+  struct stat now;
+  const bool same =
+      fstat(fd, &now) == 0 && (now.st_mode & kPermissionBits) == wanted;
+  return same ? 0 : error;
 }
 
 }  // namespace logtally::platform

@@ -3,6 +3,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/read_ahead.h"
 #include "platform/windows/win32_to_dos.h"
 
@@ -70,28 +72,44 @@ bool OthersLockRange(HANDLE file, int64_t offset, DWORD count) {
   return false;
 }
 
-// ReadAt for bytes that no other process holds locked; access denied else.
-uint16_t ReadFreeAt(HANDLE file, int64_t offset, uint8_t* buffer, DWORD count,
-                    DWORD* got) {
-  *got = 0;
-  if (OthersLockRange(file, offset, count)) return kDosAccessDenied;
-  return ReadAt(file, offset, buffer, count, got);
+// How many of the `count` bytes at `offset` come before the first byte that
+// another process holds locked: `count` when none is.
+DWORD FreeLeadingBytes(HANDLE file, int64_t offset, DWORD count) {
+  if (!OthersLockRange(file, offset, count)) return count;
+  DWORD free = 0;      // the first `free` bytes hold no lock of another
+  DWORD held = count;  // the first `held` bytes hold one
+  while (held - free > 1) {
+    const DWORD middle = free + (held - free) / 2;
+    if (OthersLockRange(file, offset, middle)) {
+      held = middle;
+    } else {
+      free = middle;
+    }
+  }
+  return free;
 }
 
 // Refills the buffer from the position, so that data appended meanwhile by
-// others is seen. A read ahead that meets another's locked range is tried
-// again for just the bytes asked for, which may lie before that range.
+// others is seen. Only the bytes that the file holds are looked at (a lock
+// past its end holds none of them), and those before another's locked
+// range are read as Linux reads them; the range itself is access denied.
 // Returns 0 or a DOS error code; an empty buffer afterwards means the end.
-uint16_t Fill(OpenFile& file, uint16_t wanted) {
+uint16_t Fill(OpenFile& file) {
   file.bufferLength = 0;
-  DWORD got = 0;
-  uint16_t error = ReadFreeAt(file.file, file.position, file.buffer,
-                              static_cast<DWORD>(kReadAheadBytes), &got);
-  if (error == kDosAccessDenied) {
-    error = ReadFreeAt(file.file, file.position, file.buffer, wanted, &got);
-  }
-  if (error != 0) return error;
   file.bufferStart = file.position;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.file, &size)) {
+    return DosErrorFromWin32(GetLastError());
+  }
+  const int64_t left = size.QuadPart - file.position;
+  if (left <= 0) return 0;
+  const DWORD count = DWORD(std::min<int64_t>(left, int64_t{kReadAheadBytes}));
+  const DWORD free = FreeLeadingBytes(file.file, file.position, count);
+  if (free == 0) return kDosAccessDenied;
+  DWORD got = 0;
+  const uint16_t error =
+      ReadAt(file.file, file.position, file.buffer, free, &got);
+  if (error != 0) return error;
   file.bufferLength = got;
   return 0;
 }
@@ -132,7 +150,7 @@ DosCall ReadDosHandle(uint16_t handle, uint8_t* buffer, uint16_t count) {
   OpenFile* file = Find(handle);
   if (file == nullptr) return Fail(kDosInvalidHandle);
   return ReadThrough(*file, buffer, count,
-                     [file](uint16_t wanted) { return Fill(*file, wanted); });
+                     [file](uint16_t) { return Fill(*file); });
 }
 
 DosCall WriteDosHandle(uint16_t handle, const uint8_t* buffer, uint16_t count) {

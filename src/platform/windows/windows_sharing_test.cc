@@ -88,6 +88,35 @@ TEST_F(WindowsSharingTest, AnotherProcessesLockedRangeRefusesReadsOverIt) {
   system.Close(open.value);
 }
 
+// A read that runs into another's locked range gives the bytes before it
+// first, as on Linux; a lock wholly past the end of the file holds no byte
+// and refuses nothing.
+TEST_F(WindowsSharingTest, BytesBeforeALockAreReadAndALockPastTheEndIsNone) {
+  ShareHolder before("lock 14 4 \"" + path + "\"");
+  ShareHolder past("lock 100 50 \"" + path + "\"");
+  ASSERT_TRUE(before.Holding());
+  ASSERT_TRUE(past.Holding());
+  const DosCall open = system.Open(path.c_str(), kRead);
+  ASSERT_TRUE(open.ok) << open.value;
+  uint8_t bytes[128];
+  const DosCall first = system.Read(open.value, bytes, sizeof bytes);
+  ASSERT_TRUE(first.ok) << first.value;
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), first.value),
+            "line one\r\nline");
+  const DosCall over = system.Read(open.value, bytes, sizeof bytes);
+  EXPECT_FALSE(over.ok);
+  EXPECT_EQ(over.value, platform::kDosAccessDenied);
+  before.Release();
+  const DosCall rest = system.Read(open.value, bytes, sizeof bytes);
+  ASSERT_TRUE(rest.ok) << rest.value;
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), rest.value),
+            " two\r\n");
+  const DosCall end = system.Read(open.value, bytes, sizeof bytes);
+  EXPECT_TRUE(end.ok);
+  EXPECT_EQ(end.value, 0);
+  system.Close(open.value);
+}
+
 // The shared file layer over the Windows files, its console in memory.
 class WindowsSharedFilesTest : public WindowsSharingTest {
  protected:
