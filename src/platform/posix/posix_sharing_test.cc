@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -26,6 +27,20 @@ class PosixSharingTest : public testing::Test {
     return Outcome(platform_.Open(path_.c_str(), mode));
   }
   uint16_t CreateCode() { return Outcome(platform_.Create(path_.c_str(), 0)); }
+
+  // Reads on in DOS reads of 128 bytes, adding them to `got`, until a read
+  // fails, the file ends or `got` holds at least `upTo` bytes; returns the
+  // last read.
+  DosCall ReadOn(uint16_t handle, std::string& got, size_t upTo = SIZE_MAX) {
+    uint8_t buffer[128];
+    DosCall read{true, 0};
+    while (got.size() < upTo &&
+           (read = platform_.Read(handle, buffer, sizeof buffer)).ok &&
+           read.value > 0) {
+      got.append(reinterpret_cast<char*>(buffer), read.value);
+    }
+    return read;
+  }
 
   ScopedTempDir dir_;
   std::string path_ = dir_.Path("shared.txt");
@@ -126,32 +141,20 @@ TEST_F(PosixSharingTest, WriteLockTakenMidReadIsMetWithinTheNextMiB) {
     const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
     ASSERT_TRUE(opened.ok);
     std::string got;
-    uint8_t buffer[128];
-    DosCall read{};
-    while (got.size() < 100000 &&
-           (read = platform_.Read(opened.value, buffer, sizeof buffer)).ok) {
-      got.append(reinterpret_cast<char*>(buffer), read.value);
-    }
+    ASSERT_TRUE(ReadOn(opened.value, got, 100000).ok);
     LockHolder holder(path_, kind);
     ASSERT_TRUE(holder.Holding());
     const size_t readBeforeLock = got.size();
-    while ((read = platform_.Read(opened.value, buffer, sizeof buffer)).ok &&
-           read.value > 0) {
-      got.append(reinterpret_cast<char*>(buffer), read.value);
-    }
+    DosCall read = ReadOn(opened.value, got);
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.value, kDosAccessDenied);
     EXPECT_LE(got.size() - readBeforeLock, size_t(kFlockLookBytes));
-    read = platform_.Read(opened.value, buffer, sizeof buffer);  // a retry
+    read = ReadOn(opened.value, got);  // a retry
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.value, kDosAccessDenied);
 
     holder.Release();
-    while ((read = platform_.Read(opened.value, buffer, sizeof buffer)).ok &&
-           read.value > 0) {
-      got.append(reinterpret_cast<char*>(buffer), read.value);
-    }
-    EXPECT_TRUE(read.ok);
+    EXPECT_TRUE(ReadOn(opened.value, got).ok);
     EXPECT_EQ(got, content);
     platform_.Close(opened.value);
   }
@@ -165,11 +168,9 @@ TEST_F(PosixSharingTest, LockTableIsReadOnceAMiB) {
   const unsigned long before = LockTableReads();
   const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
   ASSERT_TRUE(opened.ok);
-  uint8_t buffer[128];
-  DosCall read{};
-  while ((read = platform_.Read(opened.value, buffer, sizeof buffer)).ok &&
-         read.value > 0) {
-  }
+  std::string got;
+  EXPECT_TRUE(ReadOn(opened.value, got).ok);
+  EXPECT_EQ(got.size(), kMiBs * size_t(kFlockLookBytes));
   platform_.Close(opened.value);
   const unsigned long reads = LockTableReads() - before;
   EXPECT_GE(reads, kMiBs);      // the open's, then one a MiB after the first
