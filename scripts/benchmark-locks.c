@@ -4,6 +4,7 @@
  * prints one line, then holds them until it is stopped by a signal.
  *
  *   benchmark-locks COUNT DIR */
+#define _DEFAULT_SOURCE /* flock */
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   for (long i = 0; i < count; i++) {
     char path[4096];
     snprintf(path, sizeof path, "%s/lock-%ld", argv[2], i);
-    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = open(path, O_RDWR | O_CREAT, 0600);
     if (fd < 0 || flock(fd, LOCK_SH | LOCK_NB) != 0) {
       perror(path);
       return 1;

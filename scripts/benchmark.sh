@@ -139,10 +139,15 @@ pair_summary() {
     "$(awk '{ print $2 / 1e9 }' "$times" | median)"
 }
 
-# The tallies, each a command run in a board directory on its CALLER.
+# The tallies, each a command run in a board directory on its CALLER (used
+# by name, through `local -n`).
+# shellcheck disable=SC2034
 tally_logtally=("$program")
+# shellcheck disable=SC2034
 tally_floor=("$floor" "$today" CALLER)
+# shellcheck disable=SC2034
 tally_wc=(wc -l CALLER)
+# shellcheck disable=SC2034
 tally_awk=("$awk_tool" -v today="$today" -v skip="Robin Hale"
   -f "$root/scripts/benchmark-tally.awk" CALLER)
 
@@ -161,8 +166,9 @@ instructions_a_line() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3g", a / b }'; }
 
 echo "instructions a log line (callgrind, console as a transcript; logtally's ratio to each):"
-row='  %-7s %7s %5s %9s %6s %7s %6s %7s %6s %7s\n'
-printf "$row" shape callers bytes logtally floor "x floor" "wc -l" "x wc -l" awk "x awk"
+print_row() { printf '  %-7s %7s %5s %9s %6s %7s %6s %7s %6s %7s\n' "$@"; }
+print_row shape callers bytes logtally floor "x floor" "wc -l" "x wc -l" awk "x awk"
+declare -A count
 for shape in "short 8" "long 8" "sample -" "short 1" "short 150" "short 10000" \
     "long 1" "long 150" "long 10000"; do
   read -r name callers <<<"$shape"
@@ -172,13 +178,12 @@ for shape in "short 8" "long 8" "sample -" "short 1" "short 150" "short 10000" \
   bytes=$(awk -v s="$(stat -c %s "$work/$name-counted/CALLER")" \
     'BEGIN { printf "%.0f", s / 300000 }')
   for tally in logtally floor wc awk; do
-    printf -v "count_$tally" %s \
-      "$(instructions_a_line "$work/$name-small" "$work/$name-counted" "$tally")"
+    count[$tally]=$(instructions_a_line "$work/$name-small" "$work/$name-counted" "$tally")
   done
-  printf "$row" "$name" "${callers:--}" "$bytes" "$count_logtally" \
-    "$count_floor" "$(ratio "$count_logtally" "$count_floor")" \
-    "$count_wc" "$(ratio "$count_logtally" "$count_wc")" \
-    "$count_awk" "$(ratio "$count_logtally" "$count_awk")"
+  print_row "$name" "${callers:--}" "$bytes" "${count[logtally]}" \
+    "${count[floor]}" "$(ratio "${count[logtally]}" "${count[floor]}")" \
+    "${count[wc]}" "$(ratio "${count[logtally]}" "${count[wc]}")" \
+    "${count[awk]}" "$(ratio "${count[logtally]}" "${count[awk]}")"
   rm -rf "$work/$name-small" "$work/$name-counted"
 done
 
