@@ -5,34 +5,61 @@
 #
 # Prints:
 #   - the instructions a log line, counted by callgrind on a release build
-#     with the console as a transcript, for three shapes of log (see
-#     scripts/benchmark-board.sh): a 300,000-line run minus a 10-line run,
-#     divided by the lines between them;
+#     with the console as a transcript, for nine shapes of log (see
+#     scripts/benchmark-board.sh): short and long lines with 8 callers
+#     taking turns, the sample board's records, and short and long lines
+#     with 1, 150 and 10,000 callers; each a 300,000-line run minus a
+#     10-line run, divided by the lines between them; beside it the same
+#     count, and logtally's ratio to it, for the minimal C tally
+#     (benchmark-floor.c, the floor), `wc -l` and the awk tally
+#     (benchmark-tally.awk, run by mawk when installed);
 #   - on the benchmark's log of LINES lines (the sample board's records):
-#     the program's wall time with the console as a transcript against
-#     `wc -l` on the same file, as the median of PAIRS paired runs (each
-#     pair runs both, one right after the other, and gives one ratio), and
-#     against an awk script doing the same tally (benchmark-tally.awk, run
-#     by mawk when installed), the same way;
+#     the program's wall time with the console as a transcript, and its
+#     ratio to the floor, to `wc -l` and to the awk tally, each the median
+#     of PAIRS paired runs (each pair runs both, one right after the other,
+#     and gives one ratio);
+#   - the same run while another process holds 1,000 flock locks on files
+#     of its own (benchmark-locks.c, started before and stopped after each
+#     timed run), as a ratio to the run without them, the median of PAIRS
+#     paired runs;
 #   - the same run under a pseudo-terminal (through script(1), whose own
 #     start-up time is measured and taken off), as a ratio to the transcript
 #     run, with the bytes it wrote to that terminal;
 #   - the peak resident memory and the number of heap allocations of a
 #     10-line run and of the large one.
 # Builds a release binary in build-bench/ (LOGTALLY_BENCH_BUILD_DIR chooses
-# another). LOGTALLY_BENCH_PAIRS sets PAIRS (default 11).
+# another) and the two C helpers with cc -O2. LOGTALLY_BENCH_PAIRS sets
+# PAIRS (default 11).
 set -euo pipefail
 
 lines=${1:-3000000}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath -m "${LOGTALLY_BENCH_BUILD_DIR:-$root/build-bench}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/logtally-bench.XXXXXX")
-trap '[ -n "${LOGTALLY_BENCH_KEEP:-}" ] || rm -rf "$work"' EXIT
+trap 'stop_lock_holder; [ -n "${LOGTALLY_BENCH_KEEP:-}" ] || rm -rf "$work"' EXIT
+
+# benchmark-locks holding 1,000 locks elsewhere on the machine, started
+# (once they are held) and stopped outside the runs that are timed.
+start_lock_holder() {
+  "$locks" 1000 "$work/held-locks" >"$work/holder-ready" &
+  holder_pid=$!
+  until [ -s "$work/holder-ready" ]; do
+    kill -0 "$holder_pid" 2>/dev/null || { echo "benchmark: benchmark-locks failed" >&2; exit 1; }
+    sleep 0.01
+  done
+}
+stop_lock_holder() {
+  [ -n "${holder_pid:-}" ] || return 0
+  kill "$holder_pid" 2>/dev/null || true
+  wait "$holder_pid" 2>/dev/null || true
+  holder_pid=""
+  : >"$work/holder-ready"
+}
 
 pairs=${LOGTALLY_BENCH_PAIRS:-11}
 awk_tool=$(command -v mawk || command -v awk)
 
-for tool in script valgrind /usr/bin/time; do
+for tool in script valgrind /usr/bin/time cc; do
   command -v "$tool" >/dev/null || { echo "benchmark: $tool is missing" >&2; exit 1; }
 done
 
@@ -40,8 +67,18 @@ done
   cmake --build "$build" -j2 --target logtally; } >"$work/build.log" 2>&1 ||
   { cat "$work/build.log" >&2; exit 1; }
 program=$build/logtally
+floor=$work/benchmark-floor
+locks=$work/benchmark-locks
+for helper in floor locks; do
+  cc -O2 -o "$work/benchmark-$helper" "$root/scripts/benchmark-$helper.c" ||
+    exit 1
+done
+mkdir "$work/held-locks"
+holder_pid=""
+today=$(date +%m-%d-%y)
 
-make_board() { "$root/scripts/benchmark-board.sh" "$3" "$2" "$1"; }
+# make_board DIR LINES SHAPE [CALLERS]
+make_board() { "$root/scripts/benchmark-board.sh" "$3" "$2" "$1" ${4:+"$4"}; }
 
 # Best wall time in seconds of five runs of the command "$@".
 best_of_five() {
@@ -90,49 +127,97 @@ median_ratio() {
   for (( i = 0; i < pairs; i++ )); do
     echo "$(nanoseconds "$a") $(nanoseconds "$b")" >>"$times"
   done
-  printf '%.2f %.3f %.3f\n' \
+  pair_summary "$times"
+}
+# The medians of the ratios and of the times of the pairs in the file $1
+# (nanoseconds), as median_ratio prints them.
+pair_summary() {
+  local times=$1
+  printf '%.3g %.3f %.3f\n' \
     "$(awk '{ print $1 / $2 }' "$times" | median)" \
     "$(awk '{ print $1 / 1e9 }' "$times" | median)" \
     "$(awk '{ print $2 / 1e9 }' "$times" | median)"
 }
 
-# Instructions a line by callgrind: the large run minus the small one.
+# The tallies, each a command run in a board directory on its CALLER (used
+# by name, through `local -n`).
+# shellcheck disable=SC2034
+tally_logtally=("$program")
+# shellcheck disable=SC2034
+tally_floor=("$floor" "$today" CALLER)
+# shellcheck disable=SC2034
+tally_wc=(wc -l CALLER)
+# shellcheck disable=SC2034
+tally_awk=("$awk_tool" -v today="$today" -v skip="Robin Hale"
+  -f "$root/scripts/benchmark-tally.awk" CALLER)
+
+# Instructions of the tally $2 in the board directory $1, by callgrind.
 instructions() {
+  local -n command=tally_$2
   (cd "$1" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-    "$program" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+    "${command[@]}" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
 }
+# Instructions a line of the tally $3: the large board $2 minus the small $1.
 instructions_a_line() {
-  local small=$1 large=$2
-  awk -v a="$(instructions "$small")" -v b="$(instructions "$large")" \
-    -v la="$(wc -l <"$small/CALLER")" -v lb="$(wc -l <"$large/CALLER")" \
+  awk -v a="$(instructions "$1" "$3")" -v b="$(instructions "$2" "$3")" \
+    -v la="$(wc -l <"$1/CALLER")" -v lb="$(wc -l <"$2/CALLER")" \
     'BEGIN { printf "%.0f", (b - a) / (lb - la) }'
 }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3g", a / b }'; }
 
-echo "instructions a log line (callgrind, console as a transcript):"
-for shape in short long sample; do
-  make_board "$work/$shape-small" 10 "$shape"
-  make_board "$work/$shape-counted" 300000 "$shape"
-  bytes=$(awk -v s="$(stat -c %s "$work/$shape-counted/CALLER")" \
+echo "instructions a log line (callgrind, console as a transcript; logtally's ratio to each):"
+print_row() { printf '  %-7s %7s %5s %9s %6s %7s %6s %7s %6s %7s\n' "$@"; }
+print_row shape callers bytes logtally floor "x floor" "wc -l" "x wc -l" awk "x awk"
+declare -A count
+for shape in "short 8" "long 8" "sample -" "short 1" "short 150" "short 10000" \
+    "long 1" "long 150" "long 10000"; do
+  read -r name callers <<<"$shape"
+  [ "$callers" = - ] && callers=""
+  make_board "$work/$name-small" 10 "$name" "$callers"
+  make_board "$work/$name-counted" 300000 "$name" "$callers"
+  bytes=$(awk -v s="$(stat -c %s "$work/$name-counted/CALLER")" \
     'BEGIN { printf "%.0f", s / 300000 }')
-  printf '  %-8s %3s bytes a line %6s instructions a line\n' "$shape" \
-    "$bytes" "$(instructions_a_line "$work/$shape-small" "$work/$shape-counted")"
-  rm -rf "$work/$shape-small" "$work/$shape-counted"
+  for tally in logtally floor wc awk; do
+    count[$tally]=$(instructions_a_line "$work/$name-small" "$work/$name-counted" "$tally")
+  done
+  print_row "$name" "${callers:--}" "$bytes" "${count[logtally]}" \
+    "${count[floor]}" "$(ratio "${count[logtally]}" "${count[floor]}")" \
+    "${count[wc]}" "$(ratio "${count[logtally]}" "${count[wc]}")" \
+    "${count[awk]}" "$(ratio "${count[logtally]}" "${count[awk]}")"
+  rm -rf "$work/$name-small" "$work/$name-counted"
 done
 
 make_board "$work/large" "$lines" sample
 make_board "$work/small" 10 sample
 size=$(stat -c %s "$work/large/CALLER")
-today=$(date +%m-%d-%y)
 
-count_lines() { wc -l "$work/large/CALLER"; }
-awk_tally() {
-  "$awk_tool" -v today="$today" -v skip="Robin Hale" \
-    -f "$root/scripts/benchmark-tally.awk" "$work/large/CALLER"
+# The tally $1 on the large board, its output kept there.
+run_large() {
+  local -n command=tally_$1
+  (cd "$work/large" && "${command[@]}" >"$work/large/$1.out")
 }
-run_transcript_large() { run_transcript "$work/large"; }
+run_logtally() { run_large logtally; }
+run_floor() { run_large floor; }
+run_wc() { run_large wc; }
+run_awk() { run_large awk; }
+# Pairs of logtally runs, with the locks held and without them, into the
+# file $1. Run in this shell, so that the exit trap knows the holder.
+lock_pairs() {
+  local i with
+  : >"$1"
+  for (( i = 0; i < pairs; i++ )); do
+    start_lock_holder
+    with=$(nanoseconds run_logtally)
+    stop_lock_holder
+    echo "$with $(nanoseconds run_logtally)" >>"$1"
+  done
+}
 
-read -r wc_ratio transcript_median wc_median < <(median_ratio run_transcript_large count_lines)
-read -r awk_ratio awk_median _ < <(median_ratio awk_tally run_transcript_large)
+read -r floor_ratio logtally_median floor_median < <(median_ratio run_logtally run_floor)
+read -r wc_ratio _ wc_median < <(median_ratio run_logtally run_wc)
+read -r awk_ratio _ awk_median < <(median_ratio run_logtally run_awk)
+lock_pairs "$work/lock-times"
+read -r locks_ratio locked_median unlocked_median < <(pair_summary "$work/lock-times")
 terminal_time=$(best_of_five run_terminal "$work/large")
 transcript_time=$(best_of_five run_transcript "$work/large")
 script_time=$(best_of_five run_script_alone)
@@ -141,12 +226,18 @@ terminal_net=$(awk -v a="$terminal_time" -v b="$script_time" 'BEGIN { printf "%.
 terminal_bytes=$(sed '1d;$d' "$work/large/terminal.txt" | wc -c)
 
 echo "caller log: $lines lines, $size bytes (the sample board's records)"
+printf '%-34s %8s s   (median of %d runs)\n' "minimal C tally (the floor)" \
+  "$floor_median" "$pairs"
 printf '%-34s %8s s   (median of %d runs)\n' "wc -l" "$wc_median" "$pairs"
-printf '%-34s %8s s   %5s x wc -l (median of %d paired runs)\n' \
-  "logtally, console as a transcript" "$transcript_median" "$wc_ratio" "$pairs"
-printf '%-34s %8s s   %5s x logtally (median of %d paired runs, %s)\n' \
-  "awk tally of the same records" "$awk_median" "$awk_ratio" "$pairs" \
+printf '%-34s %8s s   (median of %d runs, %s)\n' \
+  "awk tally of the same records" "$awk_median" "$pairs" \
   "$(basename "$awk_tool")"
+printf '%-34s %8s s   %s x the floor, %s x wc -l, %s x awk (medians of %d paired runs)\n' \
+  "logtally, console as a transcript" "$logtally_median" "$floor_ratio" \
+  "$wc_ratio" "$awk_ratio" "$pairs"
+printf '%-34s %8s s   %5s x without them (%s s; median of %d paired runs)\n' \
+  "  with 1000 locks held elsewhere" "$locked_median" "$locks_ratio" \
+  "$unlocked_median" "$pairs"
 printf '%-34s %8s s   (%s s of it script(1) starting up; best of five)\n' \
   "logtally under a pseudo-terminal" "$terminal_time" "$script_time"
 printf '%-34s %8s s   %5.2f x transcript run (best of five, %s s), %d bytes to the terminal\n' \
@@ -157,3 +248,9 @@ printf '%-34s %8s KiB peak resident, %s heap allocations\n' "10-line log" \
   "$(peak_kib "$work/small")" "$(heap_allocations "$work/small")"
 printf '%-34s %8s KiB peak resident, %s heap allocations\n' "$lines-line log" \
   "$(peak_kib "$work/large")" "$(heap_allocations "$work/large")"
+# The boards were made for the day the benchmark started; a run that goes
+# past midnight reads none of their lines as today's.
+if [ "$(date +%m-%d-%y)" != "$today" ]; then
+  echo "benchmark: the date changed during the run; its figures do not hold" >&2
+  exit 1
+fi

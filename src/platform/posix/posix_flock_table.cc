@@ -118,6 +118,8 @@ int LockTable() {
   return fd;
 }
 
+unsigned long tableReads = 0;
+
 }  // namespace
 
 bool ParseFlockEntry(const char* line, size_t length, FlockEntry* entry) {
@@ -141,6 +143,7 @@ bool ParseFlockEntry(const char* line, size_t length, FlockEntry* entry) {
 FlockHeld FlockOnFile(dev_t device, ino_t inode) {
   const int fd = LockTable();
   if (fd < 0) return FlockHeld::kNone;
+  ++tableReads;
   char text[kChunkBytes];
   size_t kept = 0;
   off_t offset = 0;
@@ -157,5 +160,7 @@ FlockHeld FlockOnFile(dev_t device, ino_t inode) {
   }
   return held;
 }
+
+unsigned long LockTableReads() { return tableReads; }
 
 }  // namespace logtally::platform

@@ -32,4 +32,9 @@ bool ParseFlockEntry(const char* line, size_t length, FlockEntry* entry);
 // do not appear in the table either.
 FlockHeld FlockOnFile(dev_t device, ino_t inode);
 
+// How many times this process has read the lock table. A read costs in
+// proportion to every lock on the machine, so how often readers make it
+// is worth counting (the tests do).
+unsigned long LockTableReads();
+
 }  // namespace logtally::platform

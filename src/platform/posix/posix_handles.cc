@@ -19,6 +19,7 @@ constexpr int kHighestHandle = 0xFFFE;  // 0xFFFF means "no handle"
 
 struct OpenFile : ReadAhead {
   int fd = -1;
+  FlockLooks flockLooks;
 };
 
 OpenFile openFiles[kOpenFileSlots];
@@ -41,8 +42,9 @@ OpenFile* FreeSlot() {
 }
 
 // Refills the buffer from the position: data appended meanwhile by others
-// is seen, and only bytes free of others' write locks are kept. Returns 0
-// or a DOS error code; an empty buffer afterwards means the end of file.
+// is seen, and only bytes free of others' write locks are kept (record
+// locks on every refill, flock locks when a look is due). Returns 0 or a
+// DOS error code; an empty buffer afterwards means the end of file.
 uint16_t Fill(OpenFile& file) {
   file.bufferLength = 0;
   ssize_t got;
@@ -51,8 +53,11 @@ uint16_t Fill(OpenFile& file) {
   } while (got < 0 && errno == EINTR);
   if (got < 0) return DosErrorFromErrno(errno);
   if (got == 0) return 0;
-  const off_t freeBytes = ReadableBytes(file.fd, file.position, got);
+  const bool look = file.flockLooks.DueBefore(got);
+  const off_t freeBytes = ReadableBytes(file.fd, file.position, got, look);
   if (freeBytes == 0) return kDosAccessDenied;
+  if (look) file.flockLooks.Looked();
+  file.flockLooks.Read(freeBytes);
   file.bufferStart = file.position;
   file.bufferLength = size_t(freeBytes);
   return 0;
@@ -93,6 +98,7 @@ uint16_t Adopt(int fd) {
   OpenFile& file = *FreeSlot();
   file.fd = fd;
   file.Restart();
+  file.flockLooks.Looked();  // the open looked for others' locks
   return uint16_t(fd);
 }
 

@@ -60,8 +60,8 @@ bool OthersHoldAnyLock(int fd) {
          FlockOn(fd) != FlockHeld::kNone;
 }
 
-off_t ReadableBytes(int fd, off_t start, off_t length) {
-  if (FlockOn(fd) == FlockHeld::kExclusive) return 0;
+off_t ReadableBytes(int fd, off_t start, off_t length, bool lookForFlock) {
+  if (lookForFlock && FlockOn(fd) == FlockHeld::kExclusive) return 0;
   // The lock query names one conflicting lock, not necessarily the lowest:
   // shrink the range to the part before it until no lock is left in it.
   struct flock lock;

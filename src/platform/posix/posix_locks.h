@@ -21,8 +21,32 @@ bool OthersDenyReadingFile(int fd, off_t size);
 bool OthersHoldAnyLock(int fd);
 
 // Checks the bytes [start, start + length) before they are handed out:
-// returns how many leading bytes are free of others' write locks (and of an
-// exclusive flock, which covers everything). `length` when all are free.
-off_t ReadableBytes(int fd, off_t start, off_t length);
+// returns how many leading bytes are free of others' write locks. `length`
+// when all are free. With `lookForFlock` it also reads the lock table for
+// an exclusive flock, which covers everything; that look costs in
+// proportion to all the locks on the machine, so a reader makes it only as
+// often as FlockLooks allows.
+off_t ReadableBytes(int fd, off_t start, off_t length, bool lookForFlock);
+
+// How often a file being read looks for others' flock locks: at its open,
+// then once for each MiB read ahead, so that a flock taken while the file
+// is read is met before another MiB of it is handed out.
+inline constexpr off_t kFlockLookBytes = off_t{1} << 20;
+
+class FlockLooks {
+ public:
+  // True when a read ahead of `bytes` must look first, so that no more
+  // than kFlockLookBytes are read between two looks.
+  bool DueBefore(off_t bytes) const {
+    return unlooked_ + bytes > kFlockLookBytes;
+  }
+  // A look (the open's, or one before a read ahead) found no flock in the
+  // way; a look that found one is made again before the next read ahead.
+  void Looked() { unlooked_ = 0; }
+  void Read(off_t bytes) { unlooked_ += bytes; }
+
+ private:
+  off_t unlooked_ = 0;  // bytes read ahead since the latest look
+};
 
 }  // namespace logtally::platform

@@ -1,6 +1,9 @@
+#include <cstdint>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/posix/posix_flock_table.h"
+#include "platform/posix/posix_locks.h"
 #include "platform/posix/posix_platform.h"
 #include "testing/posix_test_support.h"
 
@@ -24,6 +27,20 @@ class PosixSharingTest : public testing::Test {
     return Outcome(platform_.Open(path_.c_str(), mode));
   }
   uint16_t CreateCode() { return Outcome(platform_.Create(path_.c_str(), 0)); }
+
+  // Reads on in DOS reads of 128 bytes, adding them to `got`, until a read
+  // fails, the file ends or `got` holds at least `upTo` bytes; returns the
+  // last read.
+  DosCall ReadOn(uint16_t handle, std::string& got, size_t upTo = SIZE_MAX) {
+    uint8_t buffer[128];
+    DosCall read{true, 0};
+    while (got.size() < upTo &&
+           (read = platform_.Read(handle, buffer, sizeof buffer)).ok &&
+           read.value > 0) {
+      got.append(reinterpret_cast<char*>(buffer), read.value);
+    }
+    return read;
+  }
 
   ScopedTempDir dir_;
   std::string path_ = dir_.Path("shared.txt");
@@ -111,20 +128,53 @@ TEST_F(PosixSharingTest, OpenForReadingIgnoresALockOnSomeBytes) {
   EXPECT_EQ(OpenCode(kOpenReadWrite), kDosAccessDenied);
 }
 
-TEST_F(PosixSharingTest, ReadUnderAnyWriteLockIsDenied) {
+// Another node may lock the log while it is being read. Every kind of
+// write lock over the whole file is met before another MiB is handed out
+// (record locks at the next read ahead, flock locks at the next look at
+// the lock table); once it is released, reading goes on where it stopped.
+TEST_F(PosixSharingTest, WriteLockTakenMidReadIsMetWithinTheNextMiB) {
+  const std::string content = PatternBytes(3 * size_t(kFlockLookBytes));
+  WriteWholeFile(path_, content);
   for (LockKind kind : {LockKind::kRecordWrite, LockKind::kOfdWrite,
                         LockKind::kFlockExclusive}) {
     SCOPED_TRACE(LockKindName(kind));
     const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
     ASSERT_TRUE(opened.ok);
+    std::string got;
+    ASSERT_TRUE(ReadOn(opened.value, got, 100000).ok);
     LockHolder holder(path_, kind);
     ASSERT_TRUE(holder.Holding());
-    uint8_t buffer[128];
-    const DosCall read = platform_.Read(opened.value, buffer, sizeof buffer);
+    const size_t readBeforeLock = got.size();
+    DosCall read = ReadOn(opened.value, got);
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.value, kDosAccessDenied);
+    EXPECT_LE(got.size() - readBeforeLock, size_t(kFlockLookBytes));
+    read = ReadOn(opened.value, got);  // a retry
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.value, kDosAccessDenied);
+
+    holder.Release();
+    EXPECT_TRUE(ReadOn(opened.value, got).ok);
+    EXPECT_EQ(got, content);
     platform_.Close(opened.value);
   }
+}
+
+// The lock table lists every lock on the machine: it is read at the open
+// and then once a MiB, not on every read ahead.
+TEST_F(PosixSharingTest, LockTableIsReadOnceAMiB) {
+  constexpr size_t kMiBs = 4;
+  WriteWholeFile(path_, PatternBytes(kMiBs * size_t(kFlockLookBytes)));
+  const unsigned long before = LockTableReads();
+  const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
+  ASSERT_TRUE(opened.ok);
+  std::string got;
+  EXPECT_TRUE(ReadOn(opened.value, got).ok);
+  EXPECT_EQ(got.size(), kMiBs * size_t(kFlockLookBytes));
+  platform_.Close(opened.value);
+  const unsigned long reads = LockTableReads() - before;
+  EXPECT_GE(reads, kMiBs);      // the open's, then one a MiB after the first
+  EXPECT_LE(reads, kMiBs + 1);  // not one per 64 KiB read ahead
 }
 
 // Two runs at once each check the file for the locks of others, over and
