@@ -22,6 +22,7 @@
 #include "fuzz_support.h"
 #include "run/read_config.h"
 #include "testing/test_config.h"
+#include "textio/line_cursor.h"
 
 namespace logtally {
 namespace {
@@ -55,7 +56,7 @@ std::vector<std::string_view> LogLines(std::string_view log) {
   std::vector<std::string_view> lines;
   while (!log.empty()) {
     size_t end = log.find_first_of("\r\n");
-    lines.push_back(log.substr(0, std::min<size_t>(end, kLogLineWidth)));
+    lines.push_back(log.substr(0, std::min<size_t>(end, kLineWidth)));
     if (end == std::string_view::npos) break;
     bool carriageReturn = log[end] == '\r';
     log.remove_prefix(end + 1);
@@ -183,7 +184,7 @@ void CheckCallerTable(const ModelTally& model, int expectedNextSlot) {
   FUZZ_CHECK(LeftOutCallers() == model.leftOut());
   const std::vector<ModelEntry>& entries = model.entries();
   for (int slot = 1; slot <= kCallerSlots; ++slot) {
-    const CallerEntry& entry = CallerTable()[slot];
+    const CallerEntry& entry = CallerInSlot(slot);
     if (slot >= NextSlot()) {
       FUZZ_CHECK(entry.Calls == 0 && entry.Name.Empty());
       continue;

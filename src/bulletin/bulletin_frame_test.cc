@@ -20,7 +20,7 @@ class BulletinFrameTest : public BulletinTest {};
 TEST_F(BulletinFrameTest, FirstCallerBulletinsAreHeaderNoticeAndFooter) {
   Config().BoardName.Assign("Night Owl BBS");
   RunState().FirstCaller = true;
-  NextSlot() = 1;
+  StartCallerTable();
 
   WriteAndClose();
 

@@ -1,13 +1,12 @@
 #include "callerlog/log_selection.h"
 
-#include <cstring>
-
 #include "base/number_text.h"
 #include "callerlog/config.h"
 #include "callerlog/run_state.h"
 #include "sharedfile/shared_driver.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
+#include "textio/line_cursor.h"
 
 namespace logtally {
 
@@ -18,11 +17,8 @@ TextFile callerLogFile;
 // The caller log is read in blocks of this size rather than the 128 bytes
 // of other files: each read still goes through the shared read path (its
 // retries, reports and others' locks), but once per hundreds of lines.
-// The storage reaches a line scan's span past the block. That slack is
-// never filled; it holds blanks, so that a scan running into it meets no
-// byte that could end a line.
 constexpr uint16_t kLogBufferSize = 4096;
-uint8_t logBuffer[kLogBufferSize + kLineSpan];
+LineBuffer<kLogBufferSize> logBuffer;
 
 void ShowLogHeading() {
   TextFile& console = Console();
@@ -79,10 +75,7 @@ void OpenCallerLog() {
     CheckIo(callerLogFile, "CLOSE");
   }
   AssignShared(callerLogFile, selection.LogFileName.View());
-  callerLogFile.Buffer = logBuffer;
-  callerLogFile.BufferSize = kLogBufferSize;
-  callerLogFile.BufferSlack = kLineSpan;
-  std::memset(logBuffer + kLogBufferSize, ' ', kLineSpan);
+  AttachLineBuffer(callerLogFile, logBuffer);
   OpenForReading(callerLogFile);
   CheckIo(callerLogFile, "OPEN");
 }

@@ -36,10 +36,17 @@ std::ostream& operator<<(std::ostream& out, const Tally& t) {
   return out << t.name << "/" << t.calls << "/" << t.minutes;
 }
 
-// Each test reads its logs record by record (ProcessCallerRecord) and, as
-// the reading pass does, a log at a time (ProcessCallerLog).
+// The ways of reading a log: record by record (ProcessCallerRecord) or, as
+// the reading pass does, a log at a time (ProcessCallerLog); each with the
+// lines taken where they lie in the log's buffer, and with reads of one
+// byte, so that every line crosses a refill.
+struct ReadingWay {
+  bool byLog;
+  bool oneByteReads;
+};
+
 class RecordScannerTest : public FakePlatformTest,
-                          public ::testing::WithParamInterface<bool> {
+                          public ::testing::WithParamInterface<ReadingWay> {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
@@ -53,8 +60,9 @@ class RecordScannerTest : public FakePlatformTest,
   // Opens `bytes` as the only log and reads it through.
   void ReadLogKeepingTable(const std::string& bytes) {
     fake.PutFile("CALLER", bytes);
+    fake.readLimit = GetParam().oneByteReads ? 1 : 0;
     OpenCallerLog();
-    if (GetParam()) {
+    if (GetParam().byLog) {
       ProcessCallerLog();
     } else {
       while (!AtEndOfFile(CallerLogFile())) ProcessCallerRecord();
@@ -63,11 +71,11 @@ class RecordScannerTest : public FakePlatformTest,
 
   // Reads `bytes` as the only log, as the reading pass does.
   std::vector<Tally> ReadLog(const std::string& bytes) {
-    NextSlot() = 1;
+    StartCallerTable();
     ReadLogKeepingTable(bytes);
     std::vector<Tally> tallies;
     for (int slot = 1; slot < NextSlot(); ++slot) {
-      const CallerEntry& entry = CallerTable()[slot];
+      const CallerEntry& entry = CallerInSlot(slot);
       std::string name(entry.Name.View());
       name.erase(name.find_last_not_of(' ') + 1);
       tallies.push_back({name, entry.Calls, entry.Minutes});
@@ -209,7 +217,7 @@ TEST_P(RecordScannerTest, IgnoredLinesCountWhereverTheyMeetTheBufferEnd) {
   }
 }
 
-TEST_P(RecordScannerTest, ALogEndingOnAnIgnoredLineKeepsThatLine) {
+TEST_P(RecordScannerTest, ALogEndingOnAnIgnoredLineCountsThatLineAndNoCall) {
   const std::string pat = Logon("14:05", "Pat Sample");
   const std::string last = std::string(90, 'x');
   const std::string logs[] = {
@@ -223,16 +231,17 @@ TEST_P(RecordScannerTest, ALogEndingOnAnIgnoredLineKeepsThatLine) {
     LogSelection().LineCounter = 0;
     EXPECT_EQ(ReadLog(log), std::vector<Tally>{});
     EXPECT_EQ(LogSelection().LineCounter, 5);
-    EXPECT_EQ(RecordScanner().CurrentLine.View(), last.substr(0, 80));
   }
 }
 
 TEST_P(RecordScannerTest, OnlyTheFirstEightyCharactersOfALineAreKept) {
-  std::string longLogon = Logon("14:05", "Pat Sample") + std::string(100, 'z');
+  // The place starts in column 70: of its 30 characters 11 are kept.
+  const std::string longLogon =
+      Line("14:05",
+           "Pat Sample" + std::string(38, ' ') + "(A) " + std::string(30, 'z'));
   EXPECT_EQ(ReadLog(CrLfLines({kSeparator, longLogon, Line("14:31"), ""})),
             (std::vector<Tally>{{"Pat Sample", 1, 27}}));
-  EXPECT_EQ(RecordScanner().RecordFirstLine.Length(), 80);
-  EXPECT_EQ(RecordScanner().RecordFirstLine.View(), longLogon.substr(0, 80));
+  EXPECT_EQ(CallerInSlot(1).Place.View(), Padded(std::string(11, 'z')));
 }
 
 TEST_P(RecordScannerTest, ProgressShowsTheLinesReadBeforeTheCurrentOne) {
@@ -245,7 +254,7 @@ TEST_P(RecordScannerTest, TheSeparatorFlagCarriesIntoTheNextLog) {
   // A second log's lines before its first separator form a record.
   const std::string pat = Logon("14:05", "Pat Sample");
   ReadLog(CrLfLines({kSeparator, "x"}));
-  EXPECT_TRUE(RecordScanner().SeparatorSeen);
+  EXPECT_TRUE(SeparatorSeen());
   EXPECT_EQ(ReadLog(CrLfLines({pat, Line("14:31"), ""})),
             (std::vector<Tally>{{"Pat Sample", 1, 27}}));
 }
@@ -255,7 +264,7 @@ std::string Visit(const std::string& logon, const std::string& logoff) {
   return CrLfLines({kSeparator, logon, logoff});
 }
 
-TEST_P(RecordScannerTest, ALogonLineMetBeforeTalliesAsItsFirstCallDid) {
+TEST_P(RecordScannerTest, ALogonLineMetAgainTalliesAsItsFirstCallDid) {
   const std::string pat = Logon("14:05", "Pat Sample");
   const std::string patAgain = Logon("16:40", "Pat Sample");
   EXPECT_EQ(ReadLog(Visit(pat, Line("14:31")) + Visit(patAgain, Line("16:44")) +
@@ -309,8 +318,7 @@ TEST_P(RecordScannerTest, ALogonLineMetBeforeTalliesAsItsFirstCallDid) {
   EXPECT_EQ(CallerFields().CallerPlace.View(), Padded("xx (14:05) Pat Sample"));
 }
 
-TEST_P(RecordScannerTest,
-       ALogonLineMetBeforeFollowsTheTableAndSkipListOfItsRun) {
+TEST_P(RecordScannerTest, TalliesFollowTheTableAndSkipListOfTheirRun) {
   const std::string log = Visit(Logon("14:05", "Pat Sample"), Line("14:31")) +
                           Visit(Logon("15:00", "Lee Other"), Line("15:09")) +
                           kSeparator + "\r\n";
@@ -324,22 +332,30 @@ TEST_P(RecordScannerTest,
   EXPECT_EQ(ReadLog(log),
             (std::vector<Tally>{{"Pat Sample", 1, 27}, {"Lee Other", 1, 10}}));
 
-  // A new reading pass over the same table, Lee calling first: the slots
-  // are taken again in the new order.
+  // A new reading pass, Lee calling first: the slots are taken again in
+  // the new order.
   EXPECT_EQ(ReadLog(Visit(Logon("15:00", "Lee Other"), Line("15:09")) + log),
             (std::vector<Tally>{{"Lee Other", 2, 20}, {"Pat Sample", 1, 27}}));
 
   // A full table: a new caller is left out on each of its calls.
   ResetCallerTable();
-  NextSlot() = kCallerSlots + 1;
-  ReadLogKeepingTable(log + log);
+  std::string others;
+  for (int i = 0; i < kCallerSlots; ++i) {
+    others +=
+        Visit(Logon("14:05", "Caller " + std::to_string(i)), Line("14:31"));
+  }
+  EXPECT_EQ(ReadLog(others + log + log).size(), size_t{kCallerSlots});
   EXPECT_EQ(LeftOutCallers(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByRecordAndByLog, RecordScannerTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& way) {
-                           return way.param ? "ByLog" : "ByRecord";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, RecordScannerTest,
+    ::testing::Values(ReadingWay{false, false}, ReadingWay{true, false},
+                      ReadingWay{false, true}, ReadingWay{true, true}),
+    [](const ::testing::TestParamInfo<ReadingWay>& way) {
+      return std::string(way.param.byLog ? "ByLog" : "ByRecord") +
+             (way.param.oneByteReads ? "InOneByteReads" : "");
+    });
 
 }  // namespace
 }  // namespace logtally

@@ -1,7 +1,5 @@
 #include "run/read_config.h"
 
-#include <cstring>
-
 #include "base/number_text.h"
 #include "callerlog/config.h"
 #include "run/config_refusal.h"
@@ -80,20 +78,10 @@ void ReadSkipNames() {
 }
 
 // A UTF-8 byte-order mark that an editor put at the very start of the file
-// is skipped; the end-of-file test fills the buffer with the first bytes.
+// is skipped.
 void SkipByteOrderMark() {
-  constexpr uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
-  AtEndOfFile(configFile);
+  SkipIfNext(configFile, "\xEF\xBB\xBF");
   CheckIo(configFile, "READ");
-  const uint16_t available =
-      static_cast<uint16_t>(configFile.BufferEnd - configFile.BufferPos);
-  if (available < sizeof kMark) return;
-  if (std::memcmp(configFile.Buffer + configFile.BufferPos, kMark,
-                  sizeof kMark) != 0) {
-    return;
-  }
-  configFile.BufferPos =
-      static_cast<uint16_t>(configFile.BufferPos + sizeof kMark);
 }
 
 bool IsYesOrNo(const BoundedString<3>& value) {

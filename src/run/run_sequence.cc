@@ -9,7 +9,6 @@
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
 #include "callerlog/log_selection.h"
-#include "callerlog/logon_memo.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "platform/platform.h"
@@ -41,8 +40,8 @@ void WriteBanner() {
 
 void ClearReadingState() {
   RunStateRecord& run = RunState();
-  RecordScanner().SeparatorSeen = false;
-  NextSlot() = 0;
+  ResetRecordScanner();
+  ResetCallerTable();
   run.CurrentLog = 0;
   LogSelection().LineCounter = 0;
   run.FirstCaller = false;
@@ -56,7 +55,7 @@ int16_t LastLogNumber() {
 
 void ReadingPass() {
   RunStateRecord& run = RunState();
-  NextSlot() = 1;
+  StartCallerTable();
   run.CurrentLog = 0;
   do {
     // Always true: the last number is at least 1 and the loop stops at it.
@@ -172,7 +171,6 @@ void ResetAllState() {
   ResetRunState();
   ResetCallerTable();
   ResetCallerFields();
-  ResetLogonMemo();
   ResetRecordScanner();
   ResetLogSelection();
   ResetDosState();
