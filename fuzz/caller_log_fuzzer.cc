@@ -16,6 +16,7 @@
 #include "caller_model.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
+#include "callerlog/line_count.h"
 #include "callerlog/log_selection.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
@@ -251,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // its last line.
   std::string transcript = run.fake.Transcript();
   FUZZ_CHECK(fuzz::IsCleanTranscript(transcript));
-  int64_t linesRead = LogSelection().LineCounter;
+  int64_t linesRead = LinesCounted();
   FUZZ_CHECK(linesRead == static_cast<int64_t>(expectedLinesRead));
   if (linesRead > 0) {
     std::string progress = "\nLine #" + std::to_string(linesRead - 1) + "\n";

@@ -19,7 +19,7 @@ class BulletinFrameTest : public BulletinTest {};
 
 TEST_F(BulletinFrameTest, FirstCallerBulletinsAreHeaderNoticeAndFooter) {
   Config().BoardName.Assign("Night Owl BBS");
-  RunState().FirstCaller = true;
+  SetFirstCaller(true);
   StartCallerTable();
 
   WriteAndClose();
@@ -67,7 +67,7 @@ class BulletinFrameBoardNameTest
 TEST_P(BulletinFrameBoardNameTest, BoardNameIsWrittenExactlyAsStored) {
   const std::string& boardName = GetParam().boardName;
   Config().BoardName.Assign(boardName);
-  RunState().FirstCaller = true;
+  SetFirstCaller(true);
 
   WriteAndClose();
 

@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "callerlog/config.h"
+#include "callerlog/line_count.h"
 #include "callerlog/run_state.h"
 #include "sharedfile/shared_driver.h"
 #include "textio/console_file.h"
@@ -12,6 +13,11 @@ namespace logtally {
 
 namespace {
 
+struct LogSelectionRecord {
+  // Directory, base name and (with several logs) the whole log number.
+  BoundedString<64> LogFileName;
+  BoundedString<5> LogNumberText;
+};
 LogSelectionRecord selection;
 TextFile callerLogFile;
 // The caller log is read in blocks of this size rather than the 128 bytes
@@ -36,12 +42,11 @@ void ShowLogHeading() {
 
 void SelectNumberedLog() {
   const ConfigRecord& config = Config();
-  RunStateRecord& run = RunState();
-  ++run.CurrentLog;
-  selection.LineCounter = 0;
+  AdvanceCurrentLog();
+  RestartLineCount();
   ShowLogHeading();
-  selection.ProgressRow = WhereY();
-  NumberToText(run.CurrentLog, selection.LogNumberText);
+  PlaceProgressRow(WhereY());
+  NumberToText(RunState().CurrentLog, selection.LogNumberText);
   selection.LogFileName.Assign(config.LogDirectory.View());
   selection.LogFileName.Append(config.LogBaseName.View());
   selection.LogFileName.Append(selection.LogNumberText.View());
@@ -51,13 +56,12 @@ void SelectSingleLog() {
   const ConfigRecord& config = Config();
   selection.LogFileName.Assign(config.LogDirectory.View());
   selection.LogFileName.Append(config.LogBaseName.View());
-  RunState().CurrentLog = 1;
-  selection.ProgressRow = WhereY();
+  SetSingleLog();
+  PlaceProgressRow(WhereY());
 }
 
 }  // namespace
 
-LogSelectionRecord& LogSelection() { return selection; }
 TextFile& CallerLogFile() { return callerLogFile; }
 
 void ResetLogSelection() {

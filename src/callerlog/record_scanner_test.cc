@@ -6,6 +6,7 @@
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
+#include "callerlog/line_count.h"
 #include "callerlog/log_selection.h"
 #include "callerlog/run_state.h"
 #include "testing/fake_platform_fixture.h"
@@ -54,7 +55,7 @@ class RecordScannerTest : public FakePlatformTest,
     Config().LogCount = 1;
     Config().DatedLines.Assign("YES");
     Config().LogBaseName.Assign("CALLER");
-    RunState().TodayStamp.Assign("12-27-91");
+    SetTodayStamp("12-27-91");
   }
 
   // Opens `bytes` as the only log and reads it through.
@@ -163,11 +164,11 @@ TEST_P(RecordScannerTest, AStampOfOtherThanEightCharactersMatchesNoDatedLine) {
   // The first eight characters of a line never equal a nine-character stamp.
   const std::string log =
       CrLfLines({kSeparator, Logon("14:05", "Pat Sample"), Line("14:31"), ""});
-  RunState().TodayStamp.Assign("12-27-91x");
+  SetTodayStamp("12-27-91x");
   EXPECT_EQ(ReadLog(log), std::vector<Tally>{});
   ResetCallerTable();
   ResetRecordScanner();
-  RunState().TodayStamp.Assign("12-27-91");
+  SetTodayStamp("12-27-91");
   EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Pat Sample", 1, 27}}));
 }
 
@@ -205,12 +206,12 @@ TEST_P(RecordScannerTest, IgnoredLinesCountWhereverTheyMeetTheBufferEnd) {
     lines.push_back("");
     ResetCallerTable();
     ResetRecordScanner();
-    LogSelection().LineCounter = 0;
+    RestartLineCount();
     EXPECT_EQ(ReadLog(JoinedLines(lines, c.lineEnd)),
               (std::vector<Tally>{{"Pat Sample", records, 27 * records}}))
         << c.activityLength << " " << c.activityLines;
     const auto count = static_cast<int64_t>(lines.size());
-    EXPECT_EQ(LogSelection().LineCounter, count) << c.activityLength;
+    EXPECT_EQ(LinesCounted(), count) << c.activityLength;
     EXPECT_TRUE(fake.Transcript().ends_with("Line #" +
                                             std::to_string(count - 1) + "\n"))
         << c.activityLength;
@@ -228,9 +229,9 @@ TEST_P(RecordScannerTest, ALogEndingOnAnIgnoredLineCountsThatLineAndNoCall) {
   for (const std::string& log : logs) {
     ResetCallerTable();
     ResetRecordScanner();
-    LogSelection().LineCounter = 0;
+    RestartLineCount();
     EXPECT_EQ(ReadLog(log), std::vector<Tally>{});
-    EXPECT_EQ(LogSelection().LineCounter, 5);
+    EXPECT_EQ(LinesCounted(), 5);
   }
 }
 
@@ -247,16 +248,30 @@ TEST_P(RecordScannerTest, OnlyTheFirstEightyCharactersOfALineAreKept) {
 TEST_P(RecordScannerTest, ProgressShowsTheLinesReadBeforeTheCurrentOne) {
   ReadLog(CrLfLines({"a", "b", "c"}));
   EXPECT_EQ(fake.Transcript(), "Line #2\n");
-  EXPECT_EQ(LogSelection().LineCounter, 3);
+  EXPECT_EQ(LinesCounted(), 3);
 }
 
-TEST_P(RecordScannerTest, TheSeparatorFlagCarriesIntoTheNextLog) {
-  // A second log's lines before its first separator form a record.
+TEST_P(RecordScannerTest, OnlyTheSeparatorFlagCarriesIntoTheNextLog) {
+  // A second log's lines before its first separator form a record, once
+  // the first log has shown a separator, or ended without one.
   const std::string pat = Logon("14:05", "Pat Sample");
-  ReadLog(CrLfLines({kSeparator, "x"}));
-  EXPECT_TRUE(SeparatorSeen());
-  EXPECT_EQ(ReadLog(CrLfLines({pat, Line("14:31"), ""})),
-            (std::vector<Tally>{{"Pat Sample", 1, 27}}));
+  const std::string lee = Logon("15:00", "Lee Other");
+  const std::vector<std::string> firstLogs[] = {
+      {kSeparator, "x"},
+      {"x", "y"},
+      // A record that the log's end cuts off is not continued.
+      {kSeparator, pat, "x"},
+      {lee, pat, Line("14:31")},
+  };
+  for (const std::vector<std::string>& first : firstLogs) {
+    ResetCallerTable();
+    ResetRecordScanner();
+    ReadLog(CrLfLines(first));
+    EXPECT_TRUE(SeparatorSeen()) << first[0];
+    EXPECT_EQ(ReadLog(CrLfLines({pat, Line("14:31"), ""})),
+              (std::vector<Tally>{{"Pat Sample", 1, 27}}))
+        << first[0];
+  }
 }
 
 // A record: separator, logon line and logoff line.

@@ -8,6 +8,7 @@
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
+#include "callerlog/line_count.h"
 #include "callerlog/log_selection.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
@@ -39,12 +40,11 @@ void WriteBanner() {
 }
 
 void ClearReadingState() {
-  RunStateRecord& run = RunState();
   ResetRecordScanner();
   ResetCallerTable();
-  run.CurrentLog = 0;
-  LogSelection().LineCounter = 0;
-  run.FirstCaller = false;
+  RestartLogNumbers();
+  RestartLineCount();
+  SetFirstCaller(false);
 }
 
 // The number of the last log: with a single log it is read once, whatever
@@ -54,14 +54,13 @@ int16_t LastLogNumber() {
 }
 
 void ReadingPass() {
-  RunStateRecord& run = RunState();
   StartCallerTable();
-  run.CurrentLog = 0;
+  RestartLogNumbers();
   do {
     // Always true: the last number is at least 1 and the loop stops at it.
-    if (run.CurrentLog <= LastLogNumber()) OpenCallerLog();
+    if (RunState().CurrentLog <= LastLogNumber()) OpenCallerLog();
     ProcessCallerLog();
-  } while (run.CurrentLog != LastLogNumber());
+  } while (RunState().CurrentLog != LastLogNumber());
 }
 
 void ReportLeftOutCallers() {
@@ -128,17 +127,16 @@ void BuildTodayStamp() {
   platform::Date date = platform::Current().SystemDate();
   // Years from 2100 on keep the two-digit form: the year modulo 100.
   int year = (date.year % 100 + 100) % 100;
-  BoundedString<255>& stamp = RunState().TodayStamp;
-  stamp.Clear();
+  BoundedString<255> stamp;
   TwoDigits(date.month, stamp);
   stamp.Append('-');
   TwoDigits(date.day, stamp);
   stamp.Append('-');
   TwoDigits(year, stamp);
+  SetTodayStamp(stamp.View());
 }
 
 void RunSequence() {
-  RunStateRecord& run = RunState();
   ClearScreen();
   WriteBanner();
   ReadConfig();
@@ -146,14 +144,14 @@ void RunSequence() {
   ValidateFileNames();
   ClearReadingState();
   BuildTodayStamp();
-  run.TestingPass = true;
+  StartTestingPass();
   OpenCallerLog();
-  run.TestingPass = false;
+  EndTestingPass();
   // The reading pass opens log 1 again, closing the one tested here.
   if (!CallerLogAtEnd()) ReadingPass();
   ReportLeftOutCallers();
   // NextSlot is 0 when no log was read and 1 when the logs held no caller.
-  run.FirstCaller = NextSlot() < 2;
+  SetFirstCaller(NextSlot() < 2);
   CreateBulletins();
   TextFile& console = Console();
   WriteLineEnd(console);
