@@ -6,11 +6,8 @@
 
 #include "base/byte_scan.h"
 #include "base/number_text.h"
+#include "base/vector_code.h"
 #include "textio/line_cursor.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace logtally {
 
@@ -159,11 +156,11 @@ int PlaceColumn(LogLine text) {
 // sixteen-byte blends of the text and blanks; else blanks first, then the
 // text over them.
 void SetPadded(BoundedString<kNameWidth>& field, std::string_view text,
-               size_t readable) {
+               [[maybe_unused]] size_t readable) {
   char* chars = field.Data();
   const size_t count = text.size() < kNameWidth ? text.size() : kNameWidth;
   field.SetLength(kNameWidth);
-#if defined(__SSE2__)
+#if LOGTALLY_SSE2
   if (readable >= kNameWidth) {
     constexpr int kSecondBlock = kNameWidth - 16;
     const __m128i blanks = _mm_set1_epi8(' ');
