@@ -23,7 +23,6 @@ constexpr int kMinuteColumn = 14;
 constexpr int kHoursPerDay = 24;
 constexpr int kMinutesPerHour = 60;
 constexpr int kMinutesPerDay = kHoursPerDay * kMinutesPerHour;
-constexpr std::string_view kPlaceMarkers[] = {"(A)", "(G)", "(N)"};
 
 // A log line as the line cursor hands it out: at most kLineWidth
 // characters, with kLineStorage bytes of storage from its start.
@@ -112,7 +111,7 @@ unsigned MinuteOfDigits(uint64_t word) {
 // 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
 // number, so that no call can come out negative or longer than a day. Four
 // digits, the usual case, are tested and read at once.
-inline int MinuteOfDay(LogLine line) {
+[[gnu::always_inline]] inline int MinuteOfDay(LogLine line) {
   if constexpr (std::endian::native == std::endian::little) {
     uint64_t word;
     if (TimeWord(line, word) && HoldsTimeDigits(word)) {
@@ -124,39 +123,39 @@ inline int MinuteOfDay(LogLine line) {
 
 // The column (from 1) where the place starts: 4 after the first "(N)", else
 // the first "(G)", else the first "(A)"; 0 when the line holds none. The
-// "(" are found sixteen at a time: the line's storage holds all its
-// kLineWidth characters, whatever its length.
+// "(" with a ")" two characters on are found sixteen at a time: the line's
+// storage holds all its kLineWidth characters and two more, whatever its
+// length.
 int PlaceColumn(LogLine text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  size_t first[3] = {std::string_view::npos, std::string_view::npos,
-                     std::string_view::npos};
-  for (size_t block = 0; block < text.size(); block += 16) {
-    for (uint32_t bits = EqualBytes16(bytes + block, '('); bits != 0;
-         bits &= bits - 1) {
-      size_t at = block + static_cast<size_t>(std::countr_zero(bits));
-      if (at + 2 >= text.size() || text[at + 2] != ')') continue;
-      for (int marker = 0; marker < 3; ++marker) {
-        if (text[at + 1] == kPlaceMarkers[marker][1] &&
-            first[marker] == std::string_view::npos) {
-          first[marker] = at;
-        }
-      }
+  const size_t size = text.size();
+  size_t firstG = std::string_view::npos;
+  size_t firstA = std::string_view::npos;
+  for (size_t block = 0; block + 2 < size; block += 16) {
+    for (uint32_t bits = EqualBytes16(bytes + block, '(') &
+                         EqualBytes16(bytes + block + 2, ')');
+         bits != 0; bits &= bits - 1) {
+      const size_t at = block + static_cast<size_t>(std::countr_zero(bits));
+      if (at + 2 >= size) break;
+      const char marker = text[at + 1];
+      // The first "(N)" wins over every other marker.
+      if (marker == 'N') return static_cast<int>(at) + 1 + kMarkerToPlace;
+      if (marker == 'G' && firstG == std::string_view::npos) firstG = at;
+      if (marker == 'A' && firstA == std::string_view::npos) firstA = at;
     }
   }
-  for (int marker = 2; marker >= 0; --marker) {
-    if (first[marker] != std::string_view::npos) {
-      return static_cast<int>(first[marker]) + 1 + kMarkerToPlace;
-    }
-  }
-  return 0;
+  const size_t first = firstG != std::string_view::npos ? firstG : firstA;
+  if (first == std::string_view::npos) return 0;
+  return static_cast<int>(first) + 1 + kMarkerToPlace;
 }
 
 // `field` := `text` cut or filled with blanks to exactly 25 characters.
 // With 25 bytes readable from the text's start (`readable`), two
 // sixteen-byte blends of the text and blanks; else blanks first, then the
 // text over them.
-void SetPadded(BoundedString<kNameWidth>& field, std::string_view text,
-               [[maybe_unused]] size_t readable) {
+[[gnu::always_inline]] inline void SetPadded(BoundedString<kNameWidth>& field,
+                                             std::string_view text,
+                                             [[maybe_unused]] size_t readable) {
   char* chars = field.Data();
   const size_t count = text.size() < kNameWidth ? text.size() : kNameWidth;
   field.SetLength(kNameWidth);
