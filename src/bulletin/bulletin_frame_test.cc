@@ -18,7 +18,9 @@ const std::string kAnsiNotice = "\r\n" + Blanks(8) +
 class BulletinFrameTest : public BulletinTest {};
 
 TEST_F(BulletinFrameTest, FirstCallerBulletinsAreHeaderNoticeAndFooter) {
-  Config().BoardName.Assign("Night Owl BBS");
+  ConfigRecord config;
+  config.BoardName.Assign("Night Owl BBS");
+  SetConfig(config);
   SetFirstCaller(true);
   StartCallerTable();
 
@@ -66,7 +68,9 @@ class BulletinFrameBoardNameTest
 
 TEST_P(BulletinFrameBoardNameTest, BoardNameIsWrittenExactlyAsStored) {
   const std::string& boardName = GetParam().boardName;
-  Config().BoardName.Assign(boardName);
+  ConfigRecord config;
+  config.BoardName.Assign(boardName);
+  SetConfig(config);
   SetFirstCaller(true);
 
   WriteAndClose();

@@ -69,7 +69,9 @@ class CallerListTest : public BulletinTest {
  protected:
   void SetUp() override {
     BulletinTest::SetUp();
-    Config().BoardName.Assign(kBoardName);
+    ConfigRecord config;
+    config.BoardName.Assign(kBoardName);
+    SetConfig(config);
   }
 };
 

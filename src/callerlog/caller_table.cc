@@ -44,7 +44,7 @@ bool SameName(const Name& a, const Name& b) {
 }
 
 [[gnu::noinline]] void IndexSkipNames() {
-  SkipListRecord& skipList = SkipList();
+  const SkipListRecord& skipList = SkipList();
   // ReadConfig fills the slots from 1 on without a gap: an empty one ends
   // the list, and is itself a name on it (the empty one).
   for (int slot = 1; slot <= kSkipSlots; ++slot) {

@@ -4,6 +4,7 @@
 
 #include "callerlog/caller_fields.h"
 #include "testing/fake_platform_fixture.h"
+#include "testing/test_text.h"
 
 namespace logtally {
 namespace {
@@ -45,10 +46,8 @@ TEST_F(CallerTableTest, NamesAreToldApartExactly) {
 }
 
 TEST_F(CallerTableTest, SkippedNamesAreNeverCountedButOtherSpellingsAre) {
-  SkipList()[1].Assign("Sysop Name");
-  SkipList()[1].PadTo(25);
-  SkipList()[2].Assign("Pat Sample");
-  SkipList()[2].PadTo(25);
+  SetSkipName(1, Padded("Sysop Name"));
+  SetSkipName(2, Padded("Pat Sample"));
   Call("Pat Sample", "A", 1);
   Call("Pat Sample", "A", 1);
   Call("PAT SAMPLE", "A", 1);
@@ -57,8 +56,7 @@ TEST_F(CallerTableTest, SkippedNamesAreNeverCountedButOtherSpellingsAre) {
 }
 
 TEST_F(CallerTableTest, TheSkipTestStopsAtTheFirstEmptySlot) {
-  SkipList()[2].Assign("Pat Sample");
-  SkipList()[2].PadTo(25);
+  SetSkipName(2, Padded("Pat Sample"));
   Call("Pat Sample", "A", 1);
   EXPECT_EQ(NextSlot(), 2);
 }
@@ -74,8 +72,7 @@ TEST_F(CallerTableTest, ANewCallerFindsNoSlotOnceAllTwoHundredAreTaken) {
 
 TEST_F(CallerTableTest, TwoHundredSkipNamesAndTwoHundredCallersAreToldApart) {
   for (int slot = 1; slot <= 199; ++slot) {
-    SkipList()[slot].Assign("Skip " + std::to_string(slot));
-    SkipList()[slot].PadTo(25);
+    SetSkipName(slot, Padded("Skip " + std::to_string(slot)));
   }
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 210; ++i) {

@@ -51,10 +51,12 @@ class RecordScannerTest : public FakePlatformTest,
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
-    Config().MultiLog.Assign("NO");
-    Config().LogCount = 1;
-    Config().DatedLines.Assign("YES");
-    Config().LogBaseName.Assign("CALLER");
+    ConfigRecord config;
+    config.MultiLog.Assign("NO");
+    config.LogCount = 1;
+    config.DatedLines.Assign("YES");
+    config.LogBaseName.Assign("CALLER");
+    SetConfig(config);
     SetTodayStamp("12-27-91");
   }
 
@@ -68,6 +70,12 @@ class RecordScannerTest : public FakePlatformTest,
     } else {
       while (!AtEndOfFile(CallerLogFile())) ProcessCallerRecord();
     }
+  }
+
+  static void SetDatedLines(const char* value) {
+    ConfigRecord config = Config();
+    config.DatedLines.Assign(value);
+    SetConfig(config);
   }
 
   // Reads `bytes` as the only log, as the reading pass does.
@@ -146,7 +154,7 @@ TEST_P(RecordScannerTest, RecordsCountAsCallsByTheirLayout) {
 }
 
 TEST_P(RecordScannerTest, UndatedLinesAreAcceptedByTheParenthesisInColumnNine) {
-  Config().DatedLines.Assign("NO");
+  SetDatedLines("NO");
   const std::string log = CrLfLines({
       kSeparator,
       "Node 1   (14:05) Pat Sample (A) Anytown",
@@ -325,7 +333,7 @@ TEST_P(RecordScannerTest, ALogonLineMetAgainTalliesAsItsFirstCallDid) {
                     kSeparator + "\r\n"),
             (std::vector<Tally>{{"Pat Sample", 1, 27}, {"Pat Sampxe", 1, 27}}));
   // And undated lines, free in their first columns, there too.
-  Config().DatedLines.Assign("NO");
+  SetDatedLines("NO");
   ResetCallerTable();
   ReadLog(Visit("xxxxxxxx (14:05) Pat Sample", "xxxxxxxx (14:31)") +
           Visit("xx(N)xxx (14:05) Pat Sample", "xxxxxxxx (14:31)") +
@@ -337,13 +345,12 @@ TEST_P(RecordScannerTest, TalliesFollowTheTableAndSkipListOfTheirRun) {
   const std::string log = Visit(Logon("14:05", "Pat Sample"), Line("14:31")) +
                           Visit(Logon("15:00", "Lee Other"), Line("15:09")) +
                           kSeparator + "\r\n";
-  SkipList()[1].Assign("Pat Sample");
-  SkipList()[1].PadTo(25);
+  SetSkipName(1, Padded("Pat Sample"));
   EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Lee Other", 1, 10}}));
 
   // A new run with no skip list: Pat counts, and first.
   ResetCallerTable();
-  SkipList()[1].Clear();
+  SetSkipName(1, "");
   EXPECT_EQ(ReadLog(log),
             (std::vector<Tally>{{"Pat Sample", 1, 27}, {"Lee Other", 1, 10}}));
 

@@ -25,7 +25,7 @@ void ReadTextLine(BoundedString<N>& field) {
 
 // A line 2 that holds no number ends the run with a report that names the
 // line, as the sysop will look for it.
-void ReadLogCountLine() {
+void ReadLogCountLine(ConfigRecord& config) {
   lineTwoNumber = ReadNumber(configFile);
   ReadLineEnd(configFile);
   if (PendingIoError() != 0) {
@@ -33,13 +33,13 @@ void ReadLogCountLine() {
     where.Append(" line 2");
     EndRunWithError(TakePendingIoError(), "READ", where.View());
   }
-  Config().LogCount = static_cast<int16_t>(lineTwoNumber);
+  config.LogCount = static_cast<int16_t>(lineTwoNumber);
 }
 
 void ReadHeaderLines() {
-  ConfigRecord& config = Config();
+  ConfigRecord config;
   ReadTextLine(config.MultiLog);
-  ReadLogCountLine();
+  ReadLogCountLine(config);
   ReadTextLine(config.DatedLines);
   ReadTextLine(config.LogBaseName);
   ReadTextLine(config.LogDirectory);
@@ -47,6 +47,7 @@ void ReadHeaderLines() {
   ReadTextLine(config.AnsiBulletinFile);
   ReadTextLine(config.BoardName);
   ReadTextLine(config.SysopName);
+  SetConfig(config);
 }
 
 void ListSkipName(const BoundedString<kNameWidth>& name) {
@@ -60,7 +61,6 @@ void ListSkipName(const BoundedString<kNameWidth>& name) {
 // Reads names into slots 1 to 199; slot 200 stays empty as the end mark.
 // Names after the 199th are read past and counted as ignored.
 void ReadSkipNames() {
-  SkipListRecord& skipList = SkipList();
   BoundedString<kNameWidth> name;
   int slot = 0;
   do {
@@ -69,10 +69,10 @@ void ReadSkipNames() {
     if (!name.Empty()) name.PadTo(kNameWidth);
     if (slot >= kSkipSlots) {
       skipNamesIgnored = !name.Empty();
-      skipList[kSkipSlots].Clear();
+      SetSkipName(kSkipSlots, "");
       return;
     }
-    skipList[slot] = name;
+    SetSkipName(slot, name.View());
     if (!name.Empty()) ListSkipName(name);
   } while (!name.Empty());
 }
