@@ -10,8 +10,8 @@
 #include "caller_model.h"
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
-#include "callerlog/record_scanner.h"
 #include "fuzz_support.h"
+#include "testing/test_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace logtally;
@@ -24,16 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (split == std::string_view::npos) first = input.substr(0, size / 2);
 
   fuzz::FreshRun run;
-  RecordScanner().RecordFirstLine.Assign(first);
-  RecordScanner().RecordLastLine.Assign(last);
-  first = first.substr(0, kLogLineWidth);
-  last = last.substr(0, kLogLineWidth);
-  FUZZ_CHECK(RecordScanner().RecordFirstLine == first);
-  FUZZ_CHECK(RecordScanner().RecordLastLine == last);
+  // Each line with what follows it in the input behind it, as a buffer
+  // holds the next line.
+  const StoredLine logon(first, input.substr(first.size()));
+  const StoredLine leaving(
+      last, input.substr(last.data() - input.data() + last.size()));
+  first = first.substr(0, kLineWidth);
+  last = last.substr(0, kLineWidth);
+  FUZZ_CHECK(logon.View() == first);
+  FUZZ_CHECK(leaving.View() == last);
 
-  ExtractCallerName();
-  ExtractCallerPlace();
-  ComputeCallMinutes();
+  ExtractCallerName(logon.View());
+  ExtractCallerPlace(logon.View());
+  NoteLogonTime(logon.View());
+  ComputeCallMinutes(leaving.View());
   const CallerFieldsRecord& fields = CallerFields();
   FUZZ_CHECK(fields.CallerName.Length() == kNameWidth);
   FUZZ_CHECK(fields.CallerPlace.Length() == kNameWidth);
@@ -47,16 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The skip list is empty: the first tally takes slot 1, the second adds
   // to it.
-  NextSlot() = 1;
+  StartCallerTable();
   TallyCaller();
   TallyCaller();
-  const CallerEntry& entry = CallerTable()[1];
+  const CallerEntry& entry = CallerInSlot(1);
   FUZZ_CHECK(NextSlot() == 2);
   FUZZ_CHECK(LeftOutCallers() == 0);
   FUZZ_CHECK(entry.Name == fields.CallerName.View());
   FUZZ_CHECK(entry.Place == fields.CallerPlace.View());
   FUZZ_CHECK(entry.Calls == 2);
   FUZZ_CHECK(entry.Minutes == 2 * fields.CallMinutes);
-  FUZZ_CHECK(CallerTable()[2].Calls == 0);
+  FUZZ_CHECK(CallerInSlot(2).Calls == 0);
   return 0;
 }

@@ -16,12 +16,14 @@
 #include "caller_model.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
+#include "callerlog/line_count.h"
 #include "callerlog/log_selection.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "fuzz_support.h"
 #include "run/read_config.h"
 #include "testing/test_config.h"
+#include "textio/line_cursor.h"
 
 namespace logtally {
 namespace {
@@ -55,7 +57,7 @@ std::vector<std::string_view> LogLines(std::string_view log) {
   std::vector<std::string_view> lines;
   while (!log.empty()) {
     size_t end = log.find_first_of("\r\n");
-    lines.push_back(log.substr(0, std::min<size_t>(end, kLogLineWidth)));
+    lines.push_back(log.substr(0, std::min<size_t>(end, kLineWidth)));
     if (end == std::string_view::npos) break;
     bool carriageReturn = log[end] == '\r';
     log.remove_prefix(end + 1);
@@ -183,7 +185,7 @@ void CheckCallerTable(const ModelTally& model, int expectedNextSlot) {
   FUZZ_CHECK(LeftOutCallers() == model.leftOut());
   const std::vector<ModelEntry>& entries = model.entries();
   for (int slot = 1; slot <= kCallerSlots; ++slot) {
-    const CallerEntry& entry = CallerTable()[slot];
+    const CallerEntry& entry = CallerInSlot(slot);
     if (slot >= NextSlot()) {
       FUZZ_CHECK(entry.Calls == 0 && entry.Name.Empty());
       continue;
@@ -250,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // its last line.
   std::string transcript = run.fake.Transcript();
   FUZZ_CHECK(fuzz::IsCleanTranscript(transcript));
-  int64_t linesRead = LogSelection().LineCounter;
+  int64_t linesRead = LinesCounted();
   FUZZ_CHECK(linesRead == static_cast<int64_t>(expectedLinesRead));
   if (linesRead > 0) {
     std::string progress = "\nLine #" + std::to_string(linesRead - 1) + "\n";

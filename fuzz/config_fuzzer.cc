@@ -159,7 +159,7 @@ void CheckAgainstModel(const ModelConfig& model) {
 
   // Names up to the first empty slot are exactly 25 characters; every slot
   // after it, slot 200 always among them, stays empty.
-  SkipListRecord& skipList = SkipList();
+  const SkipListRecord& skipList = SkipList();
   bool ended = false;
   for (int slot = 1; slot <= kSkipSlots; ++slot) {
     FUZZ_CHECK(Holds(skipList[slot], model.skip[slot - 1]));

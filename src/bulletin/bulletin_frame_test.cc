@@ -18,9 +18,11 @@ const std::string kAnsiNotice = "\r\n" + Blanks(8) +
 class BulletinFrameTest : public BulletinTest {};
 
 TEST_F(BulletinFrameTest, FirstCallerBulletinsAreHeaderNoticeAndFooter) {
-  Config().BoardName.Assign("Night Owl BBS");
-  RunState().FirstCaller = true;
-  NextSlot() = 1;
+  ConfigRecord config;
+  config.BoardName.Assign("Night Owl BBS");
+  SetConfig(config);
+  SetFirstCaller(true);
+  StartCallerTable();
 
   WriteAndClose();
 
@@ -66,8 +68,10 @@ class BulletinFrameBoardNameTest
 
 TEST_P(BulletinFrameBoardNameTest, BoardNameIsWrittenExactlyAsStored) {
   const std::string& boardName = GetParam().boardName;
-  Config().BoardName.Assign(boardName);
-  RunState().FirstCaller = true;
+  ConfigRecord config;
+  config.BoardName.Assign(boardName);
+  SetConfig(config);
+  SetFirstCaller(true);
 
   WriteAndClose();
 

@@ -11,6 +11,7 @@
 
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_frame.h"
+#include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
 #include "callerlog/run_state.h"
@@ -51,7 +52,7 @@ class BulletinTest : public ::testing::Test {
     ResetConfig();
     ResetCallerTable();
     ResetRunState();
-    NextSlot() = 1;
+    StartCallerTable();
     BindToMemory(PlainBulletin());
     BindToMemory(AnsiBulletin());
   }
@@ -65,14 +66,8 @@ class BulletinTest : public ::testing::Test {
   // as the caller table holds them.
   static void AddCaller(std::string_view name, std::string_view place,
                         int32_t calls, int32_t minutes) {
-    CallerEntry& entry = CallerTable()[NextSlot()];
-    entry.Name.Assign(name);
-    entry.Name.PadTo(kNameWidth);
-    entry.Place.Assign(place);
-    entry.Place.PadTo(kNameWidth);
-    entry.Calls = calls;
-    entry.Minutes = minutes;
-    ++NextSlot();
+    SetCallerFields(name, place, 0);
+    TallyCalls(calls, minutes);
   }
 
   // Writes both bulletins and closes them, as the run does.

@@ -78,7 +78,7 @@ void WriteCallerRows() {
   // Tested before each row, so a table without callers gives no rows. The
   // list starts at slot 1: WriteBulletins has just started it.
   for (; list.Slot < EndSlot(); ++list.Slot) {
-    const CallerEntry& entry = CallerTable()[list.Slot];
+    const CallerEntry& entry = CallerInSlot(list.Slot);
     ChooseRowWords(entry, list);
     WriteCallerRow();
     NextRowColour();

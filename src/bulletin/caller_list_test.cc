@@ -69,7 +69,9 @@ class CallerListTest : public BulletinTest {
  protected:
   void SetUp() override {
     BulletinTest::SetUp();
-    Config().BoardName.Assign(kBoardName);
+    ConfigRecord config;
+    config.BoardName.Assign(kBoardName);
+    SetConfig(config);
   }
 };
 
@@ -190,12 +192,12 @@ TEST_F(CallerListTest, ControlBytesFromCallersAreWrittenAsBlanks) {
             AnsiFile(AnsiRow("37", row),
                      AnsiTotals(kYellow + "1" + kGreen + " call using " +
                                 kYellow + "12" + kGreen + " minutes! ")));
-  EXPECT_EQ(CallerTable()[1].Name.View(), Field(name, 25));
-  EXPECT_EQ(CallerTable()[1].Place.View(), Field(place, 25));
+  EXPECT_EQ(CallerInSlot(1).Name.View(), Field(name, 25));
+  EXPECT_EQ(CallerInSlot(1).Place.View(), Field(place, 25));
 }
 
 TEST_F(CallerListTest, ListWithoutCallersHasNoRows) {
-  NextSlot() = 0;  // no log was read
+  ResetCallerTable();  // no log was read
 
   WriteAndClose();
 

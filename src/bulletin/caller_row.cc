@@ -33,7 +33,7 @@ void WriteRowText(TextFile& file, const CallerEntry& entry,
 
 void WriteCallerRow() {
   const CallerListRecord& list = CallerList();
-  const CallerEntry& entry = CallerTable()[list.Slot];
+  const CallerEntry& entry = CallerInSlot(list.Slot);
   TextFile& plain = PlainBulletin();
   TextFile& ansi = AnsiBulletin();
 

@@ -6,12 +6,8 @@
 
 #include "base/byte_scan.h"
 #include "base/number_text.h"
-#include "callerlog/record_lines.h"
-#include "textio/line_scan.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/vector_code.h"
+#include "textio/line_cursor.h"
 
 namespace logtally {
 
@@ -27,22 +23,35 @@ constexpr int kMinuteColumn = 14;
 constexpr int kHoursPerDay = 24;
 constexpr int kMinutesPerHour = 60;
 constexpr int kMinutesPerDay = kHoursPerDay * kMinutesPerHour;
-constexpr std::string_view kPlaceMarkers[] = {"(A)", "(G)", "(N)"};
 
-using LogLine = BoundedString<kLogLineWidth>;
+// A log line as the line cursor hands it out: at most kLineWidth
+// characters, with kLineStorage bytes of storage from its start.
+using LogLine = std::string_view;
+
+// Characters from `column` (from 1), at most `count` of them.
+std::string_view Columns(LogLine line, int column, int count) {
+  const auto start = static_cast<size_t>(column - 1);
+  if (start >= line.size()) return {};
+  return line.substr(start, static_cast<size_t>(count));
+}
+
+// The character in `column` (from 1), or NUL past the line's end.
+char At(LogLine line, int column) {
+  const auto index = static_cast<size_t>(column - 1);
+  return index < line.size() ? line[index] : '\0';
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // TwoDigitNumber for text that is not two digits or a blank and a digit.
-[[gnu::noinline]] int ConvertedTwoColumns(const LogLine& line, int column) {
+[[gnu::noinline]] int ConvertedTwoColumns(LogLine line, int column) {
   int errorColumn = 0;
-  return TextToNumber(line.Columns(column, 2), errorColumn);
+  return TextToNumber(Columns(line, column, 2), errorColumn);
 }
 
 // The two-column number at `column`; 0 when it does not convert. Two digits,
 // or a blank and a digit, are read directly: they are nearly every case.
-inline int TwoDigitNumber(const LogLine& line, int column) {
-  std::string_view text = line.View();
+inline int TwoDigitNumber(LogLine text, int column) {
   if (text.size() > static_cast<size_t>(column)) {
     char tens = text[static_cast<size_t>(column) - 1];
     char ones = text[static_cast<size_t>(column)];
@@ -51,11 +60,11 @@ inline int TwoDigitNumber(const LogLine& line, int column) {
       if (tens == ' ') return ones - '0';
     }
   }
-  return ConvertedTwoColumns(line, column);
+  return ConvertedTwoColumns(text, column);
 }
 
 // MinuteOfDay for any text, column by column.
-[[gnu::noinline]] int MinuteOfDayByColumns(const LogLine& line) {
+[[gnu::noinline]] int MinuteOfDayByColumns(LogLine line) {
   int hour = TwoDigitNumber(line, kHourColumn);
   int minute = TwoDigitNumber(line, kMinuteColumn);
   if (hour < 0 || hour >= kHoursPerDay) hour = 0;
@@ -65,8 +74,7 @@ inline int TwoDigitNumber(const LogLine& line, int column) {
 
 // Columns 11 to 18 as one word, when the line reaches column 15: the time's
 // digits are its bytes 0, 1, 3 and 4.
-bool TimeWord(const LogLine& line, uint64_t& word) {
-  std::string_view text = line.View();
+bool TimeWord(LogLine text, uint64_t& word) {
   if (text.size() <= static_cast<size_t>(kMinuteColumn)) return false;
   std::memcpy(&word, text.data() + kHourColumn - 1, sizeof word);
   return true;
@@ -85,11 +93,6 @@ uint64_t NonTimeDigits(uint64_t word) {
 
 bool HoldsTimeDigits(uint64_t word) { return NonTimeDigits(word) == 0; }
 
-// HoldsTimeDigits of both words, in one test.
-bool BothHoldTimeDigits(uint64_t a, uint64_t b) {
-  return (NonTimeDigits(a) | NonTimeDigits(b)) == 0;
-}
-
 // The time of a word whose digits are checked (HoldsTimeDigits) as minutes
 // since midnight: the digits as numbers, and then each one's tens added to
 // ten times the tens before it, which makes byte 0 the hour and byte 3 the
@@ -107,18 +110,12 @@ unsigned MinuteOfDigits(uint64_t word) {
 // The time in columns 11 to 15 as minutes since midnight. An hour outside
 // 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
 // number, so that no call can come out negative or longer than a day. Four
-// digits, the usual case, are tested and read at once; `digits` tells
-// whether they were there.
-inline int MinuteOfDay(const LogLine& line, bool& digits) {
+// digits, the usual case, are tested and read at once.
+[[gnu::always_inline]] inline int MinuteOfDay(LogLine line) {
   if constexpr (std::endian::native == std::endian::little) {
     uint64_t word;
-    digits = TimeWord(line, word) && HoldsTimeDigits(word);
-    if (digits) return static_cast<int>(MinuteOfDigits(word));
-  } else {
-    digits = true;
-    for (int column :
-         {kHourColumn, kHourColumn + 1, kMinuteColumn, kMinuteColumn + 1}) {
-      digits = digits && IsDigit(line.At(column));
+    if (TimeWord(line, word) && HoldsTimeDigits(word)) {
+      return static_cast<int>(MinuteOfDigits(word));
     }
   }
   return MinuteOfDayByColumns(line);
@@ -126,44 +123,43 @@ inline int MinuteOfDay(const LogLine& line, bool& digits) {
 
 // The column (from 1) where the place starts: 4 after the first "(N)", else
 // the first "(G)", else the first "(A)"; 0 when the line holds none. The
-// "(" are found sixteen at a time: the line's storage holds all its
-// kLogLineWidth characters, whatever its length.
-int PlaceColumn(const LogLine& line) {
-  std::string_view text = line.View();
+// "(" with a ")" two characters on are found sixteen at a time: the line's
+// storage holds all its kLineWidth characters and two more, whatever its
+// length.
+int PlaceColumn(LogLine text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  size_t first[3] = {std::string_view::npos, std::string_view::npos,
-                     std::string_view::npos};
-  for (size_t block = 0; block < text.size(); block += 16) {
-    for (uint32_t bits = EqualBytes16(bytes + block, '('); bits != 0;
-         bits &= bits - 1) {
-      size_t at = block + static_cast<size_t>(std::countr_zero(bits));
-      if (at + 2 >= text.size() || text[at + 2] != ')') continue;
-      for (int marker = 0; marker < 3; ++marker) {
-        if (text[at + 1] == kPlaceMarkers[marker][1] &&
-            first[marker] == std::string_view::npos) {
-          first[marker] = at;
-        }
-      }
+  const size_t size = text.size();
+  size_t firstG = std::string_view::npos;
+  size_t firstA = std::string_view::npos;
+  for (size_t block = 0; block + 2 < size; block += 16) {
+    for (uint32_t bits = EqualBytes16(bytes + block, '(') &
+                         EqualBytes16(bytes + block + 2, ')');
+         bits != 0; bits &= bits - 1) {
+      const size_t at = block + static_cast<size_t>(std::countr_zero(bits));
+      if (at + 2 >= size) break;
+      const char marker = text[at + 1];
+      // The first "(N)" wins over every other marker.
+      if (marker == 'N') return static_cast<int>(at) + 1 + kMarkerToPlace;
+      if (marker == 'G' && firstG == std::string_view::npos) firstG = at;
+      if (marker == 'A' && firstA == std::string_view::npos) firstA = at;
     }
   }
-  for (int marker = 2; marker >= 0; --marker) {
-    if (first[marker] != std::string_view::npos) {
-      return static_cast<int>(first[marker]) + 1 + kMarkerToPlace;
-    }
-  }
-  return 0;
+  const size_t first = firstG != std::string_view::npos ? firstG : firstA;
+  if (first == std::string_view::npos) return 0;
+  return static_cast<int>(first) + 1 + kMarkerToPlace;
 }
 
 // `field` := `text` cut or filled with blanks to exactly 25 characters.
 // With 25 bytes readable from the text's start (`readable`), two
 // sixteen-byte blends of the text and blanks; else blanks first, then the
 // text over them.
-void SetPadded(BoundedString<kNameWidth>& field, std::string_view text,
-               size_t readable) {
+[[gnu::always_inline]] inline void SetPadded(BoundedString<kNameWidth>& field,
+                                             std::string_view text,
+                                             [[maybe_unused]] size_t readable) {
   char* chars = field.Data();
   const size_t count = text.size() < kNameWidth ? text.size() : kNameWidth;
   field.SetLength(kNameWidth);
-#if defined(__SSE2__)
+#if LOGTALLY_SSE2
   if (readable >= kNameWidth) {
     constexpr int kSecondBlock = kNameWidth - 16;
     const __m128i blanks = _mm_set1_epi8(' ');
@@ -189,63 +185,52 @@ void SetPadded(BoundedString<kNameWidth>& field, std::string_view text,
 }
 
 // The bytes of the line's storage from `text` on.
-size_t ReadableFrom(const LogLine& line, std::string_view text) {
+size_t ReadableFrom(LogLine line, std::string_view text) {
   if (text.empty()) return 0;
-  return static_cast<size_t>(line.View().data() + kLogLineWidth - text.data());
+  return static_cast<size_t>(line.data() + kLineStorage - text.data());
 }
 
 }  // namespace
 
-CallerFieldsRecord& CallerFields() { return fields; }
+const CallerFieldsRecord& CallerFields() { return fields; }
 void ResetCallerFields() { fields = CallerFieldsRecord{}; }
 
-void ExtractCallerName() {
-  const LogLine& line = RecordScanner().RecordFirstLine;
-  int start = line.At(kNameColumn) == '(' ? kNameAfterTagColumn : kNameColumn;
+void ExtractCallerName(std::string_view logon) {
+  int start = At(logon, kNameColumn) == '(' ? kNameAfterTagColumn : kNameColumn;
   // The name runs up to the next "(", at most 30 characters; only its
   // first 25 are kept, so only they are searched.
-  std::string_view name = line.Columns(start, kNameWidth);
+  std::string_view name = Columns(logon, start, kNameWidth);
   // The line's storage reaches past the two blocks that cover the name.
   size_t end = FirstByteInBlocks(name.data(), name.size(), '(');
-  SetPadded(fields.CallerName, name.substr(0, end), ReadableFrom(line, name));
+  SetPadded(fields.CallerName, name.substr(0, end), ReadableFrom(logon, name));
 }
 
-void ExtractCallerPlace() {
-  const LogLine& line = RecordScanner().RecordFirstLine;
-  int start = PlaceColumn(line);
+void ExtractCallerPlace(std::string_view logon) {
+  int start = PlaceColumn(logon);
   // A logon line without any marker gives no place: 25 blanks.
   std::string_view place =
-      start > 0 ? line.Columns(start, kNameWidth) : std::string_view();
-  SetPadded(fields.CallerPlace, place, ReadableFrom(line, place));
+      start > 0 ? Columns(logon, start, kNameWidth) : std::string_view();
+  SetPadded(fields.CallerPlace, place, ReadableFrom(logon, place));
 }
 
-bool ComputeCallMinutesTellingLogonDigits() {
-  const LogLine& logon = RecordScanner().RecordFirstLine;
-  const LogLine& leaving = RecordScanner().RecordLastLine;
-  bool logonDigits = false;
-  int first = 0;
-  int last = 0;
-  uint64_t logonWord = 0;
-  uint64_t leavingWord = 0;
-  if (std::endian::native == std::endian::little &&
-      TimeWord(logon, logonWord) && TimeWord(leaving, leavingWord) &&
-      BothHoldTimeDigits(logonWord, leavingWord)) {
-    // The usual record: both times are four digits.
-    logonDigits = true;
-    first = static_cast<int>(MinuteOfDigits(logonWord));
-    last = static_cast<int>(MinuteOfDigits(leavingWord));
-  } else {
-    bool leavingDigits = false;
-    first = MinuteOfDay(logon, logonDigits);
-    last = MinuteOfDay(leaving, leavingDigits);
-  }
+void NoteLogonTime(std::string_view logon) {
+  fields.LogonMinute = static_cast<int16_t>(MinuteOfDay(logon));
+}
+
+void ComputeCallMinutes(std::string_view leaving) {
+  const int first = fields.LogonMinute;
+  int last = MinuteOfDay(leaving);
   // A time earlier than the logon is on the next day.
   if (last < first) last += kMinutesPerDay;
   // Both the first and the last minute count.
   fields.CallMinutes = static_cast<int16_t>(last - first + 1);
-  return logonDigits;
 }
 
-void ComputeCallMinutes() { ComputeCallMinutesTellingLogonDigits(); }
+void SetCallerFields(std::string_view name, std::string_view place,
+                     int16_t minutes) {
+  SetPadded(fields.CallerName, name, 0);
+  SetPadded(fields.CallerPlace, place, 0);
+  fields.CallMinutes = minutes;
+}
 
 }  // namespace logtally

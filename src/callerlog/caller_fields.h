@@ -1,8 +1,11 @@
 // The caller's name, place and minutes on line, taken from the two accepted
-// lines of a complete caller record.
+// lines of a complete caller record where the lines lie: each is a log line
+// as the line cursor hands it out (textio/line_cursor.h), at most 80
+// characters with the storage of a line behind them.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/bounded_string.h"
 #include "callerlog/config.h"
@@ -13,20 +16,23 @@ struct CallerFieldsRecord {
   BoundedString<kNameWidth> CallerName;
   BoundedString<kNameWidth> CallerPlace;
   int16_t CallMinutes = 0;
+  // The logon time as minutes since midnight, until the call's end is met.
+  int16_t LogonMinute = 0;
 };
 
-CallerFieldsRecord& CallerFields();
+const CallerFieldsRecord& CallerFields();
 void ResetCallerFields();
 
-// Each reads RecordFirstLine (and RecordLastLine for the minutes).
-void ExtractCallerName();
-void ExtractCallerPlace();
-void ComputeCallMinutes();
+// From the logon line, when it is met.
+void ExtractCallerName(std::string_view logon);
+void ExtractCallerPlace(std::string_view logon);
+void NoteLogonTime(std::string_view logon);
+// From the line the caller left on and the logon time noted before.
+void ComputeCallMinutes(std::string_view leaving);
 
-// ComputeCallMinutes, telling also whether columns 11, 12, 14 and 15 of
-// RecordFirstLine are digits. No name and no place marker can then take in
-// any of columns 11 to 15, so two such lines that differ only there give
-// the same name and place.
-bool ComputeCallMinutesTellingLogonDigits();
+// Sets the fields as a record would leave them: name and place cut or
+// filled with blanks to 25 characters. For a tally made without a log.
+void SetCallerFields(std::string_view name, std::string_view place,
+                     int16_t minutes);
 
 }  // namespace logtally

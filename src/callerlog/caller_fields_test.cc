@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "callerlog/record_scanner.h"
 #include "testing/fake_platform_fixture.h"
 #include "testing/test_text.h"
 
@@ -13,11 +12,12 @@ namespace {
 class CallerFieldsTest : public FakePlatformTest {
  protected:
   void Extract(const std::string& first, const std::string& last = "") {
-    RecordScanner().RecordFirstLine.Assign(first);
-    RecordScanner().RecordLastLine.Assign(last);
-    ExtractCallerName();
-    ExtractCallerPlace();
-    ComputeCallMinutes();
+    const StoredLine logon(first);
+    const StoredLine leaving(last);
+    ExtractCallerName(logon.View());
+    ExtractCallerPlace(logon.View());
+    NoteLogonTime(logon.View());
+    ComputeCallMinutes(leaving.View());
   }
   std::string Name() { return std::string(CallerFields().CallerName.View()); }
   std::string Place() { return std::string(CallerFields().CallerPlace.View()); }

@@ -11,20 +11,18 @@ namespace logtally {
 
 namespace {
 
-CallerTableRecord callerTable;
-int16_t nextSlot = 0;
-int32_t leftOutCallers = 0;
-uint32_t generation = 0;
-
-// The callers' names by hash: slots 1 to callerIndex.names are in it.
-NameIndexRecord callerIndex;
-// The skip names by hash, built on the first tally after a reset: the skip
-// list is read before the reading pass and stays as it is during it.
-struct SkipIndexRecord {
+// Slots numbered from 1. The index holds every name of the table as its
+// slot, and every skip name as its skip slot negated, built on the first
+// tally after a reset: the skip list is read before the reading pass.
+struct CallerTableRecord {
+  CallerEntry slots[kCallerSlots];
+  int16_t nextSlot = 0;
+  int32_t leftOutCallers = 0;
   NameIndexRecord index;
-  bool built = false;
+  bool skipNamesIndexed = false;
+  CallerEntry& operator[](int slot) { return slots[slot - 1]; }
 };
-SkipIndexRecord skipIndex;
+CallerTableRecord table;
 
 using Name = BoundedString<kNameWidth>;
 
@@ -45,94 +43,66 @@ bool SameName(const Name& a, const Name& b) {
           (WordAt(x + 17) ^ WordAt(y + 17))) == 0;
 }
 
-void BuildSkipIndex() {
-  SkipListRecord& skipList = SkipList();
-  skipIndex.index = NameIndexRecord{};
+[[gnu::noinline]] void IndexSkipNames() {
+  const SkipListRecord& skipList = SkipList();
   // ReadConfig fills the slots from 1 on without a gap: an empty one ends
   // the list, and is itself a name on it (the empty one).
   for (int slot = 1; slot <= kSkipSlots; ++slot) {
-    AddToIndex(skipIndex.index, NameHash(skipList[slot].View()), slot);
+    AddToIndex(table.index, NameHash(skipList[slot].View()), -slot);
     if (skipList[slot].Empty()) break;
   }
-  skipIndex.built = true;
+  table.skipNamesIndexed = true;
 }
 
-bool OnSkipList(const Name& name, uint32_t hash) {
-  if (!skipIndex.built) BuildSkipIndex();
-  SkipListRecord& skipList = SkipList();
-  return FindInIndex(skipIndex.index, hash, [&](int slot) {
-           return SameName(skipList[slot], name);
-         }) != 0;
+// The name's slot in the table, its skip slot negated, or 0 when it is on
+// neither.
+int FindName(const Name& name, uint32_t hash) {
+  if (!table.skipNamesIndexed) IndexSkipNames();
+  return FindInIndex(table.index, hash, [&](int slot) {
+    return SameName(slot > 0 ? table[slot].Name : SkipList()[-slot], name);
+  });
 }
 
-// Brings the caller index up to the table's slots 1 to NextSlot - 1, which
-// tests and the reading pass may set directly.
-void CatchUpCallerIndex() {
-  const int callers = nextSlot - 1;
-  if (callers == callerIndex.names) return;
-  if (callers < callerIndex.names) callerIndex = NameIndexRecord{};
-  for (int slot = callerIndex.names + 1; slot <= callers; ++slot) {
-    AddToIndex(callerIndex, NameHash(callerTable[slot].Name.View()), slot);
-  }
-}
-
-void AddCall(CallerEntry& entry, int16_t minutes) {
-  entry.Calls = AddSaturating(entry.Calls, 1);
+void AddCalls(CallerEntry& entry, int32_t calls, int32_t minutes) {
+  entry.Calls = AddSaturating(entry.Calls, calls);
   entry.Minutes = AddSaturating(entry.Minutes, minutes);
 }
 
 }  // namespace
 
-CallerTableRecord& CallerTable() { return callerTable; }
-int16_t& NextSlot() { return nextSlot; }
-int32_t& LeftOutCallers() { return leftOutCallers; }
+const CallerEntry& CallerInSlot(int slot) { return table[slot]; }
+int16_t NextSlot() { return table.nextSlot; }
+int32_t LeftOutCallers() { return table.leftOutCallers; }
 
-int TallyCallerTellingSlot() {
+void ResetCallerTable() { table = CallerTableRecord{}; }
+void StartCallerTable() {
+  table = CallerTableRecord{};
+  table.nextSlot = 1;
+}
+
+void TallyCaller() { TallyCalls(1, CallerFields().CallMinutes); }
+
+void TallyCalls(int32_t calls, int32_t minutes) {
   const CallerFieldsRecord& fields = CallerFields();
   const uint32_t hash = NameHash(fields.CallerName.View());
-  if (OnSkipList(fields.CallerName, hash)) return kSkippedCaller;
-  CatchUpCallerIndex();
-  const int found = FindInIndex(callerIndex, hash, [&](int slot) {
-    return SameName(callerTable[slot].Name, fields.CallerName);
-  });
-  if (found != 0) {
-    AddCall(callerTable[found], fields.CallMinutes);
-    return found;
+  const int found = FindName(fields.CallerName, hash);
+  if (found < 0) return;
+  if (found > 0) {
+    AddCalls(table[found], calls, minutes);
+    return;
   }
   // Below 1 only outside a reading pass, which starts NextSlot at 1.
-  if (nextSlot < 1 || nextSlot > kCallerSlots) {
-    ++leftOutCallers;
-    return 0;
+  if (table.nextSlot < 1 || table.nextSlot > kCallerSlots) {
+    ++table.leftOutCallers;
+    return;
   }
-  CallerEntry& entry = callerTable[nextSlot];
+  CallerEntry& entry = table[table.nextSlot];
   entry.Name = fields.CallerName;
   entry.Place = fields.CallerPlace;
-  entry.Calls = 1;
-  entry.Minutes = fields.CallMinutes;
-  AddToIndex(callerIndex, hash, nextSlot);
-  return nextSlot++;
-}
-
-void TallyCaller() { TallyCallerTellingSlot(); }
-
-bool TallyCallerInSlot(int slot) {
-  if (slot < 1 || slot >= nextSlot) return false;
-  const CallerFieldsRecord& fields = CallerFields();
-  CallerEntry& entry = callerTable[slot];
-  if (!SameName(entry.Name, fields.CallerName)) return false;
-  AddCall(entry, fields.CallMinutes);
-  return true;
-}
-
-uint32_t CallerTableGeneration() { return generation; }
-
-void ResetCallerTable() {
-  callerTable = CallerTableRecord{};
-  nextSlot = 0;
-  leftOutCallers = 0;
-  callerIndex = NameIndexRecord{};
-  skipIndex = SkipIndexRecord{};
-  ++generation;
+  entry.Calls = calls;
+  entry.Minutes = minutes;
+  AddToIndex(table.index, hash, table.nextSlot);
+  ++table.nextSlot;
 }
 
 }  // namespace logtally

@@ -4,6 +4,7 @@
 
 #include "callerlog/caller_fields.h"
 #include "testing/fake_platform_fixture.h"
+#include "testing/test_text.h"
 
 namespace logtally {
 namespace {
@@ -12,14 +13,10 @@ class CallerTableTest : public FakePlatformTest {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
-    NextSlot() = 1;
+    StartCallerTable();
   }
   void Call(const std::string& name, const std::string& place, int minutes) {
-    CallerFields().CallerName.Assign(name);
-    CallerFields().CallerName.PadTo(25);
-    CallerFields().CallerPlace.Assign(place);
-    CallerFields().CallerPlace.PadTo(25);
-    CallerFields().CallMinutes = static_cast<int16_t>(minutes);
+    SetCallerFields(name, place, static_cast<int16_t>(minutes));
     TallyCaller();
   }
   static std::string Trimmed(const BoundedString<25>& text) {
@@ -34,11 +31,11 @@ TEST_F(CallerTableTest, ReturningCallersAddUpAndKeepTheirFirstPlace) {
   Call("Pat Sample", "Othertown", 5);
   Call("Pat Sample", "Anytown", -1);
   ASSERT_EQ(NextSlot(), 3);
-  EXPECT_EQ(Trimmed(CallerTable()[1].Name), "Pat Sample");
-  EXPECT_EQ(Trimmed(CallerTable()[1].Place), "Anytown");
-  EXPECT_EQ(CallerTable()[1].Calls, 3);
-  EXPECT_EQ(CallerTable()[1].Minutes, 31);
-  EXPECT_EQ(Trimmed(CallerTable()[2].Name), "Lee Other");
+  EXPECT_EQ(Trimmed(CallerInSlot(1).Name), "Pat Sample");
+  EXPECT_EQ(Trimmed(CallerInSlot(1).Place), "Anytown");
+  EXPECT_EQ(CallerInSlot(1).Calls, 3);
+  EXPECT_EQ(CallerInSlot(1).Minutes, 31);
+  EXPECT_EQ(Trimmed(CallerInSlot(2).Name), "Lee Other");
 }
 
 TEST_F(CallerTableTest, NamesAreToldApartExactly) {
@@ -49,20 +46,17 @@ TEST_F(CallerTableTest, NamesAreToldApartExactly) {
 }
 
 TEST_F(CallerTableTest, SkippedNamesAreNeverCountedButOtherSpellingsAre) {
-  SkipList()[1].Assign("Sysop Name");
-  SkipList()[1].PadTo(25);
-  SkipList()[2].Assign("Pat Sample");
-  SkipList()[2].PadTo(25);
+  SetSkipName(1, Padded("Sysop Name"));
+  SetSkipName(2, Padded("Pat Sample"));
   Call("Pat Sample", "A", 1);
   Call("Pat Sample", "A", 1);
   Call("PAT SAMPLE", "A", 1);
   ASSERT_EQ(NextSlot(), 2);
-  EXPECT_EQ(Trimmed(CallerTable()[1].Name), "PAT SAMPLE");
+  EXPECT_EQ(Trimmed(CallerInSlot(1).Name), "PAT SAMPLE");
 }
 
 TEST_F(CallerTableTest, TheSkipTestStopsAtTheFirstEmptySlot) {
-  SkipList()[2].Assign("Pat Sample");
-  SkipList()[2].PadTo(25);
+  SetSkipName(2, Padded("Pat Sample"));
   Call("Pat Sample", "A", 1);
   EXPECT_EQ(NextSlot(), 2);
 }
@@ -72,14 +66,13 @@ TEST_F(CallerTableTest, ANewCallerFindsNoSlotOnceAllTwoHundredAreTaken) {
   Call("Caller 5", "A", 2);
   EXPECT_EQ(NextSlot(), 201);
   EXPECT_EQ(LeftOutCallers(), 3);
-  EXPECT_EQ(Trimmed(CallerTable()[200].Name), "Caller 199");
-  EXPECT_EQ(CallerTable()[6].Calls, 2);
+  EXPECT_EQ(Trimmed(CallerInSlot(200).Name), "Caller 199");
+  EXPECT_EQ(CallerInSlot(6).Calls, 2);
 }
 
 TEST_F(CallerTableTest, TwoHundredSkipNamesAndTwoHundredCallersAreToldApart) {
   for (int slot = 1; slot <= 199; ++slot) {
-    SkipList()[slot].Assign("Skip " + std::to_string(slot));
-    SkipList()[slot].PadTo(25);
+    SetSkipName(slot, Padded("Skip " + std::to_string(slot)));
   }
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 210; ++i) {
@@ -90,27 +83,17 @@ TEST_F(CallerTableTest, TwoHundredSkipNamesAndTwoHundredCallersAreToldApart) {
   ASSERT_EQ(NextSlot(), 201);
   EXPECT_EQ(LeftOutCallers(), 20 + 2 * 11);
   for (int slot = 1; slot <= 200; ++slot) {
-    EXPECT_EQ(Trimmed(CallerTable()[slot].Name),
+    EXPECT_EQ(Trimmed(CallerInSlot(slot).Name),
               slot <= 200 ? "Caller " + std::to_string(slot - 1) : "")
         << slot;
-    EXPECT_EQ(CallerTable()[slot].Calls, 2) << slot;
+    EXPECT_EQ(CallerInSlot(slot).Calls, 2) << slot;
   }
-}
-
-TEST_F(CallerTableTest, CallersSetInTheTableDirectlyAreFoundToo) {
-  CallerTable()[1].Name.Assign("Pat Sample");
-  CallerTable()[1].Name.PadTo(25);
-  CallerTable()[1].Calls = 4;
-  NextSlot() = 2;
-  Call("Pat Sample", "A", 1);
-  EXPECT_EQ(NextSlot(), 2);
-  EXPECT_EQ(CallerTable()[1].Calls, 5);
 }
 
 TEST_F(CallerTableTest, SumsGoBeyondSixteenBits) {
   for (int i = 0; i < 40000; ++i) Call("Pat Sample", "A", 2);
-  EXPECT_EQ(CallerTable()[1].Calls, 40000);
-  EXPECT_EQ(CallerTable()[1].Minutes, 80000);
+  EXPECT_EQ(CallerInSlot(1).Calls, 40000);
+  EXPECT_EQ(CallerInSlot(1).Minutes, 80000);
 }
 
 }  // namespace

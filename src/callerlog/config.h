@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/bounded_string.h"
 
@@ -26,11 +27,17 @@ inline constexpr int kNameWidth = 25;
 // Slots numbered 1 to 200; the slot after the last name is empty.
 struct SkipListRecord {
   BoundedString<kNameWidth> slots[kSkipSlots];
-  BoundedString<kNameWidth>& operator[](int slot) { return slots[slot - 1]; }
+  const BoundedString<kNameWidth>& operator[](int slot) const {
+    return slots[slot - 1];
+  }
 };
 
-ConfigRecord& Config();
-SkipListRecord& SkipList();
+const ConfigRecord& Config();
+const SkipListRecord& SkipList();
+// The nine header values, as the configuration file gives them.
+void SetConfig(const ConfigRecord& values);
+// Skip slot `slot` (1 to 200) := `name`, as it is given.
+void SetSkipName(int slot, std::string_view name);
 // Back to the start-of-run state: every field empty, LogCount 0.
 void ResetConfig();
 

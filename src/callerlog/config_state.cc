@@ -7,8 +7,13 @@ ConfigRecord config;
 SkipListRecord skipList;
 }  // namespace
 
-ConfigRecord& Config() { return config; }
-SkipListRecord& SkipList() { return skipList; }
+const ConfigRecord& Config() { return config; }
+const SkipListRecord& SkipList() { return skipList; }
+
+void SetConfig(const ConfigRecord& values) { config = values; }
+void SetSkipName(int slot, std::string_view name) {
+  skipList.slots[slot - 1].Assign(name);
+}
 
 void ResetConfig() {
   config = ConfigRecord{};

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "callerlog/log_selection.h"
 #include "callerlog/progress_text.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
@@ -12,8 +11,11 @@ namespace logtally {
 
 namespace {
 
-// The "Line #" counter: the number it shows next, and its text.
+// LineCounter, the console row of the "Line #" text (ProgressRow), and
+// the number that text shows next, with its text.
 struct ProgressRecord {
+  int64_t lineCounter = 0;
+  int row = 1;
   int64_t value = 0;
   ProgressText text;
 };
@@ -24,12 +26,11 @@ ProgressRecord progress;
 constexpr uint64_t kProgressEveryLines = 1024;
 
 void ShowProgress() {
-  LogSelectionRecord& selection = LogSelection();
   TextFile& console = Console();
-  GotoXY(1, selection.ProgressRow);
+  GotoXY(1, progress.row);
   WriteText(console, progress.text.For(progress.value));
   EndStatement(console);
-  selection.ProgressRow = WhereY();
+  progress.row = WhereY();
 }
 
 // Notes that the line numbered `counter` (from 0) was read. Its progress
@@ -48,36 +49,38 @@ void NoteLineRead(int64_t counter, bool logEnded) {
 // each would: the console is brought up to date for each of them that
 // reading would have brought it up to date for.
 [[gnu::noinline]] void NoteLinesReadAtOnce(size_t count) {
-  LogSelectionRecord& selection = LogSelection();
-  const int64_t first = selection.LineCounter;
+  const int64_t first = progress.lineCounter;
   const int64_t last = first + static_cast<int64_t>(count) - 1;
   const auto every = static_cast<int64_t>(kProgressEveryLines);
   // The first line numbered from `first` on that brings the console up to
   // date.
   int64_t update = first + (every - first % every) % every;
   for (; update < last; update += every) NoteLineRead(update, false);
-  selection.LineCounter = last + 1;
+  progress.lineCounter = last + 1;
   NoteLineRead(last, false);
 }
 
 }  // namespace
 
+int64_t LinesCounted() { return progress.lineCounter; }
+void RestartLineCount() { progress.lineCounter = 0; }
+void PlaceProgressRow(int row) { progress.row = row; }
+
 void CountLinesRead(size_t count) {
-  LogSelectionRecord& selection = LogSelection();
-  const int64_t last = selection.LineCounter + static_cast<int64_t>(count) - 1;
+  const int64_t last = progress.lineCounter + static_cast<int64_t>(count) - 1;
   if (last - last % static_cast<int64_t>(kProgressEveryLines) >=
-      selection.LineCounter) {
+      progress.lineCounter) {
     NoteLinesReadAtOnce(count);
     return;
   }
   // None of them brings the console up to date.
-  selection.LineCounter = last + 1;
+  progress.lineCounter = last + 1;
   progress.value = last;
   DeferConsoleUpdate(ShowProgress);
 }
 
 void CountLineRead(bool logEnded) {
-  const int64_t counter = LogSelection().LineCounter++;
+  const int64_t counter = progress.lineCounter++;
   NoteLineRead(counter, logEnded);
 }
 

@@ -50,17 +50,18 @@ inline LineTests CurrentLineTests() {
   return tests;
 }
 
-// The line tests look at the first ten characters of a line's text, where
-// it lies: in CurrentLine, or whole in the log's buffer.
+// The line tests look at the first ten characters of a line's text where
+// the line cursor hands it out: its storage holds them whatever the line's
+// length, so they are loaded first and the length is tested only when
+// they match.
 
 // Ten asterisks open the line.
 inline bool IsSeparator(std::string_view text) {
   constexpr uint64_t kEightAsterisks = 0x2A2A2A2A2A2A2A2Aull;
   constexpr uint16_t kTwoAsterisks = 0x2A2A;
   const char* chars = text.data();
-  return text.size() >= kSeparatorWidth &&
-         FirstEightBytes(chars) == kEightAsterisks &&
-         TwoBytes(chars + 8) == kTwoAsterisks;
+  return FirstEightBytes(chars) == kEightAsterisks &&
+         TwoBytes(chars + 8) == kTwoAsterisks && text.size() >= kSeparatorWidth;
 }
 
 // The first 8 characters of the line (the whole line when it is shorter)
@@ -78,8 +79,8 @@ inline bool HasDateMark(std::string_view text) {
 inline bool IsLineOfToday(const LineTests& tests, std::string_view text) {
   switch (tests.date) {
     case DateTest::StampWord:
-      return text.size() >= kDateWidth &&
-             FirstEightBytes(text.data()) == tests.stamp;
+      return FirstEightBytes(text.data()) == tests.stamp &&
+             text.size() >= kDateWidth;
     case DateTest::TodayStamp:
       return BeginsWithStamp(text);
     case DateTest::MarkColumn:
@@ -96,8 +97,8 @@ template <bool kStampWord>
 [[gnu::always_inline]] inline bool IsLineOfTodayBy(const LineTests& tests,
                                                    std::string_view text) {
   if constexpr (kStampWord) {
-    return text.size() >= kDateWidth &&
-           FirstEightBytes(text.data()) == tests.stamp;
+    return FirstEightBytes(text.data()) == tests.stamp &&
+           text.size() >= kDateWidth;
   } else {
     return IsLineOfToday(tests, text);
   }

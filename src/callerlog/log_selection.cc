@@ -1,28 +1,30 @@
 #include "callerlog/log_selection.h"
 
-#include <cstring>
-
 #include "base/number_text.h"
 #include "callerlog/config.h"
+#include "callerlog/line_count.h"
 #include "callerlog/run_state.h"
 #include "sharedfile/shared_driver.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
+#include "textio/line_cursor.h"
 
 namespace logtally {
 
 namespace {
 
+struct LogSelectionRecord {
+  // Directory, base name and (with several logs) the whole log number.
+  BoundedString<64> LogFileName;
+  BoundedString<5> LogNumberText;
+};
 LogSelectionRecord selection;
 TextFile callerLogFile;
 // The caller log is read in blocks of this size rather than the 128 bytes
 // of other files: each read still goes through the shared read path (its
 // retries, reports and others' locks), but once per hundreds of lines.
-// The storage reaches a line scan's span past the block. That slack is
-// never filled; it holds blanks, so that a scan running into it meets no
-// byte that could end a line.
 constexpr uint16_t kLogBufferSize = 4096;
-uint8_t logBuffer[kLogBufferSize + kLineSpan];
+LineBuffer<kLogBufferSize> logBuffer;
 
 void ShowLogHeading() {
   TextFile& console = Console();
@@ -40,12 +42,11 @@ void ShowLogHeading() {
 
 void SelectNumberedLog() {
   const ConfigRecord& config = Config();
-  RunStateRecord& run = RunState();
-  ++run.CurrentLog;
-  selection.LineCounter = 0;
+  AdvanceCurrentLog();
+  RestartLineCount();
   ShowLogHeading();
-  selection.ProgressRow = WhereY();
-  NumberToText(run.CurrentLog, selection.LogNumberText);
+  PlaceProgressRow(WhereY());
+  NumberToText(RunState().CurrentLog, selection.LogNumberText);
   selection.LogFileName.Assign(config.LogDirectory.View());
   selection.LogFileName.Append(config.LogBaseName.View());
   selection.LogFileName.Append(selection.LogNumberText.View());
@@ -55,13 +56,12 @@ void SelectSingleLog() {
   const ConfigRecord& config = Config();
   selection.LogFileName.Assign(config.LogDirectory.View());
   selection.LogFileName.Append(config.LogBaseName.View());
-  RunState().CurrentLog = 1;
-  selection.ProgressRow = WhereY();
+  SetSingleLog();
+  PlaceProgressRow(WhereY());
 }
 
 }  // namespace
 
-LogSelectionRecord& LogSelection() { return selection; }
 TextFile& CallerLogFile() { return callerLogFile; }
 
 void ResetLogSelection() {
@@ -79,10 +79,7 @@ void OpenCallerLog() {
     CheckIo(callerLogFile, "CLOSE");
   }
   AssignShared(callerLogFile, selection.LogFileName.View());
-  callerLogFile.Buffer = logBuffer;
-  callerLogFile.BufferSize = kLogBufferSize;
-  callerLogFile.BufferSlack = kLineSpan;
-  std::memset(logBuffer + kLogBufferSize, ' ', kLineSpan);
+  AttachLineBuffer(callerLogFile, logBuffer);
   OpenForReading(callerLogFile);
   CheckIo(callerLogFile, "OPEN");
 }

@@ -10,17 +10,6 @@
 
 namespace logtally {
 
-struct LogSelectionRecord {
-  // Directory, base name and (with several logs) the whole log number.
-  BoundedString<64> LogFileName;
-  BoundedString<5> LogNumberText;
-  // Console row of the "Line #" progress text.
-  int ProgressRow = 1;
-  // Lines read so far from the current log.
-  int64_t LineCounter = 0;
-};
-
-LogSelectionRecord& LogSelection();
 TextFile& CallerLogFile();
 void ResetLogSelection();
 

@@ -1,8 +1,9 @@
-// A fixed-size hash index over the names of a table (the caller table, the
-// skip list): bucket -> the table's slot number, found by open addressing,
-// so that a name is looked up with one hash and about one comparison rather
-// than a search of every slot. The index holds slot numbers only; the table
-// keeps its names and its order, and the caller compares the names.
+// A fixed-size hash index over the names of tables (the caller table and
+// the skip list together): bucket -> a slot number, found by open
+// addressing, so that a name is looked up with one hash and about one
+// comparison rather than a search of every slot. The index holds slot
+// numbers only, which the caller may sign to tell its tables apart; the
+// tables keep their names and their order, and the caller compares them.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +12,20 @@
 
 namespace logtally {
 
-inline constexpr int kNameIndexBuckets = 512;
+inline constexpr int kNameIndexBuckets = 1024;
 // At most half the buckets are taken, so every probe meets an empty one.
 inline constexpr int kNameIndexCapacity = kNameIndexBuckets / 2;
 inline constexpr int kIndexedNameWidth = 25;
 
 struct NameIndexRecord {
-  // 0 for an empty bucket, else a slot number of the table.
+  // 0 for an empty bucket, else a slot number of the table (not 0).
   int16_t buckets[kNameIndexBuckets] = {};
   int16_t names = 0;
 };
 
 // The hash of a name: of the 25 characters as four overlapping words when
 // it has 25 (as the caller fields always do), else of its bytes one by one.
+// Its low bits choose the bucket, so every character must reach them.
 inline uint32_t NameHash(std::string_view name) {
   const char* chars = name.data();
   if (name.size() == kIndexedNameWidth) {
@@ -36,6 +38,9 @@ inline uint32_t NameHash(std::string_view name) {
     h = (h ^ words[1]) * 0xC2B2AE3D27D4EB4Full;
     h = (h ^ words[2]) * 0x165667B19E3779F9ull;
     h = (h ^ words[3]) * 0x9E3779B97F4A7C15ull;
+    // A product carries only upward: names that differ only in their last
+    // characters differ only in its top bits until they are folded down.
+    h = (h ^ (h >> 32)) * 0xC2B2AE3D27D4EB4Full;
     return static_cast<uint32_t>(h >> 32);
   }
   uint32_t h = 2166136261u ^ static_cast<uint32_t>(name.size());
@@ -54,7 +59,7 @@ inline int FindInIndex(const NameIndexRecord& index, uint32_t hash,
   }
 }
 
-// Puts `slot` (1 or more) in the first empty bucket along the probe
+// Puts `slot` (not 0) in the first empty bucket along the probe
 // sequence of `hash`; false, with nothing done, when the index is full.
 bool AddToIndex(NameIndexRecord& index, uint32_t hash, int slot);
 

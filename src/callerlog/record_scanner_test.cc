@@ -6,6 +6,7 @@
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
+#include "callerlog/line_count.h"
 #include "callerlog/log_selection.h"
 #include "callerlog/run_state.h"
 #include "testing/fake_platform_fixture.h"
@@ -36,38 +37,54 @@ std::ostream& operator<<(std::ostream& out, const Tally& t) {
   return out << t.name << "/" << t.calls << "/" << t.minutes;
 }
 
-// Each test reads its logs record by record (ProcessCallerRecord) and, as
-// the reading pass does, a log at a time (ProcessCallerLog).
+// The ways of reading a log: record by record (ProcessCallerRecord) or, as
+// the reading pass does, a log at a time (ProcessCallerLog); each with the
+// lines taken where they lie in the log's buffer, and with reads of one
+// byte, so that every line crosses a refill.
+struct ReadingWay {
+  bool byLog;
+  bool oneByteReads;
+};
+
 class RecordScannerTest : public FakePlatformTest,
-                          public ::testing::WithParamInterface<bool> {
+                          public ::testing::WithParamInterface<ReadingWay> {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
-    Config().MultiLog.Assign("NO");
-    Config().LogCount = 1;
-    Config().DatedLines.Assign("YES");
-    Config().LogBaseName.Assign("CALLER");
-    RunState().TodayStamp.Assign("12-27-91");
+    ConfigRecord config;
+    config.MultiLog.Assign("NO");
+    config.LogCount = 1;
+    config.DatedLines.Assign("YES");
+    config.LogBaseName.Assign("CALLER");
+    SetConfig(config);
+    SetTodayStamp("12-27-91");
   }
 
   // Opens `bytes` as the only log and reads it through.
   void ReadLogKeepingTable(const std::string& bytes) {
     fake.PutFile("CALLER", bytes);
+    fake.readLimit = GetParam().oneByteReads ? 1 : 0;
     OpenCallerLog();
-    if (GetParam()) {
+    if (GetParam().byLog) {
       ProcessCallerLog();
     } else {
       while (!AtEndOfFile(CallerLogFile())) ProcessCallerRecord();
     }
   }
 
+  static void SetDatedLines(const char* value) {
+    ConfigRecord config = Config();
+    config.DatedLines.Assign(value);
+    SetConfig(config);
+  }
+
   // Reads `bytes` as the only log, as the reading pass does.
   std::vector<Tally> ReadLog(const std::string& bytes) {
-    NextSlot() = 1;
+    StartCallerTable();
     ReadLogKeepingTable(bytes);
     std::vector<Tally> tallies;
     for (int slot = 1; slot < NextSlot(); ++slot) {
-      const CallerEntry& entry = CallerTable()[slot];
+      const CallerEntry& entry = CallerInSlot(slot);
       std::string name(entry.Name.View());
       name.erase(name.find_last_not_of(' ') + 1);
       tallies.push_back({name, entry.Calls, entry.Minutes});
@@ -137,7 +154,7 @@ TEST_P(RecordScannerTest, RecordsCountAsCallsByTheirLayout) {
 }
 
 TEST_P(RecordScannerTest, UndatedLinesAreAcceptedByTheParenthesisInColumnNine) {
-  Config().DatedLines.Assign("NO");
+  SetDatedLines("NO");
   const std::string log = CrLfLines({
       kSeparator,
       "Node 1   (14:05) Pat Sample (A) Anytown",
@@ -155,11 +172,11 @@ TEST_P(RecordScannerTest, AStampOfOtherThanEightCharactersMatchesNoDatedLine) {
   // The first eight characters of a line never equal a nine-character stamp.
   const std::string log =
       CrLfLines({kSeparator, Logon("14:05", "Pat Sample"), Line("14:31"), ""});
-  RunState().TodayStamp.Assign("12-27-91x");
+  SetTodayStamp("12-27-91x");
   EXPECT_EQ(ReadLog(log), std::vector<Tally>{});
   ResetCallerTable();
   ResetRecordScanner();
-  RunState().TodayStamp.Assign("12-27-91");
+  SetTodayStamp("12-27-91");
   EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Pat Sample", 1, 27}}));
 }
 
@@ -197,19 +214,19 @@ TEST_P(RecordScannerTest, IgnoredLinesCountWhereverTheyMeetTheBufferEnd) {
     lines.push_back("");
     ResetCallerTable();
     ResetRecordScanner();
-    LogSelection().LineCounter = 0;
+    RestartLineCount();
     EXPECT_EQ(ReadLog(JoinedLines(lines, c.lineEnd)),
               (std::vector<Tally>{{"Pat Sample", records, 27 * records}}))
         << c.activityLength << " " << c.activityLines;
     const auto count = static_cast<int64_t>(lines.size());
-    EXPECT_EQ(LogSelection().LineCounter, count) << c.activityLength;
+    EXPECT_EQ(LinesCounted(), count) << c.activityLength;
     EXPECT_TRUE(fake.Transcript().ends_with("Line #" +
                                             std::to_string(count - 1) + "\n"))
         << c.activityLength;
   }
 }
 
-TEST_P(RecordScannerTest, ALogEndingOnAnIgnoredLineKeepsThatLine) {
+TEST_P(RecordScannerTest, ALogEndingOnAnIgnoredLineCountsThatLineAndNoCall) {
   const std::string pat = Logon("14:05", "Pat Sample");
   const std::string last = std::string(90, 'x');
   const std::string logs[] = {
@@ -220,34 +237,49 @@ TEST_P(RecordScannerTest, ALogEndingOnAnIgnoredLineKeepsThatLine) {
   for (const std::string& log : logs) {
     ResetCallerTable();
     ResetRecordScanner();
-    LogSelection().LineCounter = 0;
+    RestartLineCount();
     EXPECT_EQ(ReadLog(log), std::vector<Tally>{});
-    EXPECT_EQ(LogSelection().LineCounter, 5);
-    EXPECT_EQ(RecordScanner().CurrentLine.View(), last.substr(0, 80));
+    EXPECT_EQ(LinesCounted(), 5);
   }
 }
 
 TEST_P(RecordScannerTest, OnlyTheFirstEightyCharactersOfALineAreKept) {
-  std::string longLogon = Logon("14:05", "Pat Sample") + std::string(100, 'z');
+  // The place starts in column 70: of its 30 characters 11 are kept.
+  const std::string longLogon =
+      Line("14:05",
+           "Pat Sample" + std::string(38, ' ') + "(A) " + std::string(30, 'z'));
   EXPECT_EQ(ReadLog(CrLfLines({kSeparator, longLogon, Line("14:31"), ""})),
             (std::vector<Tally>{{"Pat Sample", 1, 27}}));
-  EXPECT_EQ(RecordScanner().RecordFirstLine.Length(), 80);
-  EXPECT_EQ(RecordScanner().RecordFirstLine.View(), longLogon.substr(0, 80));
+  EXPECT_EQ(CallerInSlot(1).Place.View(), Padded(std::string(11, 'z')));
 }
 
 TEST_P(RecordScannerTest, ProgressShowsTheLinesReadBeforeTheCurrentOne) {
   ReadLog(CrLfLines({"a", "b", "c"}));
   EXPECT_EQ(fake.Transcript(), "Line #2\n");
-  EXPECT_EQ(LogSelection().LineCounter, 3);
+  EXPECT_EQ(LinesCounted(), 3);
 }
 
-TEST_P(RecordScannerTest, TheSeparatorFlagCarriesIntoTheNextLog) {
-  // A second log's lines before its first separator form a record.
+TEST_P(RecordScannerTest, OnlyTheSeparatorFlagCarriesIntoTheNextLog) {
+  // A second log's lines before its first separator form a record, once
+  // the first log has shown a separator, or ended without one.
   const std::string pat = Logon("14:05", "Pat Sample");
-  ReadLog(CrLfLines({kSeparator, "x"}));
-  EXPECT_TRUE(RecordScanner().SeparatorSeen);
-  EXPECT_EQ(ReadLog(CrLfLines({pat, Line("14:31"), ""})),
-            (std::vector<Tally>{{"Pat Sample", 1, 27}}));
+  const std::string lee = Logon("15:00", "Lee Other");
+  const std::vector<std::string> firstLogs[] = {
+      {kSeparator, "x"},
+      {"x", "y"},
+      // A record that the log's end cuts off is not continued.
+      {kSeparator, pat, "x"},
+      {lee, pat, Line("14:31")},
+  };
+  for (const std::vector<std::string>& first : firstLogs) {
+    ResetCallerTable();
+    ResetRecordScanner();
+    ReadLog(CrLfLines(first));
+    EXPECT_TRUE(SeparatorSeen()) << first[0];
+    EXPECT_EQ(ReadLog(CrLfLines({pat, Line("14:31"), ""})),
+              (std::vector<Tally>{{"Pat Sample", 1, 27}}))
+        << first[0];
+  }
 }
 
 // A record: separator, logon line and logoff line.
@@ -255,7 +287,7 @@ std::string Visit(const std::string& logon, const std::string& logoff) {
   return CrLfLines({kSeparator, logon, logoff});
 }
 
-TEST_P(RecordScannerTest, ALogonLineMetBeforeTalliesAsItsFirstCallDid) {
+TEST_P(RecordScannerTest, ALogonLineMetAgainTalliesAsItsFirstCallDid) {
   const std::string pat = Logon("14:05", "Pat Sample");
   const std::string patAgain = Logon("16:40", "Pat Sample");
   EXPECT_EQ(ReadLog(Visit(pat, Line("14:31")) + Visit(patAgain, Line("16:44")) +
@@ -301,7 +333,7 @@ TEST_P(RecordScannerTest, ALogonLineMetBeforeTalliesAsItsFirstCallDid) {
                     kSeparator + "\r\n"),
             (std::vector<Tally>{{"Pat Sample", 1, 27}, {"Pat Sampxe", 1, 27}}));
   // And undated lines, free in their first columns, there too.
-  Config().DatedLines.Assign("NO");
+  SetDatedLines("NO");
   ResetCallerTable();
   ReadLog(Visit("xxxxxxxx (14:05) Pat Sample", "xxxxxxxx (14:31)") +
           Visit("xx(N)xxx (14:05) Pat Sample", "xxxxxxxx (14:31)") +
@@ -309,37 +341,43 @@ TEST_P(RecordScannerTest, ALogonLineMetBeforeTalliesAsItsFirstCallDid) {
   EXPECT_EQ(CallerFields().CallerPlace.View(), Padded("xx (14:05) Pat Sample"));
 }
 
-TEST_P(RecordScannerTest,
-       ALogonLineMetBeforeFollowsTheTableAndSkipListOfItsRun) {
+TEST_P(RecordScannerTest, TalliesFollowTheTableAndSkipListOfTheirRun) {
   const std::string log = Visit(Logon("14:05", "Pat Sample"), Line("14:31")) +
                           Visit(Logon("15:00", "Lee Other"), Line("15:09")) +
                           kSeparator + "\r\n";
-  SkipList()[1].Assign("Pat Sample");
-  SkipList()[1].PadTo(25);
+  SetSkipName(1, Padded("Pat Sample"));
   EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Lee Other", 1, 10}}));
 
   // A new run with no skip list: Pat counts, and first.
   ResetCallerTable();
-  SkipList()[1].Clear();
+  SetSkipName(1, "");
   EXPECT_EQ(ReadLog(log),
             (std::vector<Tally>{{"Pat Sample", 1, 27}, {"Lee Other", 1, 10}}));
 
-  // A new reading pass over the same table, Lee calling first: the slots
-  // are taken again in the new order.
+  // A new reading pass, Lee calling first: the slots are taken again in
+  // the new order.
   EXPECT_EQ(ReadLog(Visit(Logon("15:00", "Lee Other"), Line("15:09")) + log),
             (std::vector<Tally>{{"Lee Other", 2, 20}, {"Pat Sample", 1, 27}}));
 
   // A full table: a new caller is left out on each of its calls.
   ResetCallerTable();
-  NextSlot() = kCallerSlots + 1;
-  ReadLogKeepingTable(log + log);
+  std::string others;
+  for (int i = 0; i < kCallerSlots; ++i) {
+    others +=
+        Visit(Logon("14:05", "Caller " + std::to_string(i)), Line("14:31"));
+  }
+  EXPECT_EQ(ReadLog(others + log + log).size(), size_t{kCallerSlots});
   EXPECT_EQ(LeftOutCallers(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByRecordAndByLog, RecordScannerTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& way) {
-                           return way.param ? "ByLog" : "ByRecord";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, RecordScannerTest,
+    ::testing::Values(ReadingWay{false, false}, ReadingWay{true, false},
+                      ReadingWay{false, true}, ReadingWay{true, true}),
+    [](const ::testing::TestParamInfo<ReadingWay>& way) {
+      return std::string(way.param.byLog ? "ByLog" : "ByRecord") +
+             (way.param.oneByteReads ? "InOneByteReads" : "");
+    });
 
 }  // namespace
 }  // namespace logtally

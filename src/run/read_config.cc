@@ -1,7 +1,5 @@
 #include "run/read_config.h"
 
-#include <cstring>
-
 #include "base/number_text.h"
 #include "callerlog/config.h"
 #include "run/config_refusal.h"
@@ -27,7 +25,7 @@ void ReadTextLine(BoundedString<N>& field) {
 
 // A line 2 that holds no number ends the run with a report that names the
 // line, as the sysop will look for it.
-void ReadLogCountLine() {
+void ReadLogCountLine(ConfigRecord& config) {
   lineTwoNumber = ReadNumber(configFile);
   ReadLineEnd(configFile);
   if (PendingIoError() != 0) {
@@ -35,13 +33,13 @@ void ReadLogCountLine() {
     where.Append(" line 2");
     EndRunWithError(TakePendingIoError(), "READ", where.View());
   }
-  Config().LogCount = static_cast<int16_t>(lineTwoNumber);
+  config.LogCount = static_cast<int16_t>(lineTwoNumber);
 }
 
 void ReadHeaderLines() {
-  ConfigRecord& config = Config();
+  ConfigRecord config;
   ReadTextLine(config.MultiLog);
-  ReadLogCountLine();
+  ReadLogCountLine(config);
   ReadTextLine(config.DatedLines);
   ReadTextLine(config.LogBaseName);
   ReadTextLine(config.LogDirectory);
@@ -49,6 +47,7 @@ void ReadHeaderLines() {
   ReadTextLine(config.AnsiBulletinFile);
   ReadTextLine(config.BoardName);
   ReadTextLine(config.SysopName);
+  SetConfig(config);
 }
 
 void ListSkipName(const BoundedString<kNameWidth>& name) {
@@ -62,7 +61,6 @@ void ListSkipName(const BoundedString<kNameWidth>& name) {
 // Reads names into slots 1 to 199; slot 200 stays empty as the end mark.
 // Names after the 199th are read past and counted as ignored.
 void ReadSkipNames() {
-  SkipListRecord& skipList = SkipList();
   BoundedString<kNameWidth> name;
   int slot = 0;
   do {
@@ -71,29 +69,19 @@ void ReadSkipNames() {
     if (!name.Empty()) name.PadTo(kNameWidth);
     if (slot >= kSkipSlots) {
       skipNamesIgnored = !name.Empty();
-      skipList[kSkipSlots].Clear();
+      SetSkipName(kSkipSlots, "");
       return;
     }
-    skipList[slot] = name;
+    SetSkipName(slot, name.View());
     if (!name.Empty()) ListSkipName(name);
   } while (!name.Empty());
 }
 
 // A UTF-8 byte-order mark that an editor put at the very start of the file
-// is skipped; the end-of-file test fills the buffer with the first bytes.
+// is skipped.
 void SkipByteOrderMark() {
-  constexpr uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
-  AtEndOfFile(configFile);
+  SkipIfNext(configFile, "\xEF\xBB\xBF");
   CheckIo(configFile, "READ");
-  const uint16_t available =
-      static_cast<uint16_t>(configFile.BufferEnd - configFile.BufferPos);
-  if (available < sizeof kMark) return;
-  if (std::memcmp(configFile.Buffer + configFile.BufferPos, kMark,
-                  sizeof kMark) != 0) {
-    return;
-  }
-  configFile.BufferPos =
-      static_cast<uint16_t>(configFile.BufferPos + sizeof kMark);
 }
 
 bool IsYesOrNo(const BoundedString<3>& value) {

@@ -8,8 +8,8 @@
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
+#include "callerlog/line_count.h"
 #include "callerlog/log_selection.h"
-#include "callerlog/logon_memo.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "platform/platform.h"
@@ -41,12 +41,11 @@ void WriteBanner() {
 }
 
 void ClearReadingState() {
-  RunStateRecord& run = RunState();
-  RecordScanner().SeparatorSeen = false;
-  NextSlot() = 0;
-  run.CurrentLog = 0;
-  LogSelection().LineCounter = 0;
-  run.FirstCaller = false;
+  ResetRecordScanner();
+  ResetCallerTable();
+  RestartLogNumbers();
+  RestartLineCount();
+  SetFirstCaller(false);
 }
 
 // The number of the last log: with a single log it is read once, whatever
@@ -56,14 +55,13 @@ int16_t LastLogNumber() {
 }
 
 void ReadingPass() {
-  RunStateRecord& run = RunState();
-  NextSlot() = 1;
-  run.CurrentLog = 0;
+  StartCallerTable();
+  RestartLogNumbers();
   do {
     // Always true: the last number is at least 1 and the loop stops at it.
-    if (run.CurrentLog <= LastLogNumber()) OpenCallerLog();
+    if (RunState().CurrentLog <= LastLogNumber()) OpenCallerLog();
     ProcessCallerLog();
-  } while (run.CurrentLog != LastLogNumber());
+  } while (RunState().CurrentLog != LastLogNumber());
 }
 
 void ReportLeftOutCallers() {
@@ -130,17 +128,16 @@ void BuildTodayStamp() {
   platform::Date date = platform::Current().SystemDate();
   // Years from 2100 on keep the two-digit form: the year modulo 100.
   int year = (date.year % 100 + 100) % 100;
-  BoundedString<255>& stamp = RunState().TodayStamp;
-  stamp.Clear();
+  BoundedString<255> stamp;
   TwoDigits(date.month, stamp);
   stamp.Append('-');
   TwoDigits(date.day, stamp);
   stamp.Append('-');
   TwoDigits(year, stamp);
+  SetTodayStamp(stamp.View());
 }
 
 void RunSequence() {
-  RunStateRecord& run = RunState();
   ClearScreen();
   WriteBanner();
   ReadConfig();
@@ -148,14 +145,14 @@ void RunSequence() {
   ValidateFileNames();
   ClearReadingState();
   BuildTodayStamp();
-  run.TestingPass = true;
+  StartTestingPass();
   OpenCallerLog();
-  run.TestingPass = false;
+  EndTestingPass();
   // The reading pass opens log 1 again, closing the one tested here.
   if (!CallerLogAtEnd()) ReadingPass();
   ReportLeftOutCallers();
   // NextSlot is 0 when no log was read and 1 when the logs held no caller.
-  run.FirstCaller = NextSlot() < 2;
+  SetFirstCaller(NextSlot() < 2);
   CreateBulletins();
   TextFile& console = Console();
   WriteLineEnd(console);
@@ -173,7 +170,6 @@ void ResetAllState() {
   ResetRunState();
   ResetCallerTable();
   ResetCallerFields();
-  ResetLogonMemo();
   ResetRecordScanner();
   ResetLogSelection();
   ResetDosState();

@@ -67,8 +67,8 @@ TEST_F(RunSequenceTest, MultiLogRunShowsItsRowsAndReadsEveryLog) {
                                "Logtally.CFG", "logs/CALLER1", "logs/CALLER1",
                                "logs/CALLER2", "logs/CALLER3"}));
   ASSERT_EQ(NextSlot(), 2);
-  EXPECT_EQ(CallerTable()[1].Calls, 2);
-  EXPECT_EQ(CallerTable()[1].Minutes, 30);
+  EXPECT_EQ(CallerInSlot(1).Calls, 2);
+  EXPECT_EQ(CallerInSlot(1).Minutes, 30);
 }
 
 TEST_F(RunSequenceTest, SingleLogRunWritesBothBulletins) {

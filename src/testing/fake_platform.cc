@@ -124,6 +124,7 @@ DosCall FakePlatform::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
   const std::string& bytes = files_[file->name];
   int64_t available = static_cast<int64_t>(bytes.size()) - file->position;
   int64_t taken = std::clamp<int64_t>(available, 0, count);
+  if (readLimit > 0) taken = std::min<int64_t>(taken, readLimit);
   if (taken > 0) {
     std::memcpy(buffer, bytes.data() + file->position,
                 static_cast<size_t>(taken));

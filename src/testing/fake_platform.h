@@ -68,6 +68,9 @@ class FakePlatform : public Platform {
 
   int dosVersion = 5;
   bool drivesNamePlaces = false;
+  // When above 0, a read gives at most this many bytes, as a pipe or a
+  // network file may.
+  int readLimit = 0;
 
   // Platform.
   int DosMajorVersion() override { return dosVersion; }

@@ -2,11 +2,15 @@
 // with CR LF ends, and names blank-filled to the width of a caller field.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "callerlog/config.h"
+#include "textio/line_cursor.h"
 
 namespace logtally {
 
@@ -32,5 +36,26 @@ inline std::string Padded(std::string_view text) {
   padded.resize(kNameWidth, ' ');
   return padded;
 }
+
+// A log line as the line cursor hands it out: its first 80 characters,
+// with the rest of a line's storage behind them holding `after` (as a
+// buffer holds the next line), then blanks.
+class StoredLine {
+ public:
+  explicit StoredLine(std::string_view text,
+                      std::string_view after = "\r\n(N)((A)(G)(\r\n(N)(") {
+    bytes_.fill(' ');
+    length_ = std::min(text.size(), kLineWidth);
+    std::memcpy(bytes_.data(), text.data(), length_);
+    const size_t room = bytes_.size() - length_;
+    std::memcpy(bytes_.data() + length_, after.data(),
+                std::min(after.size(), room));
+  }
+  std::string_view View() const { return {bytes_.data(), length_}; }
+
+ private:
+  std::array<char, kLineStorage> bytes_;
+  size_t length_ = 0;
+};
 
 }  // namespace logtally

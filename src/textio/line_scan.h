@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/vector_code.h"
 
 namespace logtally {
 
@@ -28,7 +26,7 @@ namespace line_scan_detail {
 // Bit i is set when byte i of the sixteen at `bytes` is 26 or less: a
 // superset of the bytes that end line text, which are all below 27.
 inline uint32_t LowBytes16(const uint8_t* bytes) {
-#if defined(__SSE2__)
+#if LOGTALLY_SSE2
   // What is left of a byte of 26 or less after taking 26 off, saturating,
   // is 0.
   __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
@@ -64,7 +62,7 @@ inline size_t FirstLineEnd(const uint8_t* bytes, size_t at, uint32_t bits) {
 
 // Bit i is set when byte i of the sixteen at `bytes` equals `value`.
 inline uint32_t EqualBytes16(const uint8_t* bytes, uint8_t value) {
-#if defined(__SSE2__)
+#if LOGTALLY_SSE2
   __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   __m128i same = _mm_cmpeq_epi8(word, _mm_set1_epi8(static_cast<char>(value)));
   return static_cast<uint32_t>(_mm_movemask_epi8(same));

@@ -10,7 +10,7 @@ namespace logtally {
 
 namespace {
 
-using text_file_state::pendingIoError;
+uint16_t pendingIoError = 0;
 
 constexpr uint8_t kEndOfFileMark = 26;
 constexpr uint8_t kCarriageReturn = 13;
@@ -140,6 +140,7 @@ void Open(TextFile& file, FileMode mode) {
 
 }  // namespace
 
+uint16_t PendingIoError() { return pendingIoError; }
 void SetPendingIoError(uint16_t error) { pendingIoError = error; }
 uint16_t TakePendingIoError() {
   uint16_t error = pendingIoError;
@@ -169,9 +170,21 @@ void CloseFile(TextFile& file) {
   file.Mode = ModeClosed;
 }
 
-bool AtEndOfFileAfterRefill(TextFile& file) {
+bool AtEndOfFile(TextFile& file) {
   if (!ReadyForInput(file)) return true;
   return PeekTextByte(file) == kNoByte;
+}
+
+bool SkipIfNext(TextFile& file, std::string_view bytes) {
+  if (!ReadyForInput(file) || PeekByte(file) == kNoByte) return false;
+  const size_t available = file.BufferEnd - file.BufferPos;
+  if (available < bytes.size() ||
+      std::memcmp(file.Buffer + file.BufferPos, bytes.data(), bytes.size()) !=
+          0) {
+    return false;
+  }
+  file.BufferPos = static_cast<uint16_t>(file.BufferPos + bytes.size());
+  return true;
 }
 
 int ReadChars(TextFile& file, char* destination, int capacity) {

@@ -8,6 +8,7 @@
 #include "sharedfile/shared_driver.h"
 #include "testing/fake_platform_fixture.h"
 #include "textio/io_check.h"
+#include "textio/line_cursor.h"
 
 namespace logtally {
 namespace {
@@ -161,86 +162,80 @@ TEST_F(TextFileTest, LinesOfEveryLengthReadWithTheOwnBufferOrALargerOne) {
   }
 }
 
-TEST_F(TextFileTest, TheBufferedLineReadTellsWhatFollowsAsTheEndTestDoes) {
-  // Each line through the inline read where it can take it, else the
-  // general one; what the inline read says follows must be the end test's
-  // answer wherever it knows one. Lines longer than the span go the
-  // general way.
-  ManyLines many = LinesOfEveryLength();
-  many.bytes +=
-      "last\r\n\x1a"
-      "after\r\n";
-  many.lines.push_back("last");
-  static uint8_t largeBuffer[4096];
-  OpenWith(many.bytes);
-  file.Buffer = largeBuffer;
-  file.BufferSize = sizeof largeBuffer;
-  std::vector<std::string> lines;
-  int inlineReads = 0;
-  BoundedString<80> text;
-  while (!AtEndOfFile(file)) {
-    BufferedLineRead read = ReadBufferedLineAndPeek(file, text.Data(), 80);
-    if (read.length < 0) {
-      ReadTextLine(file, text);
-    } else {
-      ++inlineReads;
-      text.SetLength(read.length);
-      if (read.after != AfterLine::Unknown) {
-        EXPECT_EQ(read.after == AfterLine::EndOfInput, AtEndOfFile(file))
-            << "after line " << lines.size();
-      }
-    }
-    lines.emplace_back(text.View());
-  }
-  EXPECT_EQ(lines, many.lines);
-  EXPECT_GT(inlineReads, 90);
-  EXPECT_EQ(PendingIoError(), 0);
-}
-
-TEST_F(TextFileTest, ALineWithMoreInputIsFoundOnlyWhenTheBufferHoldsItAll) {
+TEST_F(TextFileTest,
+       TheLineCursorGivesEachLineAsAPlainReadWouldAndTellsTheLast) {
   // Lines of every length, each line end in turn, a short last line and the
   // end mark, shifted by a first line of each length so that every line
-  // end meets the buffer's end: a line is found where it lies only when the
-  // buffer holds it, its line end and more input after it; every line found
-  // is as a plain read gives it, and every other line is left for a plain
-  // read.
-  static uint8_t largeBuffer[4096 + kLineSpan];
-  size_t foundLines = 0;
-  for (size_t shift = 0; shift < 300; ++shift) {
-    ManyLines many = LinesOfEveryLength();
-    const std::string first(shift, 's');
-    many.bytes = first + "\r\n" + many.bytes + "last\r\n\x1a";
-    many.lines.insert(many.lines.begin(), first.substr(0, 80));
-    many.lines.push_back("last");
-    OpenWith(many.bytes);
-    file.Buffer = largeBuffer;
-    file.BufferSize = 4096;
-    file.BufferSlack = kLineSpan;
-    size_t index = 0;
-    BoundedString<80> text;
-    while (!AtEndOfFile(file)) {
-      ASSERT_LT(index, many.lines.size());
-      size_t run = 0;
-      size_t next = 0;
-      if (FindLineWithMoreInput(file.Buffer, file.BufferPos, file.BufferEnd,
-                                run, next)) {
-        const std::string_view found(
-            reinterpret_cast<const char*>(file.Buffer + file.BufferPos), run);
-        EXPECT_EQ(found.substr(0, 80), many.lines[index]) << "line " << index;
-        ASSERT_LT(next, file.BufferEnd);
-        EXPECT_NE(file.Buffer[next], 0x1a);
-        file.BufferPos = static_cast<uint16_t>(next);
-        ++foundLines;
-      } else {
-        ReadTextLine(file, text);
-        EXPECT_EQ(text.View(), many.lines[index]) << "line " << index;
+  // end meets the buffer's end; then in short reads, so that lines cross
+  // refills. Each line is as a plain read gives it, and only the last is
+  // told to be the last. Where the buffer holds a line, its line end and
+  // more input after it, the line is taken where it lies.
+  static LineBuffer<4096> buffer;
+  struct Way {
+    size_t shifts;
+    int readLimit;
+  };
+  for (const Way way : {Way{300, 0}, Way{4, 1}, Way{20, 7}}) {
+    size_t linesWhereTheyLie = 0;
+    for (size_t shift = 0; shift < way.shifts; ++shift) {
+      ManyLines many = LinesOfEveryLength();
+      const std::string first(shift, 's');
+      many.bytes = first + "\r\n" + many.bytes + "last\r\n\x1a" + "after\r\n";
+      many.lines.insert(many.lines.begin(), first.substr(0, 80));
+      many.lines.push_back("last");
+      fake.readLimit = way.readLimit;
+      fake.PutFile("IN.TXT", many.bytes);
+      AssignShared(file, "IN.TXT");
+      AttachLineBuffer(file, buffer);
+      OpenForReading(file);
+      std::vector<std::string> lines;
+      bool last = false;
+      while (!last) {
+        ASSERT_LT(lines.size(), many.lines.size());
+        linesWhereTheyLie +=
+            ForEachBufferedLine(file, [&](std::string_view text) {
+              lines.emplace_back(text);
+              return true;
+            });
+        const TextLine line = ReadNextLine(file);
+        lines.emplace_back(line.text);
+        last = line.last;
       }
-      ++index;
+      EXPECT_EQ(lines, many.lines) << shift << " " << way.readLimit;
+      EXPECT_TRUE(AtEndOfFile(file));
+      EXPECT_EQ(PendingIoError(), 0);
+      CloseFile(file);
     }
-    EXPECT_EQ(index, many.lines.size()) << shift;
+    if (way.readLimit == 0) {
+      EXPECT_GT(linesWhereTheyLie, 25000u);
+    }
+    if (way.readLimit == 1) {
+      EXPECT_EQ(linesWhereTheyLie, 0u);
+    }
   }
-  EXPECT_GT(foundLines, 12000u);
-  EXPECT_EQ(PendingIoError(), 0);
+}
+
+TEST_F(TextFileTest, TheLineCursorStopsWhereTheVisitSaysAndAtTheEndMark) {
+  static LineBuffer<4096> buffer;
+  fake.PutFile("IN.TXT", "one\r\ntwo\r\nthree\r\nfour\r\n\x1a");
+  AssignShared(file, "IN.TXT");
+  AttachLineBuffer(file, buffer);
+  OpenForReading(file);
+  EXPECT_FALSE(AtEndOfFile(file));
+  std::vector<std::string> lines;
+  EXPECT_EQ(ForEachBufferedLine(file,
+                                [&](std::string_view text) {
+                                  lines.emplace_back(text);
+                                  return lines.size() < 2;
+                                }),
+            2u);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  // "four" is followed by the end mark: it is left for the plain read.
+  EXPECT_EQ(ForEachBufferedLine(file, [](std::string_view) { return true; }),
+            1u);
+  const TextLine line = ReadNextLine(file);
+  EXPECT_EQ(line.text, "four");
+  EXPECT_TRUE(line.last);
 }
 
 TEST_F(TextFileTest, ReadTextKeepsTheFirstCharactersAndLineEndSkipsTheRest) {

@@ -1,0 +1,91 @@
+// Reading a text file line by line as views of whole lines: each line's
+// first kLineWidth characters and whether the input ends after it. Lines
+// that lie whole in the buffer are handed out where they lie; a line that
+// crosses a refill, or one whose end needs a refill to tell what follows,
+// is gathered in the file's own line store first. Line ends, the end mark
+// 26 and the cut at kLineWidth characters are settled here, and every
+// refill goes through the file's driver like any other read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "textio/line_scan.h"
+#include "textio/text_file.h"
+
+namespace logtally {
+
+// A line keeps its first kLineWidth characters.
+inline constexpr size_t kLineWidth = 80;
+// Bytes that may be loaded from the start of every line handed out, past
+// its text too: whole sixteen-byte blocks over its kLineWidth characters.
+inline constexpr size_t kLineStorage = kLineSpan;
+static_assert(kLineStorage >= kLineWidth + 16);
+static_assert(kLineStoreSize == kLineStorage);
+
+// The storage of a file read by lines: a buffer of `kSize` bytes that the
+// driver fills, and a line scan's span past it that no read fills.
+template <uint16_t kSize>
+struct LineBuffer {
+  uint8_t bytes[kSize + kLineSpan];
+};
+
+// Gives the file, bound and not yet open, `storage` of `size` bytes and
+// kLineSpan more as its buffer for reading by lines.
+void AttachLineBuffer(TextFile& file, uint8_t* storage, uint16_t size);
+template <uint16_t kSize>
+void AttachLineBuffer(TextFile& file, LineBuffer<kSize>& buffer) {
+  AttachLineBuffer(file, buffer.bytes, kSize);
+}
+
+// One line: its text, of at most kLineWidth characters with kLineStorage
+// bytes of storage from its start, valid until the next read of the file;
+// and whether the input ends after it (no character, or the end mark 26).
+struct TextLine {
+  std::string_view text;
+  bool last = false;
+};
+
+// Hands the lines that lie whole in the buffer, each with more input after
+// it, to `visit(text)` (text as in TextLine, the line not the last), while
+// `visit` returns true; the one it returns false for is consumed too.
+// Reads nothing from the driver: the first line that needs a refill, or
+// that the input ends after, is left for ReadNextLine. For a file open for
+// reading by lines (AttachLineBuffer). Returns how many lines it consumed.
+template <class Visit>
+[[gnu::always_inline]] inline size_t ForEachBufferedLine(TextFile& file,
+                                                         Visit visit) {
+  // Locals throughout: `visit` may store through pointers that alias the
+  // file's fields.
+  const uint8_t* buffer = file.Buffer;
+  const size_t end = file.BufferEnd;
+  size_t position = file.BufferPos;
+  size_t lines = 0;
+  for (;;) {
+    const size_t run = LineTextLengthInSpan(buffer + position);
+    if (run == kNoLineEnd) break;
+    const size_t at = position + run;
+    // The line end and the two bytes after its first are buffered, so a CR
+    // LF is not split and what follows it is known.
+    if (at + 2 >= end) break;
+    // 0 for the end mark 26: the input ends there.
+    const size_t lineEnd = BufferedLineEndLength(buffer + at);
+    if (lineEnd == 0 || buffer[at + lineEnd] == kEndMarkByte) break;
+    const size_t length = run < kLineWidth ? run : kLineWidth;
+    const std::string_view text(
+        reinterpret_cast<const char*>(buffer + position), length);
+    position = at + lineEnd;
+    ++lines;
+    if (!visit(text)) break;
+  }
+  file.BufferPos = static_cast<uint16_t>(position);
+  return lines;
+}
+
+// Reads the next line of a file that is not at its end, refilling the
+// buffer as needed. After a failed read (the error is pending) the line is
+// what was read of it, and the last.
+TextLine ReadNextLine(TextFile& file);
+
+}  // namespace logtally
