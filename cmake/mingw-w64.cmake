@@ -23,7 +23,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # included, so that it needs no DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-find_program(LOGTALLY_WINE NAMES wine wine64)
+# The 64-bit loader itself where wine32 is installed too: the wine command
+# would then start a 64-bit program through the 32-bit loader, in a second
+# process that a signal to the first never reaches.
+find_program(LOGTALLY_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(LOGTALLY_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${LOGTALLY_WINE})
 endif()

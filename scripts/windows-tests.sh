@@ -60,7 +60,7 @@ cmake --install "$windows_build" --prefix "$install_dir" >/dev/null
 test -f "$install_dir/bin/logtally.exe"
 # Linked statically: it may need only DLLs that every Windows has.
 if x86_64-w64-mingw32-objdump -p "$install_dir/bin/logtally.exe" |
-  grep -i 'DLL Name' | grep -viE '(kernel32|msvcrt|api-ms-win-[a-z0-9-]+)\.dll'; then
+  grep -i 'DLL Name' | grep -viE '(kernel32|advapi32|msvcrt|api-ms-win-[a-z0-9-]+)\.dll'; then
   echo "logtally.exe needs the DLLs above" >&2
   exit 1
 fi
