@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/dos_errors.h"
 
@@ -70,6 +71,11 @@ class Platform {
   virtual DosCall Close(uint16_t handle) = 0;
   // True when an entry matching `name` exists under the attribute mask.
   virtual bool FindFirst(const char* name, uint8_t attributeMask) = 0;
+  // Why the latest Open, Create or CreateReplacement failed, as one line of
+  // text, when no wait can help: the permissions of the file or its
+  // directory, a read-only file or file system. Empty after another
+  // process's lock or share mode, and after any other failure.
+  virtual std::string_view LastingRefusal() = 0;
 
   // Replacing a file whole. CreateReplacement gives a handle open for
   // writing a new file that takes the place of `name` only when

@@ -71,9 +71,13 @@ void RecordDosCall(platform::DosCall call) {
   latestCallFailed = !call.ok;
 }
 
-void ReportDosError(int operation) {
+namespace {
+
+// The report line of the latest DOS call, when it failed; false when it
+// did not. DosResult becomes 65535 after the report.
+bool WriteDosErrorReport(int operation) {
   lastDosError = dosResult;
-  if (!latestCallFailed) return;
+  if (!latestCallFailed) return false;
   TextFile& console = Console();
   WriteText(console, " DOS error [");
   WriteErrorText(console, dosResult);
@@ -86,7 +90,30 @@ void ReportDosError(int operation) {
   EndStatement(console);
   dosResult = kDosReported;
   latestCallFailed = false;
-  PauseMillis(kReportPauseMillis);
+  return true;
+}
+
+}  // namespace
+
+void ReportDosError(int operation) {
+  if (WriteDosErrorReport(operation)) PauseMillis(kReportPauseMillis);
+}
+
+bool ReportOpenError(int operation) {
+  const bool lasting = latestCallFailed &&
+                       dosResult == platform::kDosAccessDenied &&
+                       !platform::Current().LastingRefusal().empty();
+  if (!lasting) {
+    ReportDosError(operation);
+    return false;
+  }
+  WriteDosErrorReport(operation);
+  TextFile& console = Console();
+  WriteText(console, "  ");
+  WriteText(console, platform::Current().LastingRefusal());
+  WriteLineEnd(console);
+  EndStatement(console);
+  return true;
 }
 
 void ResetDosState() {

@@ -53,6 +53,11 @@ void RecordDosCall(platform::DosCall call);
 // Reports the latest DOS call when it failed: one console line naming the
 // error, CurrentFileName and the operation, then a pause of 3000 ms.
 void ReportDosError(int operation);
+// Reports a failed open or create as ReportDosError does. When the platform
+// knows that the refusal lasts (permissions, a read-only file system), a
+// second line says why, no pause follows and the result is true: no retry
+// can help.
+bool ReportOpenError(int operation);
 
 // Back to the start-of-run state.
 void ResetDosState();

@@ -68,6 +68,8 @@ class FakePlatform : public Platform {
 
   int dosVersion = 5;
   bool drivesNamePlaces = false;
+  // What LastingRefusal says after every failed open or create.
+  std::string lastingRefusal;
 
   // Platform.
   int DosMajorVersion() override { return dosVersion; }
@@ -80,6 +82,7 @@ class FakePlatform : public Platform {
                int32_t* position) override;
   DosCall Close(uint16_t handle) override;
   bool FindFirst(const char* name, uint8_t attributeMask) override;
+  std::string_view LastingRefusal() override { return lastingRefusal; }
   DosCall CreateReplacement(const char* name) override;
   DosCall CommitReplacements() override;
   void DiscardReplacements() override;

@@ -45,6 +45,7 @@ class RealFilesPlatform : public Platform {
   DosCall CreateReplacement(const char* name) override {
     return real_.CreateReplacement(name);
   }
+  std::string_view LastingRefusal() override { return real_.LastingRefusal(); }
   DosCall CommitReplacements() override { return real_.CommitReplacements(); }
   void DiscardReplacements() override { real_.DiscardReplacements(); }
   bool SameFile(const char* a, const char* b) override {

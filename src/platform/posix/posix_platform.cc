@@ -10,6 +10,7 @@
 #include "platform/posix/posix_console.h"
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_open.h"
+#include "platform/posix/posix_refusal.h"
 #include "platform/posix/posix_replace.h"
 #include "platform/posix/posix_same_file.h"
 #include "platform/posix/posix_signals.h"
@@ -31,9 +32,11 @@ class PosixSystem final : public Platform {
 
   int DosMajorVersion() override { return kDosVersion; }
   DosCall Open(const char* name, uint8_t mode) override {
+    ForgetRefusal();
     return OpenExisting(name, mode);
   }
   DosCall Create(const char* name, uint16_t) override {
+    ForgetRefusal();
     return CreateOrEmpty(name);
   }
   DosCall Read(uint16_t handle, uint8_t* buffer, uint16_t count) override {
@@ -52,8 +55,10 @@ class PosixSystem final : public Platform {
     return FindEntry(name, attributeMask);
   }
   DosCall CreateReplacement(const char* name) override {
+    ForgetRefusal();
     return CreateReplacementFile(name);
   }
+  std::string_view LastingRefusal() override { return NotedRefusal(); }
   DosCall CommitReplacements() override { return CommitPendingReplacements(); }
   void DiscardReplacements() override { DiscardPendingReplacements(); }
   bool SameFile(const char* a, const char* b) override {

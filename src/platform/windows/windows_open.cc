@@ -5,6 +5,7 @@
 
 #include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_handles.h"
+#include "platform/windows/windows_refusal.h"
 #include "platform/windows/windows_text.h"
 
 namespace logtally::platform {
@@ -38,6 +39,7 @@ HANDLE OpenShared(const char* name, DWORD access, DWORD disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) return file;
   const DWORD failure = GetLastError();
+  NoteOpenFailure(wide, failure);
   // No handle goes in, so an invalid handle is a console device (CON,
   // CONIN$) of a process that has no console.
   *error = failure == ERROR_INVALID_HANDLE ? kDosAccessDenied

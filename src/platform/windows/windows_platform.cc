@@ -11,6 +11,7 @@
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_handles.h"
 #include "platform/windows/windows_open.h"
+#include "platform/windows/windows_refusal.h"
 #include "platform/windows/windows_replace.h"
 #include "platform/windows/windows_sinks.h"
 #include "platform/windows/windows_stop.h"
@@ -30,9 +31,11 @@ class WindowsSystem final : public Platform {
 
   int DosMajorVersion() override { return kDosVersion; }
   DosCall Open(const char* name, uint8_t mode) override {
+    ForgetRefusal();
     return OpenExisting(name, mode);
   }
   DosCall Create(const char* name, uint16_t) override {
+    ForgetRefusal();
     return CreateOrEmpty(name);
   }
   DosCall Read(uint16_t handle, uint8_t* buffer, uint16_t count) override {
@@ -51,8 +54,10 @@ class WindowsSystem final : public Platform {
     return FindEntry(name, attributeMask);
   }
   DosCall CreateReplacement(const char* name) override {
+    ForgetRefusal();
     return CreateReplacementFile(name);
   }
+  std::string_view LastingRefusal() override { return NotedRefusal(); }
   DosCall CommitReplacements() override {
     return CommitPendingReplacements(NapMillis);
   }
