@@ -6,6 +6,7 @@
 #include "callerlog/config.h"
 #include "callerlog/run_state.h"
 #include "sharedfile/shared_driver.h"
+#include "textio/byte_order_mark.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
 
@@ -85,6 +86,7 @@ void OpenCallerLog() {
   std::memset(logBuffer + kLogBufferSize, ' ', kLineSpan);
   OpenForReading(callerLogFile);
   CheckIo(callerLogFile, "OPEN");
+  SkipByteOrderMark(callerLogFile, "READ");
 }
 
 }  // namespace logtally

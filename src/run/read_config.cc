@@ -1,11 +1,10 @@
 #include "run/read_config.h"
 
-#include <cstring>
-
 #include "base/number_text.h"
 #include "callerlog/config.h"
 #include "run/config_refusal.h"
 #include "sharedfile/shared_driver.h"
+#include "textio/byte_order_mark.h"
 #include "textio/console_file.h"
 #include "textio/console_line.h"
 #include "textio/io_check.h"
@@ -79,23 +78,6 @@ void ReadSkipNames() {
   } while (!name.Empty());
 }
 
-// A UTF-8 byte-order mark that an editor put at the very start of the file
-// is skipped; the end-of-file test fills the buffer with the first bytes.
-void SkipByteOrderMark() {
-  constexpr uint8_t kMark[] = {0xEF, 0xBB, 0xBF};
-  AtEndOfFile(configFile);
-  CheckIo(configFile, "READ");
-  const uint16_t available =
-      static_cast<uint16_t>(configFile.BufferEnd - configFile.BufferPos);
-  if (available < sizeof kMark) return;
-  if (std::memcmp(configFile.Buffer + configFile.BufferPos, kMark,
-                  sizeof kMark) != 0) {
-    return;
-  }
-  configFile.BufferPos =
-      static_cast<uint16_t>(configFile.BufferPos + sizeof kMark);
-}
-
 bool IsYesOrNo(const BoundedString<3>& value) {
   return value == "YES" || value == "NO";
 }
@@ -112,7 +94,7 @@ void ReadConfig() {
   AssignShared(configFile, kConfigFileName);
   OpenForReading(configFile);
   CheckIo(configFile, "OPEN");
-  SkipByteOrderMark();
+  SkipByteOrderMark(configFile, "READ");
   skipNamesIgnored = false;
   ReadHeaderLines();
   ReadSkipNames();
