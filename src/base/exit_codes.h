@@ -7,7 +7,8 @@ namespace logtally {
 inline constexpr int kExitSuccess = 0;
 // A command-line argument the program does not know.
 inline constexpr int kExitUsage = 64;
-// --help or --version could not write to standard output.
+// Standard output could not be written: the text of --help or --version,
+// or the console of a run that went well otherwise (its bulletins written).
 inline constexpr int kExitOutputFailed = 74;
 // "Logtally.CFG" was read but cannot give a meaningful run.
 inline constexpr int kExitBadConfig = 78;

@@ -39,7 +39,8 @@ constexpr std::string_view kUsage =
     "  255  a file operation failed after its reports (Runtime error 255)\n"
     "  other run-time error numbers: the low byte of the error\n"
     "  64   an unknown command-line argument\n"
-    "  74   --help or --version could not write their text\n"
+    "  74   standard output could not be written (a run still writes the\n"
+    "       bulletins), or --help or --version could not write their text\n"
     "  78   Logtally.CFG cannot give a meaningful run (the line is named)\n";
 
 bool outputFailed = false;

@@ -22,7 +22,7 @@ void AppendQuoted(RefusalText& text, std::string_view value) {
 }
 
 void Refuse(const RefusalText& text) {
-  ConsoleLine(text.View());
+  ConsoleLastLine(text.View());
   platform::ExitProcess(kExitBadConfig);
 }
 

@@ -3,6 +3,7 @@
 #include "base/bounded_string.h"
 #include "platform/platform.h"
 #include "textio/console_file.h"
+#include "textio/console_line.h"
 
 namespace logtally {
 
@@ -41,15 +42,7 @@ void EndRunWithError(uint16_t error, std::string_view operation,
   BoundedString<255> report;
   FormatReport(error, operation, fileName, report);
   TakePendingIoError();
-  TextFile& console = Console();
-  WriteText(console, report.View());
-  WriteLineEnd(console);
-  EndWriteStatement(console);
-  platform::Platform& system = platform::Current();
-  if (TakePendingIoError() != 0) {
-    report.Append('\n');
-    system.WriteDiagnostic(report.View().data(), report.View().size());
-  }
+  ConsoleLastLine(report.View());
   platform::ExitProcess(static_cast<int>(error & 0xFFu));
 }
 

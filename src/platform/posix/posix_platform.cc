@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,17 +95,7 @@ void PosixSystem::WriteDiagnostic(const char* text, size_t length) {
 
 void PosixSystem::Exit(int code) {
   if (code != 0) DiscardPendingReplacements();
-  const uint16_t error = FinishStandardOutputConsole();
-  // A run that went well but whose console output was lost must not end
-  // with success.
-  if (error != 0 && code == 0) {
-    char line[80];
-    const int length = std::snprintf(
-        line, sizeof line, "Console output failed: DOS error %u\n", error);
-    WriteDiagnostic(line, size_t(length));
-    code = (error & 0xFF) != 0 ? (error & 0xFF) : 1;
-  }
-  std::exit(code);
+  std::exit(ExitCodeAfterConsole(*this, code, FinishStandardOutputConsole()));
 }
 
 }  // namespace
