@@ -110,6 +110,10 @@ class Platform {
   // zero-terminated, into `out`; returns false (and "" in `out`) when unset.
   virtual bool GetEnvironment(const char* name, char* out, size_t capacity) = 0;
 
+  // Makes `path` the current directory, as the shell's cd does; returns 0
+  // or a DOS error code.
+  virtual uint16_t ChangeDirectory(const char* path) = 0;
+
   virtual Console& TheConsole() = 0;
 
   // Writes a last-resort message where the operator will see it even when

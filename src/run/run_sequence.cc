@@ -13,6 +13,7 @@
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "platform/platform.h"
+#include "run/check_run.h"
 #include "run/config_names.h"
 #include "run/read_config.h"
 #include "sharedfile/dos_state.h"
@@ -138,7 +139,7 @@ void BuildTodayStamp() {
   TwoDigits(year, stamp);
 }
 
-void RunSequence() {
+void RunSequence(RunMode mode) {
   RunStateRecord& run = RunState();
   ClearScreen();
   WriteBanner();
@@ -155,6 +156,10 @@ void RunSequence() {
   ReportLeftOutCallers();
   // NextSlot is 0 when no log was read and 1 when the logs held no caller.
   run.FirstCaller = NextSlot() < 2;
+  if (mode == RunMode::kCheck) {
+    ShowUnwrittenBulletins();
+    return;
+  }
   CreateBulletins();
   TextFile& console = Console();
   WriteLineEnd(console);
@@ -181,10 +186,10 @@ void ResetAllState() {
   TakePendingIoError();
 }
 
-void RunLogtally() {
+void RunLogtally(RunMode mode) {
   ReadRetryCount();
   OpenConsole();
-  RunSequence();
+  RunSequence(mode);
   platform::ExitProcess(kExitSuccess);
 }
 

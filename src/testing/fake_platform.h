@@ -70,6 +70,9 @@ class FakePlatform : public Platform {
   bool drivesNamePlaces = false;
   // What LastingRefusal says after every failed open or create.
   std::string lastingRefusal;
+  // The latest directory asked for, and what ChangeDirectory gives.
+  std::string changedDirectory;
+  uint16_t changeDirectoryError = 0;
 
   // Platform.
   int DosMajorVersion() override { return dosVersion; }
@@ -92,6 +95,10 @@ class FakePlatform : public Platform {
   void Nap(uint32_t ms) override;
   Date SystemDate() override { return date_; }
   bool GetEnvironment(const char* name, char* out, size_t capacity) override;
+  uint16_t ChangeDirectory(const char* path) override {
+    changedDirectory = path;
+    return changeDirectoryError;
+  }
   Console& TheConsole() override;
   void WriteDiagnostic(const char* text, size_t length) override;
   uint16_t WriteStandardOutput(const char* text, size_t length) override {

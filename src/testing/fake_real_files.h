@@ -60,6 +60,9 @@ class RealFilesPlatform : public Platform {
   bool GetEnvironment(const char* name, char* out, size_t capacity) override {
     return real_.GetEnvironment(name, out, capacity);
   }
+  uint16_t ChangeDirectory(const char* path) override {
+    return real_.ChangeDirectory(path);
+  }
   Console& TheConsole() override;
   void WriteDiagnostic(const char* text, size_t length) override {
     transcript_.Append(text, length);

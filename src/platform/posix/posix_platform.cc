@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_console.h"
 #include "platform/posix/posix_handles.h"
@@ -70,6 +72,9 @@ class PosixSystem final : public Platform {
   Date SystemDate() override { return LocalDate(); }
 
   bool GetEnvironment(const char* name, char* out, size_t capacity) override;
+  uint16_t ChangeDirectory(const char* path) override {
+    return chdir(path) == 0 ? 0 : DosErrorFromErrno(errno);
+  }
   Console& TheConsole() override { return StandardOutputConsole(); }
   void WriteDiagnostic(const char* text, size_t length) override;
   uint16_t WriteStandardOutput(const char* text, size_t length) override {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_handles.h"
@@ -71,6 +72,10 @@ class WindowsSystem final : public Platform {
   Date SystemDate() override { return LocalDate(); }
 
   bool GetEnvironment(const char* name, char* out, size_t capacity) override;
+  // The command line comes in the ANSI code page, as the -A calls take it.
+  uint16_t ChangeDirectory(const char* path) override {
+    return SetCurrentDirectoryA(path) ? 0 : DosErrorFromWin32(GetLastError());
+  }
   Console& TheConsole() override { return StandardOutputConsole(); }
   void WriteDiagnostic(const char* text, size_t length) override {
     PutToStandardHandle(STD_ERROR_HANDLE,
