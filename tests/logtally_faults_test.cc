@@ -105,7 +105,7 @@ TEST(LogtallyFaultsTest, AConsoleThatCannotBeWrittenCostsNoBulletin) {
     EXPECT_EQ(run.err,
               "logtally: the console could not be written (DOS error " +
                   std::to_string(c.dosError) +
-                  "); the bulletins were written\n");
+                  "); the run went on without it\n");
     EXPECT_EQ(
         PlainBulletinRows(board.Read("BULL.TXT")),
         std::vector<std::string>{CallerRow("Pat Sample", "Anytown", 2, 54)});

@@ -28,8 +28,8 @@ int ExitCodeAfterConsole(Platform& system, int code, uint16_t consoleError) {
   char line[120];
   const int length = std::snprintf(
       line, sizeof line,
-      "logtally: the console could not be written (DOS error %u); the "
-      "bulletins were written\n",
+      "logtally: the console could not be written (DOS error %u); the run "
+      "went on without it\n",
       unsigned(consoleError));
   if (length > 0) system.WriteDiagnostic(line, size_t(length));
   return kExitOutputFailed;
