@@ -98,6 +98,10 @@ class Platform {
   // True when a name that begins with a drive letter and ":" names a place
   // on this system (on Windows; not on POSIX).
   virtual bool DriveLettersNamePlaces() = 0;
+  // One line saying which locks of other processes this system cannot see
+  // (flock locks where /proc/locks cannot be read); empty when it sees
+  // them all.
+  virtual std::string_view UnseenLocks() = 0;
 
   // 55 ms ticks since local midnight, restarting at 0 at midnight.
   virtual uint32_t TicksSinceMidnight() = 0;

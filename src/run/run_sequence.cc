@@ -37,6 +37,8 @@ void WriteBanner() {
   WriteText(console, kProgramDate);
   WriteLineEnd(console);
   EndStatement(console);
+  const std::string_view unseen = platform::Current().UnseenLocks();
+  if (!unseen.empty()) ConsoleLine(unseen);
   ConsoleLine("");
 }
 

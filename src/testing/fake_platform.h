@@ -91,6 +91,7 @@ class FakePlatform : public Platform {
   void DiscardReplacements() override;
   bool SameFile(const char* a, const char* b) override;
   bool DriveLettersNamePlaces() override { return drivesNamePlaces; }
+  std::string_view UnseenLocks() override { return ""; }
   uint32_t TicksSinceMidnight() override;
   void Nap(uint32_t ms) override;
   Date SystemDate() override { return date_; }

@@ -54,6 +54,7 @@ class RealFilesPlatform : public Platform {
   bool DriveLettersNamePlaces() override {
     return real_.DriveLettersNamePlaces();
   }
+  std::string_view UnseenLocks() override { return real_.UnseenLocks(); }
   uint32_t TicksSinceMidnight() override { return real_.TicksSinceMidnight(); }
   void Nap(uint32_t ms) override;
   Date SystemDate() override { return real_.SystemDate(); }

@@ -158,4 +158,6 @@ FlockHeld FlockOnFile(dev_t device, ino_t inode) {
   return held;
 }
 
+bool LockTableReadable() { return LockTable() >= 0; }
+
 }  // namespace logtally::platform

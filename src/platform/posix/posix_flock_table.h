@@ -32,4 +32,7 @@ bool ParseFlockEntry(const char* line, size_t length, FlockEntry* entry);
 // do not appear in the table either.
 FlockHeld FlockOnFile(dev_t device, ino_t inode);
 
+// False where the lock table cannot be read, so that flock locks go unseen.
+bool LockTableReadable();
+
 }  // namespace logtally::platform

@@ -9,6 +9,7 @@
 #include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_console.h"
+#include "platform/posix/posix_flock_table.h"
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_open.h"
 #include "platform/posix/posix_refusal.h"
@@ -66,6 +67,11 @@ class PosixSystem final : public Platform {
     return NamesOneFile(a, b);
   }
   bool DriveLettersNamePlaces() override { return false; }
+  std::string_view UnseenLocks() override {
+    if (LockTableReadable()) return "";
+    return "/proc/locks cannot be read: flock locks of other processes will "
+           "not be seen";
+  }
 
   uint32_t TicksSinceMidnight() override { return TicksSinceLocalMidnight(); }
   void Nap(uint32_t ms) override { NapMillis(ms); }

@@ -66,6 +66,8 @@ class WindowsSystem final : public Platform {
     return SameEntry(a, b);
   }
   bool DriveLettersNamePlaces() override { return true; }
+  // Share modes and byte-range locks are the system's own: all are seen.
+  std::string_view UnseenLocks() override { return ""; }
 
   uint32_t TicksSinceMidnight() override { return TicksSinceLocalMidnight(); }
   void Nap(uint32_t ms) override { NapMillis(ms); }
