@@ -3,7 +3,6 @@
 #include "base/bounded_string.h"
 #include "platform/platform.h"
 #include "textio/console_file.h"
-#include "textio/console_line.h"
 
 namespace logtally {
 
@@ -31,6 +30,17 @@ void FormatReport(uint16_t error, std::string_view operation,
 void EndStatement(TextFile& file) {
   EndWriteStatement(file);
   CheckIo(file, "WRITE");
+}
+
+void ConsoleLastLine(std::string_view text) {
+  TextFile& console = Console();
+  WriteText(console, text);
+  WriteLineEnd(console);
+  EndWriteStatement(console);
+  if (!ConsoleFailed()) return;
+  platform::Platform& system = platform::Current();
+  system.WriteDiagnostic(text.data(), text.size());
+  system.WriteDiagnostic("\n", 1);
 }
 
 void ReportPendingIoError(const TextFile& file, std::string_view operation) {

@@ -23,6 +23,11 @@ inline void CheckIo(const TextFile& file, std::string_view operation) {
 // input/output check.
 void EndStatement(TextFile& file);
 
+// Writes `text` as a console line, and to the platform's diagnostic
+// channel as well when the console has failed: for the line that ends a
+// run.
+void ConsoleLastLine(std::string_view text);
+
 // Ends the run with the report for `error` at the given location.
 [[noreturn]] void EndRunWithError(uint16_t error, std::string_view operation,
                                   std::string_view fileName);
