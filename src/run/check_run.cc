@@ -32,17 +32,6 @@ uint16_t Discard(TextFile& file) {
   return 0;
 }
 
-// `file` open for writing through `hook` alone, bound to no file.
-void OpenOnHook(TextFile& file, FileHook hook) {
-  file = TextFile{};
-  file.BufferSize = kOwnBufferSize;
-  file.Buffer = file.OwnBuffer;
-  file.Mode = ModeOutput;
-  file.TransferHook = hook;
-  file.FlushHook = hook;
-  file.CloseHook = hook;
-}
-
 void NameBulletin(std::string_view which, std::string_view name) {
   TextFile& console = Console();
   WriteText(console, which);
@@ -64,8 +53,8 @@ void ShowUnwrittenBulletins() {
   NameBulletin("The plain", config.PlainBulletinFile.View());
   NameBulletin("The ANSI", config.AnsiBulletinFile.View());
   ConsoleLine("The plain bulletin would read:");
-  OpenOnHook(PlainBulletin(), CopyToConsole);
-  OpenOnHook(AnsiBulletin(), Discard);
+  OpenBulletinOnHook(PlainBulletin(), CopyToConsole);
+  OpenBulletinOnHook(AnsiBulletin(), Discard);
   WriteBulletins();
   CloseFile(PlainBulletin());
   CloseFile(AnsiBulletin());
