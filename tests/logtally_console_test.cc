@@ -51,6 +51,9 @@ TEST(LogtallyConsoleTest, ADumbTerminalGetsThePlainTranscript) {
 }
 
 TEST(LogtallyConsoleTest, OneLineSaysWhenFlockLocksCannotBeSeen) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers need /proc, which this test hides";
+#endif
   if (geteuid() != 0 ||
       std::system("unshare -m sh -c 'mount -t tmpfs tmpfs /proc' "
                   ">/dev/null 2>&1") != 0) {
