@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "**********\r"},
         LineEndCase{"ByteOrderMarkBeforeTheConfiguration",
                     "\xEF\xBB\xBF" + Joined(ConfigFields(), "\r\n"),
-                    TwoVisitLog()}),
+                    TwoVisitLog()},
+        LineEndCase{"ByteOrderMarkBeforeTheLog", Joined(ConfigFields(), "\r\n"),
+                    "\xEF\xBB\xBF" + TwoVisitLog("\n")}),
     CaseName<LineEndCase>);
 
 // --- DOS-style names -----------------------------------------------------

@@ -2,6 +2,7 @@
 // written, a log that is a directory or vanishes, missing logs, hostile log
 // bytes and the RETRY_COUNT values.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -78,24 +79,51 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Standard output that cannot be written -------------------------------
 
-TEST(LogtallyFaultsTest,
-     StandardOutputThatCannotBeWrittenGivesANonZeroExitCode) {
+// The console only reports on the run: the logs are read and the bulletins
+// replaced as usual, and the exit code then says that the console failed.
+TEST(LogtallyFaultsTest, AConsoleThatCannotBeWrittenCostsNoBulletin) {
+  int brokenPipe[2];
+  ASSERT_EQ(pipe(brokenPipe), 0);
+  close(brokenPipe[0]);
   struct Case {
     const char* what;
-    const char* redirection;
+    std::string redirection;
+    int dosError;
   };
   const Case cases[] = {
-      {"standard output on a full device", ">/dev/full"},
-      {"standard output closed", ">&-"},
+      {"standard output on a full device", ">/dev/full", 39},
+      {"standard output closed", ">&-", 6},
+      {"a pipe whose reader has gone", ">&" + std::to_string(brokenPipe[1]),
+       109},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ScratchBoard board;
     LayOutOneVisitBoard(board, true);
     ProgramRun run = RunProgram(board, "", "RETRY_COUNT=1", c.redirection);
-    EXPECT_NE(run.exitCode, 0) << c.what;
-    EXPECT_NE(run.exitCode, 124) << c.what << ": killed by its timeout";
-    EXPECT_NE(run.exitCode, -1) << c.what << ": did not exit";
+    EXPECT_EQ(run.exitCode, 74) << run.err;
+    EXPECT_EQ(run.err,
+              "logtally: the console could not be written (DOS error " +
+                  std::to_string(c.dosError) +
+                  "); the run went on without it\n");
+    EXPECT_EQ(
+        PlainBulletinRows(board.Read("BULL.TXT")),
+        std::vector<std::string>{CallerRow("Pat Sample", "Anytown", 2, 54)});
+    EXPECT_NE(board.Read("BULL.ANS"), kEarlierAnsi);
   }
+  close(brokenPipe[1]);
+}
+
+// A run that fails on the way keeps its own exit code, and its last line
+// reaches standard error when the console cannot take it.
+TEST(LogtallyFaultsTest, AFailedRunWithoutConsoleEndsWithItsOwnReport) {
+  ScratchBoard board;
+  LayOutOneVisitBoard(board, true);
+  std::filesystem::remove(board.Path("logs/CALLER2"));
+  ProgramRun run = RunProgram(board, "", "", ">/dev/full");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "Runtime error 002 at OPEN logs/CALLER2.\n");
+  ExpectEarlierBulletins(board);
 }
 
 // --- A caller log that is a directory, under the RETRY_COUNT values -------

@@ -127,6 +127,12 @@ TEST(LogtallyProgramTest, FailuresEndWithTheReportAndLeaveTheBulletinsAlone) {
        "Reading Caller log #2\nRuntime error 002 at OPEN logs/CALLER2.\n", 2},
       {"MultiLog neither YES nor NO", BoardConfig("Yes", "2"), true,
        "Logtally.CFG line 1: \"Yes\" must be YES or NO (MultiLog)\n", 78},
+      // Refused before any log is opened, not at the create.
+      {"a configuration cut off after line 5",
+       "YES\r\n2\r\nYES\r\nCALLER\r\nlogs/\r\n", true,
+       "\n\nLogtally.CFG line 6: \"\" must not be empty: give the file name "
+       "(PlainBulletinFile)\n",
+       78},
   };
   for (const Case& c : cases) {
     ScratchBoard board;

@@ -7,7 +7,10 @@ namespace logtally {
 inline constexpr int kExitSuccess = 0;
 // A command-line argument the program does not know.
 inline constexpr int kExitUsage = 64;
-// --help or --version could not write to standard output.
+// The directory given with -C cannot be entered.
+inline constexpr int kExitNoDirectory = 66;
+// Standard output could not be written: the text of --help or --version,
+// or the console of a run that went well otherwise (its bulletins written).
 inline constexpr int kExitOutputFailed = 74;
 // Run as root where other users could make a file name lead anywhere.
 inline constexpr int kExitUnsafeAsRoot = 77;

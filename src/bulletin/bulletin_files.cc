@@ -15,4 +15,14 @@ void ResetBulletinFiles() {
   ansiBulletin = TextFile{};
 }
 
+void OpenBulletinOnHook(TextFile& file, FileHook hook) {
+  file = TextFile{};
+  file.BufferSize = kOwnBufferSize;
+  file.Buffer = file.OwnBuffer;
+  file.Mode = ModeOutput;
+  file.TransferHook = hook;
+  file.FlushHook = hook;
+  file.CloseHook = hook;
+}
+
 }  // namespace logtally

@@ -35,13 +35,7 @@ inline uint16_t CaptureBuffer(TextFile& file) {
 
 // An open, empty bulletin whose hooks append to Captured(file).
 inline void BindToMemory(TextFile& file) {
-  file = TextFile{};
-  file.BufferSize = kOwnBufferSize;
-  file.Buffer = file.OwnBuffer;
-  file.Mode = ModeOutput;
-  file.TransferHook = CaptureBuffer;
-  file.FlushHook = CaptureBuffer;
-  file.CloseHook = CaptureBuffer;
+  OpenBulletinOnHook(file, CaptureBuffer);
   Captured(file).clear();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/dos_errors.h"
 
@@ -70,6 +71,11 @@ class Platform {
   virtual DosCall Close(uint16_t handle) = 0;
   // True when an entry matching `name` exists under the attribute mask.
   virtual bool FindFirst(const char* name, uint8_t attributeMask) = 0;
+  // Why the latest Open, Create or CreateReplacement failed, as one line of
+  // text, when no wait can help: the permissions of the file or its
+  // directory, a read-only file or file system. Empty after another
+  // process's lock or share mode, and after any other failure.
+  virtual std::string_view LastingRefusal() = 0;
 
   // Replacing a file whole. CreateReplacement gives a handle open for
   // writing a new file that takes the place of `name` only when
@@ -111,6 +117,10 @@ class Platform {
   // True when a name that begins with a drive letter and ":" names a place
   // on this system (on Windows; not on POSIX).
   virtual bool DriveLettersNamePlaces() = 0;
+  // One line saying which locks of other processes this system cannot see
+  // (flock locks where /proc/locks cannot be read); empty when it sees
+  // them all.
+  virtual std::string_view UnseenLocks() = 0;
 
   // 55 ms ticks since local midnight, restarting at 0 at midnight.
   virtual uint32_t TicksSinceMidnight() = 0;
@@ -122,6 +132,10 @@ class Platform {
   // Copies the variable's value, cut to `capacity` - 1 bytes and
   // zero-terminated, into `out`; returns false (and "" in `out`) when unset.
   virtual bool GetEnvironment(const char* name, char* out, size_t capacity) = 0;
+
+  // Makes `path` the current directory, as the shell's cd does; returns 0
+  // or a DOS error code.
+  virtual uint16_t ChangeDirectory(const char* path) = 0;
 
   virtual Console& TheConsole() = 0;
 
@@ -142,5 +156,12 @@ void Install(Platform* platform);
 
 // Ends the process through the platform in use.
 [[noreturn]] void ExitProcess(int code);
+
+// The exit code of a process that ends with `code` once its console has
+// been brought up to date, which gave `consoleError` (0 or the DOS error
+// code of its first failure). A run that went well but whose console was
+// lost ends with kExitOutputFailed, said on the diagnostic channel of
+// `system`; any other code stands.
+int ExitCodeAfterConsole(Platform& system, int code, uint16_t consoleError);
 
 }  // namespace logtally::platform

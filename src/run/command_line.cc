@@ -12,7 +12,8 @@ namespace logtally {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: logtally [--help | --version]\n"
+    "Usage: logtally [-C DIR] [--check]\n"
+    "       logtally --help | --version\n"
     "\n"
     "Run in the board's directory before the board software is loaded.\n"
     "Reads Logtally.CFG in the current directory and the caller logs it\n"
@@ -22,6 +23,14 @@ constexpr std::string_view kUsage =
     "Every file is opened shared with the board's other nodes; a failed DOS\n"
     "call is reported and, for opens, reads and creates that meet a lock,\n"
     "retried after a pause of three seconds.\n"
+    "\n"
+    "Options:\n"
+    "  -C DIR     work in DIR as if started there (the board's directory)\n"
+    "  --check    read Logtally.CFG and every log as a run does, then show\n"
+    "             where the bulletins would go and what the plain one would\n"
+    "             read; no file is created, replaced or locked for writing\n"
+    "  --help     show this text\n"
+    "  --version  show the banner\n"
     "\n"
     "Text files may end their lines with CR LF, CR or LF. In the file names\n"
     "of Logtally.CFG a backslash is a path separator; a name that begins\n"
@@ -33,13 +42,16 @@ constexpr std::string_view kUsage =
     "               32767; below 1, no file is opened or read\n"
     "\n"
     "Exit codes:\n"
-    "  0    the bulletins were written\n"
+    "  0    the bulletins were written (with --check: the run would write\n"
+    "       them)\n"
     "  2    a file was not found (Runtime error 002)\n"
     "  106  line 2 of Logtally.CFG holds no number (Runtime error 106)\n"
     "  255  a file operation failed after its reports (Runtime error 255)\n"
     "  other run-time error numbers: the low byte of the error\n"
     "  64   an unknown command-line argument\n"
-    "  74   --help or --version could not write their text\n"
+    "  66   the directory of -C cannot be entered\n"
+    "  74   standard output could not be written (a run still writes the\n"
+    "       bulletins), or --help or --version could not write their text\n"
     "  78   Logtally.CFG cannot give a meaningful run (the line is named)\n";
 
 bool outputFailed = false;
@@ -55,45 +67,85 @@ int PrintedExitCode() {
   return outputFailed ? kExitOutputFailed : kExitSuccess;
 }
 
-bool IsOption(std::string_view argument) {
+bool PrintsAndExits(std::string_view argument) {
   return argument == "--help" || argument == "--version";
 }
 
-// Names the first argument that cannot stand where it stands, then shows
-// the usage, on standard error.
-void ReportWrongArgument(const char* const* argv) {
-  std::string_view first = argv[1];
-  bool unknown = !IsOption(first);
-  std::string_view argument = unknown ? first : std::string_view(argv[2]);
+bool IsOption(std::string_view argument) {
+  return PrintsAndExits(argument) || argument == "--check" || argument == "-C";
+}
+
+// Names `argument`, which cannot stand where it stands (`unexpected`) or is
+// not known, then shows the usage, on standard error.
+int RefuseArgument(std::string_view argument, bool unexpected) {
   platform::Platform& system = platform::Current();
-  std::string_view opening = unknown ? "logtally: unknown argument \""
-                                     : "logtally: unexpected argument \"";
+  std::string_view opening = unexpected ? "logtally: unexpected argument \""
+                                        : "logtally: unknown argument \"";
   system.WriteDiagnostic(opening.data(), opening.size());
   system.WriteDiagnostic(argument.data(), argument.size());
   system.WriteDiagnostic("\"\n\n", 3);
   system.WriteDiagnostic(kUsage.data(), kUsage.size());
+  return kExitUsage;
+}
+
+int PrintVersion() {
+  Print(kProgramTitle);
+  Print(" ");
+  Print(kProgramVersion);
+  Print(" ");
+  Print(kProgramDate);
+  Print("\n");
+  return PrintedExitCode();
+}
+
+// Makes DIR the current directory; the exit code and a line on standard
+// error when it cannot be entered, else -1.
+int EnterDirectory(const char* directory) {
+  const uint16_t error = platform::Current().ChangeDirectory(directory);
+  if (error == 0) return -1;
+  std::string_view why = "DOS error";
+  if (error == platform::kDosFileNotFound ||
+      error == platform::kDosPathNotFound) {
+    why = "no such directory";
+  } else if (error == platform::kDosAccessDenied) {
+    why = "access denied";
+  }
+  platform::Platform& system = platform::Current();
+  const std::string_view name = directory;
+  system.WriteDiagnostic("logtally: -C \"", 14);
+  system.WriteDiagnostic(name.data(), name.size());
+  system.WriteDiagnostic("\": ", 3);
+  system.WriteDiagnostic(why.data(), why.size());
+  system.WriteDiagnostic("\n", 1);
+  return kExitNoDirectory;
 }
 
 }  // namespace
 
-int HandleCommandLine(int argc, const char* const* argv) {
-  if (argc <= 1) return -1;
-  std::string_view argument = argv[1];
-  if (argc == 2 && argument == "--help") {
+int HandleCommandLine(int argc, const char* const* argv, RunOptions& options) {
+  options = RunOptions{};
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
     Print(kUsage);
     return PrintedExitCode();
   }
-  if (argc == 2 && argument == "--version") {
-    Print(kProgramTitle);
-    Print(" ");
-    Print(kProgramVersion);
-    Print(" ");
-    Print(kProgramDate);
-    Print("\n");
-    return PrintedExitCode();
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    return PrintVersion();
   }
-  ReportWrongArgument(argv);
-  return kExitUsage;
+  // --help and --version stand alone: what follows them is unexpected.
+  if (argc > 2 && PrintsAndExits(argv[1])) return RefuseArgument(argv[2], true);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--check" && !options.check) {
+      options.check = true;
+    } else if (argument == "-C" && options.directory == nullptr &&
+               i + 1 < argc) {
+      options.directory = argv[++i];
+    } else {
+      return RefuseArgument(argument, IsOption(argument));
+    }
+  }
+  if (options.directory != nullptr) return EnterDirectory(options.directory);
+  return -1;
 }
 
 }  // namespace logtally

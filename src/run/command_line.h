@@ -1,11 +1,21 @@
-// The command line: no arguments runs the program; --help and --version
-// print and exit; anything else is refused with the usage.
+// The command line: no arguments runs the program in the current directory;
+// -C DIR runs it in DIR, --check runs it without writing the bulletins;
+// --help and --version print and exit; anything else is refused with the
+// usage.
 #pragma once
 
 namespace logtally {
 
+// What the arguments ask of a run.
+struct RunOptions {
+  const char* directory = nullptr;  // -C DIR: work in DIR
+  bool check = false;               // --check: write no bulletin
+};
+
 // Returns the exit code when the arguments ask for something other than a
-// run (help, version, a wrong argument), or -1 to go on with the run.
-int HandleCommandLine(int argc, const char* const* argv);
+// run (help, version, a wrong argument, a directory that cannot be
+// entered), or -1 to go on with the run as `options` then say; the
+// directory of -C is the current one by then.
+int HandleCommandLine(int argc, const char* const* argv, RunOptions& options);
 
 }  // namespace logtally

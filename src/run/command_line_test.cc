@@ -14,14 +14,38 @@ class CommandLineTest : public FakePlatformTest {
   int Handle(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "logtally");
     return HandleCommandLine(static_cast<int>(arguments.size()),
-                             arguments.data());
+                             arguments.data(), options);
   }
+  RunOptions options;
 };
 
 TEST_F(CommandLineTest, NoArgumentGoesOnWithTheRun) {
   EXPECT_EQ(Handle({}), -1);
+  EXPECT_EQ(options.directory, nullptr);
+  EXPECT_FALSE(options.check);
+  EXPECT_EQ(fake.changedDirectory, "");
   EXPECT_EQ(fake.Diagnostics(), "");
   EXPECT_EQ(fake.StandardOutput(), "");
+}
+
+TEST_F(CommandLineTest, DirectoryAndCheckGoOnWithTheRunInEitherOrder) {
+  const std::vector<std::vector<const char*>> orders = {
+      {"-C", "/srv/bbs", "--check"}, {"--check", "-C", "/srv/bbs"}};
+  for (const auto& arguments : orders) {
+    EXPECT_EQ(Handle(arguments), -1);
+    EXPECT_TRUE(options.check);
+    EXPECT_EQ(fake.changedDirectory, "/srv/bbs");
+  }
+  EXPECT_EQ(Handle({"--check"}), -1);
+  EXPECT_EQ(options.directory, nullptr);
+  EXPECT_EQ(fake.Diagnostics(), "");
+}
+
+TEST_F(CommandLineTest, ADirectoryThatCannotBeEnteredEndsBeforeTheRun) {
+  fake.changeDirectoryError = platform::kDosPathNotFound;
+  EXPECT_EQ(Handle({"-C", "/no/board"}), kExitNoDirectory);
+  EXPECT_EQ(fake.Diagnostics(),
+            "logtally: -C \"/no/board\": no such directory\n");
 }
 
 TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
@@ -41,6 +65,15 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
       {"a second argument",
        {"--help", "extra"},
        "logtally: unexpected argument \"extra\"\n"},
+      {"-C without a directory",
+       {"-C"},
+       "logtally: unexpected argument \"-C\"\n"},
+      {"a second --check",
+       {"--check", "--check"},
+       "logtally: unexpected argument \"--check\"\n"},
+      {"--help after --check",
+       {"--check", "--help"},
+       "logtally: unexpected argument \"--help\"\n"},
   };
   for (const Case& c : cases) {
     platform::FakePlatform local;
@@ -48,7 +81,7 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
     EXPECT_EQ(Handle(c.arguments), kExitUsage) << c.what;
     const std::string& err = local.Diagnostics();
     EXPECT_EQ(err.substr(0, c.firstLine.size()), c.firstLine) << c.what;
-    EXPECT_NE(err.find("\n\nUsage: logtally [--help | --version]\n"),
+    EXPECT_NE(err.find("\n\nUsage: logtally [-C DIR] [--check]\n"),
               std::string::npos)
         << c.what;
     EXPECT_EQ(local.StandardOutput(), "") << c.what;

@@ -51,6 +51,49 @@ bool BeginsWithDriveLetter(std::string_view name) {
   return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
 }
 
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+// True when the name, as file operations trim it, can only name a
+// directory: it ends in a path separator, or its last part is "." or "..".
+bool NamesADirectory(std::string_view name) {
+  name = TrimmedFileName(name);
+  if (name.empty()) return false;
+  if (IsPathSeparator(name.back())) return true;
+  size_t start = name.size();
+  while (start > 0 && !IsPathSeparator(name[start - 1])) --start;
+  const std::string_view last = name.substr(start);
+  return last == "." || last == "..";
+}
+
+// Names without which the run could only fail: an empty base name or
+// bulletin name, a bulletin that names a directory, and a single log whose
+// name does.
+void RefuseNamesThatCanOnlyFail() {
+  const ConfigRecord& config = Config();
+  const NameLine lines[] = {
+      {kBaseNameLine, config.LogBaseName.View(), "LogBaseName"},
+      {kPlainLine, config.PlainBulletinFile.View(), "PlainBulletinFile"},
+      {kAnsiLine, config.AnsiBulletinFile.View(), "AnsiBulletinFile"},
+  };
+  for (const NameLine& line : lines) {
+    if (!TrimmedFileName(line.value).empty()) continue;
+    BoundedString<128> expected("must not be empty: give the file name (");
+    expected.Append(line.field);
+    expected.Append(')');
+    RefuseLine(line.line, line.value, expected.View());
+  }
+  // Several logs append their number to the base name.
+  const bool singleLog = config.MultiLog != "YES";
+  for (const NameLine& line : lines) {
+    if (line.line == kBaseNameLine && !singleLog) continue;
+    if (!NamesADirectory(line.value)) continue;
+    BoundedString<128> expected("names a directory: give the file name (");
+    expected.Append(line.field);
+    expected.Append(')');
+    RefuseLine(line.line, line.value, expected.View());
+  }
+}
+
 void RefuseDriveLetters() {
   if (platform::Current().DriveLettersNamePlaces()) return;
   const ConfigRecord& config = Config();
@@ -157,6 +200,7 @@ void RefuseSharedFiles() {
 }  // namespace
 
 void ValidateFileNames() {
+  RefuseNamesThatCanOnlyFail();
   RefuseDriveLetters();
   RefuseSharedFiles();
 }

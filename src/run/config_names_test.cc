@@ -138,5 +138,45 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(caseInfo.param.what);
     });
 
+const char kEmpty[] = "must not be empty: give the file name";
+const char kDirectory[] = "names a directory: give the file name";
+
+INSTANTIATE_TEST_SUITE_P(
+    NamesThatCanOnlyFail, ConfigNamesTest,
+    testing::Values(
+        NamesCase{"EmptyBaseName",
+                  Header("YES", "3", "", "logs/", "B.TXT", "B.ANS"), false,
+                  std::string("Logtally.CFG line 4: \"\" ") + kEmpty +
+                      " (LogBaseName)"},
+        NamesCase{"BlankPlainBulletin",
+                  Header("NO", "1", "CALLER", "logs/", "   ", "B.ANS"), false,
+                  std::string("Logtally.CFG line 6: \"   \" ") + kEmpty +
+                      " (PlainBulletinFile)"},
+        NamesCase{"EmptyAnsiBulletin",
+                  Header("NO", "1", "CALLER", "logs/", "B.TXT", ""), false,
+                  std::string("Logtally.CFG line 7: \"\" ") + kEmpty +
+                      " (AnsiBulletinFile)"},
+        NamesCase{"PlainBulletinIsADirectory",
+                  Header("NO", "1", "CALLER", "logs/", "BULLETIN\\", "B.ANS"),
+                  false,
+                  std::string("Logtally.CFG line 6: \"BULLETIN\\\" ") +
+                      kDirectory + " (PlainBulletinFile)"},
+        NamesCase{"AnsiBulletinIsTheParent",
+                  Header("NO", "1", "CALLER", "logs/", "B.TXT", "logs/.."),
+                  false,
+                  std::string("Logtally.CFG line 7: \"logs/..\" ") +
+                      kDirectory + " (AnsiBulletinFile)"},
+        NamesCase{"TheOneLogIsADirectory",
+                  Header("NO", "1", "CALLER/", "logs/", "B.TXT", "B.ANS"),
+                  false,
+                  std::string("Logtally.CFG line 4: \"CALLER/\" ") +
+                      kDirectory + " (LogBaseName)"},
+        NamesCase{"ADotInsideAName",
+                  Header("NO", "1", "CALLER", "logs/", "B.TXT.", "..B.ANS"),
+                  false, ""}),
+    [](const testing::TestParamInfo<NamesCase>& caseInfo) {
+      return std::string(caseInfo.param.what);
+    });
+
 }  // namespace
 }  // namespace logtally

@@ -4,7 +4,7 @@
 #include "base/number_text.h"
 #include "platform/platform.h"
 #include "run/config_file_name.h"
-#include "textio/console_line.h"
+#include "textio/io_check.h"
 
 namespace logtally {
 
@@ -22,7 +22,7 @@ void AppendQuoted(RefusalText& text, std::string_view value) {
 }
 
 void Refuse(const RefusalText& text) {
-  ConsoleLine(text.View());
+  ConsoleLastLine(text.View());
   platform::ExitProcess(kExitBadConfig);
 }
 

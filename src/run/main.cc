@@ -22,7 +22,9 @@ logtally::platform::Platform& SystemPlatform() {
 
 int main(int argc, char** argv) {
   logtally::platform::Install(&SystemPlatform());
-  int exitCode = logtally::HandleCommandLine(argc, argv);
+  logtally::RunOptions options;
+  int exitCode = logtally::HandleCommandLine(argc, argv, options);
   if (exitCode >= 0) return exitCode;
-  logtally::RunLogtally();
+  logtally::RunLogtally(options.check ? logtally::RunMode::kCheck
+                                      : logtally::RunMode::kWriteBulletins);
 }

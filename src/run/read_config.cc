@@ -4,6 +4,7 @@
 #include "callerlog/config.h"
 #include "run/config_refusal.h"
 #include "sharedfile/shared_driver.h"
+#include "textio/byte_order_mark.h"
 #include "textio/console_file.h"
 #include "textio/console_line.h"
 #include "textio/io_check.h"
@@ -77,13 +78,6 @@ void ReadSkipNames() {
   } while (!name.Empty());
 }
 
-// A UTF-8 byte-order mark that an editor put at the very start of the file
-// is skipped.
-void SkipByteOrderMark() {
-  SkipIfNext(configFile, "\xEF\xBB\xBF");
-  CheckIo(configFile, "READ");
-}
-
 bool IsYesOrNo(const BoundedString<3>& value) {
   return value == "YES" || value == "NO";
 }
@@ -100,7 +94,7 @@ void ReadConfig() {
   AssignShared(configFile, kConfigFileName);
   OpenForReading(configFile);
   CheckIo(configFile, "OPEN");
-  SkipByteOrderMark();
+  SkipByteOrderMark(configFile, "READ");
   skipNamesIgnored = false;
   ReadHeaderLines();
   ReadSkipNames();

@@ -13,6 +13,7 @@
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "platform/platform.h"
+#include "run/check_run.h"
 #include "run/config_names.h"
 #include "run/read_config.h"
 #include "sharedfile/dos_state.h"
@@ -37,6 +38,8 @@ void WriteBanner() {
   WriteText(console, kProgramDate);
   WriteLineEnd(console);
   EndStatement(console);
+  const std::string_view unseen = platform::Current().UnseenLocks();
+  if (!unseen.empty()) ConsoleLine(unseen);
   ConsoleLine("");
 }
 
@@ -137,7 +140,7 @@ void BuildTodayStamp() {
   SetTodayStamp(stamp.View());
 }
 
-void RunSequence() {
+void RunSequence(RunMode mode) {
   ClearScreen();
   WriteBanner();
   ReadConfig();
@@ -153,6 +156,10 @@ void RunSequence() {
   ReportLeftOutCallers();
   // NextSlot is 0 when no log was read and 1 when the logs held no caller.
   SetFirstCaller(NextSlot() < 2);
+  if (mode == RunMode::kCheck) {
+    ShowUnwrittenBulletins();
+    return;
+  }
   CreateBulletins();
   TextFile& console = Console();
   WriteLineEnd(console);
@@ -178,11 +185,11 @@ void ResetAllState() {
   TakePendingIoError();
 }
 
-void RunLogtally() {
+void RunLogtally(RunMode mode) {
   RunBeforeErrorExit(SharedDiscardReplacements);
   ReadRetryCount();
   OpenConsole();
-  RunSequence();
+  RunSequence(mode);
   platform::ExitProcess(kExitSuccess);
 }
 

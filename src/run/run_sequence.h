@@ -5,11 +5,17 @@
 
 namespace logtally {
 
+enum class RunMode {
+  kWriteBulletins,
+  // Everything but the bulletins: what they would hold goes to the console.
+  kCheck,
+};
+
 // Start-up (retry count, console) and the whole run; ends the process.
-[[noreturn]] void RunLogtally();
+[[noreturn]] void RunLogtally(RunMode mode);
 
 // The run itself, after start-up. Returns after the closing lines.
-void RunSequence();
+void RunSequence(RunMode mode = RunMode::kWriteBulletins);
 
 // TodayStamp := the system date as MM-DD-YY.
 void BuildTodayStamp();

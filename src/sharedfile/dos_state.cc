@@ -71,15 +71,10 @@ void RecordDosCall(platform::DosCall call) {
   latestCallFailed = !call.ok;
 }
 
-void ReportDosError(int operation) {
-  lastDosError = dosResult;
-  if (!latestCallFailed) return;
-  ReportDosErrorOn(dosResult, CurrentFileName(), operation);
-  dosResult = kDosReported;
-  latestCallFailed = false;
-}
+namespace {
 
-void ReportDosErrorOn(uint16_t code, std::string_view name, int operation) {
+// One report line: the error, the file and the operation.
+void WriteReportLine(uint16_t code, std::string_view name, int operation) {
   TextFile& console = Console();
   WriteText(console, " DOS error [");
   WriteErrorText(console, code);
@@ -90,7 +85,45 @@ void ReportDosErrorOn(uint16_t code, std::string_view name, int operation) {
   WriteText(console, "]");
   WriteLineEnd(console);
   EndStatement(console);
+}
+
+// The report line of the latest DOS call, when it failed; false when it
+// did not. DosResult becomes 65535 after the report.
+bool WriteDosErrorReport(int operation) {
+  lastDosError = dosResult;
+  if (!latestCallFailed) return false;
+  WriteReportLine(dosResult, CurrentFileName(), operation);
+  dosResult = kDosReported;
+  latestCallFailed = false;
+  return true;
+}
+
+}  // namespace
+
+void ReportDosError(int operation) {
+  if (WriteDosErrorReport(operation)) PauseMillis(kReportPauseMillis);
+}
+
+void ReportDosErrorOn(uint16_t code, std::string_view name, int operation) {
+  WriteReportLine(code, name, operation);
   PauseMillis(kReportPauseMillis);
+}
+
+bool ReportOpenError(int operation) {
+  const bool lasting = latestCallFailed &&
+                       dosResult == platform::kDosAccessDenied &&
+                       !platform::Current().LastingRefusal().empty();
+  if (!lasting) {
+    ReportDosError(operation);
+    return false;
+  }
+  WriteDosErrorReport(operation);
+  TextFile& console = Console();
+  WriteText(console, "  ");
+  WriteText(console, platform::Current().LastingRefusal());
+  WriteLineEnd(console);
+  EndStatement(console);
+  return true;
 }
 
 void ResetDosState() {

@@ -58,6 +58,11 @@ void ReportDosError(int operation);
 // The same report for a failure with `code` on the file `name` that no
 // name-based operation prepared (a file of the program's own).
 void ReportDosErrorOn(uint16_t code, std::string_view name, int operation);
+// Reports a failed open or create as ReportDosError does. When the platform
+// knows that the refusal lasts (permissions, a read-only file system), a
+// second line says why, no pause follows and the result is true: no retry
+// can help.
+bool ReportOpenError(int operation);
 
 // Back to the start-of-run state.
 void ResetDosState();

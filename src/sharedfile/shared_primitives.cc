@@ -43,7 +43,7 @@ int SharedOpen(std::string_view name, uint8_t access) {
     RecordDosCall(call);
     if (call.ok) return call.value;
     if (call.value == platform::kDosFileNotFound) return kNoFile;
-    ReportDosError(kOperationOpen);
+    if (ReportOpenError(kOperationOpen)) return kNoFile;
     if (LastDosError() == platform::kDosPathNotFound) return kNoFile;
   }
   return kNoFile;
@@ -60,8 +60,9 @@ platform::DosCall CreateOnce(CreateKind kind) {
   return System().Create(CurrentFileNameForDos(), kNormalFile);
 }
 
-// Another node's lock (access denied) is waited out like an open's; a
-// create is always tried at least once, whatever RETRY_COUNT says.
+// Another node's lock (access denied) is waited out like an open's, a
+// refusal that lasts is not; a create is always tried at least once,
+// whatever RETRY_COUNT says.
 int CreateRetried(std::string_view name, CreateKind kind) {
   if (!PrepareFileName(name)) {
     SetDosResult(kErrorEmptyName);
@@ -73,7 +74,7 @@ int CreateRetried(std::string_view name, CreateKind kind) {
     platform::DosCall call = CreateOnce(kind);
     RecordDosCall(call);
     if (call.ok) return call.value;
-    ReportDosError(kOperationCreate);
+    if (ReportOpenError(kOperationCreate)) break;
     if (LastDosError() != platform::kDosAccessDenied) break;
   }
   return kNoFile;

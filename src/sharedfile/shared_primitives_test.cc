@@ -104,6 +104,44 @@ TEST_F(SharedPrimitivesTest, ALockedFileIsReportedAndTriedRetryCountTimes) {
             Times(5, Report("ACCESS DENIED", "LOG1.TXT", "OPEN")));
 }
 
+// A refusal that the platform knows to last is reported once with its
+// reason and neither waited out nor tried again; the same error without a
+// reason (a lock) is retried as before.
+TEST_F(SharedPrimitivesTest, ALastingRefusalIsReportedOnceWithItsReason) {
+  const std::string reason = "the file system is read-only";
+  struct Case {
+    const char* what;
+    FakeCall call;
+    int (*operation)();
+    const char* word;
+  };
+  const Case cases[] = {
+      {"open", FakeCall::Open, [] { return SharedOpen("F", 0); }, "OPEN"},
+      {"create", FakeCall::Create, [] { return SharedCreate("F"); }, "CREAT"},
+      {"replacement", FakeCall::Create,
+       [] { return SharedCreateReplacement("F"); }, "CREAT"},
+  };
+  for (const Case& c : cases) {
+    platform::FakePlatform local;
+    StartFreshRun(local);
+    local.PutFile("F", "x");
+    local.lastingRefusal = reason;
+    local.FailCalls(c.call, 5, 100);
+    EXPECT_EQ(c.operation(), kNoFile) << c.what;
+    EXPECT_EQ(local.NappedMillis(), 0u) << c.what;
+    EXPECT_EQ(local.Transcript(),
+              Report("ACCESS DENIED", "F", c.word) + "  " + reason + "\n")
+        << c.what;
+    EXPECT_EQ(DosResult(), kDosReported) << c.what;
+  }
+  StartFreshRun(fake);
+  fake.PutFile("F", "x");
+  fake.lastingRefusal = reason;
+  fake.FailCalls(FakeCall::Open, 31, 100);
+  EXPECT_EQ(SharedOpen("F", 0), kNoFile);
+  EXPECT_EQ(fake.Transcript(), Times(5, Report("31", "F", "OPEN")));
+}
+
 TEST_F(SharedPrimitivesTest, AnOpenThatSucceedsOnTheSecondAttemptReportsOnce) {
   fake.PutFile("LOG1.TXT", "x");
   fake.FailCalls(FakeCall::Open, 4);

@@ -71,6 +71,11 @@ class FakePlatform : public Platform {
   // When above 0, a read gives at most this many bytes, as a pipe or a
   // network file may.
   int readLimit = 0;
+  // What LastingRefusal says after every failed open or create.
+  std::string lastingRefusal;
+  // The latest directory asked for, and what ChangeDirectory gives.
+  std::string changedDirectory;
+  uint16_t changeDirectoryError = 0;
 
   // Platform.
   int DosMajorVersion() override { return dosVersion; }
@@ -83,15 +88,21 @@ class FakePlatform : public Platform {
                int32_t* position) override;
   DosCall Close(uint16_t handle) override;
   bool FindFirst(const char* name, uint8_t attributeMask) override;
+  std::string_view LastingRefusal() override { return lastingRefusal; }
   DosCall CreateReplacement(const char* name) override;
   DosCall CommitReplacements() override;
   void DiscardReplacements() override;
   bool SameFile(const char* a, const char* b) override;
   bool DriveLettersNamePlaces() override { return drivesNamePlaces; }
+  std::string_view UnseenLocks() override { return ""; }
   uint32_t TicksSinceMidnight() override;
   void Nap(uint32_t ms) override;
   Date SystemDate() override { return date_; }
   bool GetEnvironment(const char* name, char* out, size_t capacity) override;
+  uint16_t ChangeDirectory(const char* path) override {
+    changedDirectory = path;
+    return changeDirectoryError;
+  }
   Console& TheConsole() override;
   void WriteDiagnostic(const char* text, size_t length) override;
   uint16_t WriteStandardOutput(const char* text, size_t length) override {

@@ -45,6 +45,7 @@ class RealFilesPlatform : public Platform {
   DosCall CreateReplacement(const char* name) override {
     return real_.CreateReplacement(name);
   }
+  std::string_view LastingRefusal() override { return real_.LastingRefusal(); }
   DosCall CommitReplacements() override { return real_.CommitReplacements(); }
   void DiscardReplacements() override { real_.DiscardReplacements(); }
   bool UnsafeForRoot(const char* name, char* directory,
@@ -59,11 +60,15 @@ class RealFilesPlatform : public Platform {
   bool DriveLettersNamePlaces() override {
     return real_.DriveLettersNamePlaces();
   }
+  std::string_view UnseenLocks() override { return real_.UnseenLocks(); }
   uint32_t TicksSinceMidnight() override { return real_.TicksSinceMidnight(); }
   void Nap(uint32_t ms) override;
   Date SystemDate() override { return real_.SystemDate(); }
   bool GetEnvironment(const char* name, char* out, size_t capacity) override {
     return real_.GetEnvironment(name, out, capacity);
+  }
+  uint16_t ChangeDirectory(const char* path) override {
+    return real_.ChangeDirectory(path);
   }
   Console& TheConsole() override;
   void WriteDiagnostic(const char* text, size_t length) override {

@@ -10,6 +10,9 @@ TextFile console;
 // The screen of the platform that was in use when the console was opened.
 platform::Console* screen = nullptr;
 ConsoleUpdate deferredUpdate = nullptr;
+// Set by the first failed console write. The run goes on without its
+// console: the bulletins are its job, the console only reports on it.
+bool consoleFailed = false;
 
 constexpr uint16_t kConsoleHandle = 1;
 
@@ -17,11 +20,12 @@ platform::Console& Screen() { return *screen; }
 
 // Hands the buffered text to the screen.
 uint16_t ConsoleTransfer(TextFile& file) {
-  uint16_t error = 0;
-  if (file.BufferPos > 0) error = Screen().Write(file.Buffer, file.BufferPos);
+  if (file.BufferPos > 0 && Screen().Write(file.Buffer, file.BufferPos) != 0) {
+    consoleFailed = true;
+  }
   file.BufferPos = 0;
   file.BufferEnd = 0;
-  return error;
+  return 0;
 }
 
 uint16_t ConsoleOpen(TextFile& file) {
@@ -47,8 +51,11 @@ void BringConsoleUpToDate() {
   if (update != nullptr) update();
 }
 
+bool ConsoleFailed() { return consoleFailed; }
+
 void OpenConsole() {
   deferredUpdate = nullptr;
+  consoleFailed = false;
   screen = &platform::Current().TheConsole();
   console = TextFile{};
   console.BufferSize = kOwnBufferSize;

@@ -8,7 +8,12 @@ namespace logtally {
 
 // The console's TextFile, open for writing after OpenConsole. Runs a
 // deferred update first, so text written to it lands after that update.
+// A failed console write is no input/output error: the run goes on, and
+// ConsoleFailed tells it.
 TextFile& Console();
+// True once a console write has failed (standard output closed, a broken
+// pipe, a full disk).
+bool ConsoleFailed();
 // Sets the console channel up on the screen of the platform in use; called
 // once at start-up (and by tests after installing a platform).
 void OpenConsole();

@@ -34,6 +34,17 @@ void EndStatement(TextFile& file) {
   CheckIo(file, "WRITE");
 }
 
+void ConsoleLastLine(std::string_view text) {
+  TextFile& console = Console();
+  WriteText(console, text);
+  WriteLineEnd(console);
+  EndWriteStatement(console);
+  if (!ConsoleFailed()) return;
+  platform::Platform& system = platform::Current();
+  system.WriteDiagnostic(text.data(), text.size());
+  system.WriteDiagnostic("\n", 1);
+}
+
 void ReportPendingIoError(const TextFile& file, std::string_view operation) {
   EndRunWithError(TakePendingIoError(), operation, BoundNameOf(file));
 }
@@ -51,15 +62,7 @@ void EndRunWithError(uint16_t error, std::string_view operation,
   BoundedString<255> report;
   FormatReport(error, operation, fileName, report);
   TakePendingIoError();
-  TextFile& console = Console();
-  WriteText(console, report.View());
-  WriteLineEnd(console);
-  EndWriteStatement(console);
-  platform::Platform& system = platform::Current();
-  if (TakePendingIoError() != 0) {
-    report.Append('\n');
-    system.WriteDiagnostic(report.View().data(), report.View().size());
-  }
+  ConsoleLastLine(report.View());
   platform::ExitProcess(static_cast<int>(error & 0xFFu));
 }
 

@@ -27,6 +27,11 @@ void EndStatement(TextFile& file);
 // the layers above can clean up and say what stays.
 void RunBeforeErrorExit(void (*action)());
 
+// Writes `text` as a console line, and to the platform's diagnostic
+// channel as well when the console has failed: for the line that ends a
+// run.
+void ConsoleLastLine(std::string_view text);
+
 // Ends the run with the report for `error` at the given location.
 [[noreturn]] void EndRunWithError(uint16_t error, std::string_view operation,
                                   std::string_view fileName);

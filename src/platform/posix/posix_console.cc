@@ -3,6 +3,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/console/terminal_console.h"
 #include "platform/console/transcript_console.h"
 #include "platform/posix/posix_clock.h"
@@ -22,8 +25,17 @@ DescriptorSink& StandardOutput() {
   return sink;
 }
 
+// A terminal is drawn like the DOS screen unless it says it cannot move its
+// cursor (TERM=dumb, as editors' shells and some service managers set it);
+// then it gets the plain transcript, as a pipe or a file does.
+bool DrawsTheScreen() {
+  if (!isatty(STDOUT_FILENO)) return false;
+  const char* term = std::getenv("TERM");
+  return term == nullptr || std::strcmp(term, "dumb") != 0;
+}
+
 Console& MakeConsole() {
-  if (isatty(STDOUT_FILENO)) {
+  if (DrawsTheScreen()) {
     const ScreenSize size = TerminalSize(STDOUT_FILENO);
     static TerminalConsole terminal(StandardOutput(), size.width, size.height,
                                     MonotonicMillis);

@@ -65,15 +65,30 @@ TEST(PosixConsoleTest, TerminalSizeComesFromTheTerminalElseIsTheDosScreen) {
   close(ends[1]);
 }
 
-TEST(PosixConsoleTest, TerminalOnStandardOutputGetsTheScreenConsole) {
+// A terminal that says it cannot move its cursor gets the transcript.
+TEST(PosixConsoleTest, TerminalOnStandardOutputGetsTheScreenConsoleUnlessDumb) {
   PseudoTerminal pty(100, 30);
   ASSERT_GE(pty.terminal, 0);
-  const int code = RunInChild([&] {
-    dup2(pty.terminal, STDOUT_FILENO);
-    Console& console = StandardOutputConsole();
-    return dynamic_cast<TerminalConsole*>(&console) != nullptr ? 0 : 1;
-  });
-  EXPECT_EQ(code, 0);
+  struct Case {
+    const char* term;  // nullptr: not set
+    bool screen;
+  };
+  const Case cases[] = {
+      {"xterm", true}, {"linux", true}, {nullptr, true}, {"dumb", false}};
+  for (const Case& c : cases) {
+    const int code = RunInChild([&] {
+      dup2(pty.terminal, STDOUT_FILENO);
+      if (c.term == nullptr) {
+        unsetenv("TERM");
+      } else {
+        setenv("TERM", c.term, 1);
+      }
+      Console& console = StandardOutputConsole();
+      const bool screen = dynamic_cast<TerminalConsole*>(&console) != nullptr;
+      return screen == c.screen ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << (c.term == nullptr ? "unset" : c.term);
+  }
 }
 
 TEST(PosixConsoleTest, AnythingElseOnStandardOutputGetsTheTranscript) {

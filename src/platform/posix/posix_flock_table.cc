@@ -163,4 +163,6 @@ FlockHeld FlockOnFile(dev_t device, ino_t inode) {
 
 unsigned long LockTableReads() { return tableReads; }
 
+bool LockTableReadable() { return LockTable() >= 0; }
+
 }  // namespace logtally::platform

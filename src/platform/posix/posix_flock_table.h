@@ -37,4 +37,7 @@ FlockHeld FlockOnFile(dev_t device, ino_t inode);
 // is worth counting (the tests do).
 unsigned long LockTableReads();
 
+// False where the lock table cannot be read, so that flock locks go unseen.
+bool LockTableReadable();
+
 }  // namespace logtally::platform

@@ -64,4 +64,15 @@ bool ResolveCaseBlind(const char* name, char* out, size_t capacity) {
   }
 }
 
+void ParentDirectory(const char* path, char* out) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    std::memcpy(out, ".", 2);
+    return;
+  }
+  const size_t length = slash == path ? 1 : size_t(slash - path);
+  std::memcpy(out, path, length);
+  out[length] = '\0';
+}
+
 }  // namespace logtally::platform

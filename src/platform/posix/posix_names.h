@@ -22,4 +22,9 @@ inline constexpr size_t kPathCapacity = 4096;
 // fit in `capacity`.
 bool ResolveCaseBlind(const char* name, char* out, size_t capacity);
 
+// Copies the directory that holds `path` into `out` (kPathCapacity bytes):
+// the text before its last "/", "/" for an entry of the root, "." for a
+// name without a directory.
+void ParentDirectory(const char* path, char* out);
+
 }  // namespace logtally::platform

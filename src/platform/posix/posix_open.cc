@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_locks.h"
 #include "platform/posix/posix_names.h"
+#include "platform/posix/posix_refusal.h"
 
 namespace logtally::platform {
 
@@ -32,12 +32,8 @@ bool IsDirectory(const char* path) {
 // DOS tells them apart.
 uint16_t OpenErrorCode(const char* path, int error) {
   if (error != ENOENT) return DosErrorFromErrno(error);
-  const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) return kDosFileNotFound;
   char parent[kPathCapacity];
-  const size_t length = slash == path ? 1 : size_t(slash - path);
-  std::memcpy(parent, path, length);
-  parent[length] = '\0';
+  ParentDirectory(path, parent);
   return IsDirectory(parent) ? kDosFileNotFound : kDosPathNotFound;
 }
 
@@ -53,7 +49,9 @@ int OpenDescriptor(const char* name, int flags, uint16_t* error) {
   const int fd =
       open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kNewFileMode);
   if (fd < 0) {
-    *error = OpenErrorCode(path, errno);
+    const int failure = errno;
+    NoteOpenFailure(path, failure);
+    *error = OpenErrorCode(path, failure);
     return -1;
   }
   if (!CanAdopt(fd)) {

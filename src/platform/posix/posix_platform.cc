@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_console.h"
+#include "platform/posix/posix_flock_table.h"
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_open.h"
+#include "platform/posix/posix_refusal.h"
 #include "platform/posix/posix_replace.h"
 #include "platform/posix/posix_root_check.h"
 #include "platform/posix/posix_same_file.h"
@@ -32,9 +35,11 @@ class PosixSystem final : public Platform {
 
   int DosMajorVersion() override { return kDosVersion; }
   DosCall Open(const char* name, uint8_t mode) override {
+    ForgetRefusal();
     return OpenExisting(name, mode);
   }
   DosCall Create(const char* name, uint16_t) override {
+    ForgetRefusal();
     return CreateOrEmpty(name);
   }
   DosCall Read(uint16_t handle, uint8_t* buffer, uint16_t count) override {
@@ -53,8 +58,10 @@ class PosixSystem final : public Platform {
     return FindEntry(name, attributeMask);
   }
   DosCall CreateReplacement(const char* name) override {
+    ForgetRefusal();
     return CreateReplacementFile(name);
   }
+  std::string_view LastingRefusal() override { return NotedRefusal(); }
   DosCall CommitReplacements() override { return CommitPendingReplacements(); }
   void DiscardReplacements() override { DiscardPendingReplacements(); }
   bool SameFile(const char* a, const char* b) override {
@@ -67,12 +74,20 @@ class PosixSystem final : public Platform {
                                   ownerCapacity);
   }
   bool DriveLettersNamePlaces() override { return false; }
+  std::string_view UnseenLocks() override {
+    if (LockTableReadable()) return "";
+    return "/proc/locks cannot be read: flock locks of other processes will "
+           "not be seen";
+  }
 
   uint32_t TicksSinceMidnight() override { return TicksSinceLocalMidnight(); }
   void Nap(uint32_t ms) override { NapMillis(ms); }
   Date SystemDate() override { return LocalDate(); }
 
   bool GetEnvironment(const char* name, char* out, size_t capacity) override;
+  uint16_t ChangeDirectory(const char* path) override {
+    return chdir(path) == 0 ? 0 : DosErrorFromErrno(errno);
+  }
   Console& TheConsole() override { return StandardOutputConsole(); }
   void WriteDiagnostic(const char* text, size_t length) override;
   uint16_t WriteStandardOutput(const char* text, size_t length) override {
@@ -98,17 +113,7 @@ void PosixSystem::WriteDiagnostic(const char* text, size_t length) {
 
 void PosixSystem::Exit(int code) {
   if (code != 0) DiscardPendingReplacements();
-  const uint16_t error = FinishStandardOutputConsole();
-  // A run that went well but whose console output was lost must not end
-  // with success.
-  if (error != 0 && code == 0) {
-    char line[80];
-    const int length = std::snprintf(
-        line, sizeof line, "Console output failed: DOS error %u\n", error);
-    WriteDiagnostic(line, size_t(length));
-    code = (error & 0xFF) != 0 ? (error & 0xFF) : 1;
-  }
-  std::exit(code);
+  std::exit(ExitCodeAfterConsole(*this, code, FinishStandardOutputConsole()));
 }
 
 }  // namespace

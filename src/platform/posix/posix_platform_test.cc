@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/exit_codes.h"
 #include "gtest/gtest.h"
 #include "platform/posix/posix_stdio.h"
 #include "testing/posix_test_support.h"
@@ -117,13 +118,13 @@ TEST(PosixExitTest, UnfinishedConsoleRowIsWrittenBeforeExit) {
   EXPECT_EQ(run.output, "first\nlast row\n");
 }
 
-TEST(PosixExitTest, FailedConsoleTurnsSuccessIntoTheErrorCode) {
+TEST(PosixExitTest, FailedConsoleTurnsSuccessIntoTheConsoleFailure) {
   const ChildRun run = RunCapturing(STDERR_FILENO, [] {
     close(STDOUT_FILENO);
     WriteToConsole("lost");
     PosixPlatform().Exit(0);
   });
-  EXPECT_EQ(run.code, kDosInvalidHandle);
+  EXPECT_EQ(run.code, kExitOutputFailed);
   EXPECT_NE(run.output.find("DOS error 6"), std::string::npos) << run.output;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_handles.h"
+#include "platform/windows/windows_refusal.h"
 #include "platform/windows/windows_text.h"
 
 namespace logtally::platform {
@@ -37,7 +38,9 @@ HANDLE OpenShared(const char* name, DWORD access, DWORD disposition,
   const HANDLE file = CreateFileW(wide, access, kShareAll, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) return file;
-  *error = OpenFailureCode(GetLastError());
+  const DWORD failure = GetLastError();
+  NoteOpenFailure(wide, failure);
+  *error = OpenFailureCode(failure);
   return file;
 }
 

@@ -3,14 +3,15 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_handles.h"
 #include "platform/windows/windows_open.h"
+#include "platform/windows/windows_refusal.h"
 #include "platform/windows/windows_replace.h"
 #include "platform/windows/windows_sinks.h"
 #include "platform/windows/windows_stop.h"
@@ -30,9 +31,11 @@ class WindowsSystem final : public Platform {
 
   int DosMajorVersion() override { return kDosVersion; }
   DosCall Open(const char* name, uint8_t mode) override {
+    ForgetRefusal();
     return OpenExisting(name, mode);
   }
   DosCall Create(const char* name, uint16_t) override {
+    ForgetRefusal();
     return CreateOrEmpty(name);
   }
   DosCall Read(uint16_t handle, uint8_t* buffer, uint16_t count) override {
@@ -51,20 +54,28 @@ class WindowsSystem final : public Platform {
     return FindEntry(name, attributeMask);
   }
   DosCall CreateReplacement(const char* name) override {
+    ForgetRefusal();
     return CreateReplacementFile(name);
   }
+  std::string_view LastingRefusal() override { return NotedRefusal(); }
   DosCall CommitReplacements() override { return CommitPendingReplacements(); }
   void DiscardReplacements() override { DiscardPendingReplacements(); }
   bool SameFile(const char* a, const char* b) override {
     return SameEntry(a, b);
   }
   bool DriveLettersNamePlaces() override { return true; }
+  // Share modes and byte-range locks are the system's own: all are seen.
+  std::string_view UnseenLocks() override { return ""; }
 
   uint32_t TicksSinceMidnight() override { return TicksSinceLocalMidnight(); }
   void Nap(uint32_t ms) override { NapMillis(ms); }
   Date SystemDate() override { return LocalDate(); }
 
   bool GetEnvironment(const char* name, char* out, size_t capacity) override;
+  // The command line comes in the ANSI code page, as the -A calls take it.
+  uint16_t ChangeDirectory(const char* path) override {
+    return SetCurrentDirectoryA(path) ? 0 : DosErrorFromWin32(GetLastError());
+  }
   Console& TheConsole() override { return StandardOutputConsole(); }
   void WriteDiagnostic(const char* text, size_t length) override {
     PutToStandardHandle(STD_ERROR_HANDLE,
@@ -93,17 +104,7 @@ bool WindowsSystem::GetEnvironment(const char* name, char* out,
 
 void WindowsSystem::Exit(int code) {
   if (code != 0) DiscardPendingReplacements();
-  const uint16_t error = FinishStandardOutputConsole();
-  // A run that went well but whose console output was lost must not end
-  // with success.
-  if (error != 0 && code == 0) {
-    char line[80];
-    const int length = std::snprintf(
-        line, sizeof line, "Console output failed: DOS error %u\n", error);
-    WriteDiagnostic(line, size_t(length));
-    code = (error & 0xFF) != 0 ? (error & 0xFF) : 1;
-  }
-  std::exit(code);
+  std::exit(ExitCodeAfterConsole(*this, code, FinishStandardOutputConsole()));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/windows/windows_handles.h"
 #include "platform/windows/windows_new_file.h"
 #include "platform/windows/windows_open.h"
+#include "platform/windows/windows_refusal.h"
 #include "platform/windows/windows_text.h"
 
 namespace logtally::platform {
@@ -129,6 +130,7 @@ Earlier CheckEarlier(const wchar_t* wide, wchar_t* target,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD failure = GetLastError();
+    NoteOpenFailure(wide, failure);
     if (failure == ERROR_FILE_NOT_FOUND && FullPath(wide, target)) {
       return Earlier::kNone;
     }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/windows/windows_platform.h"
+#include "platform/windows/windows_refusal.h"
 #include "platform/windows/windows_test_support.h"
 #include "run/run_sequence.h"
 #include "sharedfile/dos_state.h"
@@ -66,6 +68,45 @@ TEST_F(WindowsSharingTest, AnotherProcessesDenyModesRefuseWithAccessDenied) {
     EXPECT_EQ(platform::ReadWholeFile(path), kLog) << c.mode;
   }
   EXPECT_EQ(OpenError(kRead), 0);
+}
+
+// A share mode is another's and may be let go: no lasting refusal. Access
+// denied is the file's own (its permissions, its read-only attribute), as
+// is a write-protected disk; on a directory it is refused as on POSIX.
+TEST_F(WindowsSharingTest, OnlyTheFilesOwnRefusalsLast) {
+  {
+    ShareHolder holder("deny-write \"" + path + "\"");
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_EQ(CreateError(), 5);
+    EXPECT_EQ(system.LastingRefusal(), "");
+  }
+  const std::wstring file(path.begin(), path.end());
+  const std::string folder = dir.Path("");
+  const std::wstring directory(folder.begin(), folder.end());
+  const struct {
+    const wchar_t* name;
+    DWORD attributes;
+    DWORD error;
+    std::string_view refusal;
+  } cases[] = {
+      {file.c_str(), FILE_ATTRIBUTE_NORMAL, ERROR_SHARING_VIOLATION, ""},
+      {file.c_str(), FILE_ATTRIBUTE_NORMAL, ERROR_LOCK_VIOLATION, ""},
+      {file.c_str(), FILE_ATTRIBUTE_NORMAL, ERROR_ACCESS_DENIED,
+       "the file's permissions refuse it"},
+      {file.c_str(), FILE_ATTRIBUTE_READONLY, ERROR_ACCESS_DENIED,
+       "the file is read-only (its read-only attribute is set)"},
+      {file.c_str(), FILE_ATTRIBUTE_NORMAL, ERROR_WRITE_PROTECT,
+       "the disk is write-protected"},
+      {directory.c_str(), 0, ERROR_ACCESS_DENIED, ""},
+  };
+  for (const auto& c : cases) {
+    if (c.attributes != 0) SetFileAttributesW(c.name, c.attributes);
+    platform::NoteOpenFailure(c.name, c.error);
+    EXPECT_EQ(platform::NotedRefusal(), c.refusal) << c.error;
+  }
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(OpenError(kRead), 0);
+  EXPECT_EQ(system.LastingRefusal(), "");
 }
 
 TEST_F(WindowsSharingTest, AnotherProcessesLockedRangeRefusesReadsOverIt) {
