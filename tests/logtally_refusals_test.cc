@@ -61,8 +61,9 @@ const char* SkipReason(RunAs runAs) {
 }
 
 // One visit in logs/CALLER, the earlier bulletins in bulletins/, all of it
-// readable (and bulletins/ writable) for everyone.
-void LayOutOpenBoard(const ScratchBoard& board,
+// readable for everyone. The directories are writable for everyone only when
+// the user nobody runs the program: a root run refuses such directories.
+void LayOutOpenBoard(const ScratchBoard& board, RunAs runAs,
                      const std::string& plainBulletin) {
   LayOutBoard(
       board, BoardConfig("NO", "1", plainBulletin, "bulletins/BULL.ANS"),
@@ -71,8 +72,14 @@ void LayOutOpenBoard(const ScratchBoard& board,
   board.Write("bulletins/BULL.TXT", kEarlierPlain);
   board.Write("bulletins/BULL.ANS", kEarlierAnsi);
   namespace fs = std::filesystem;
+  const fs::perms mode = runAs == RunAs::kNobody
+                             ? fs::perms::all
+                             : fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec |
+                                   fs::perms::others_read |
+                                   fs::perms::others_exec;
   for (const char* dir : {"", "logs", "bulletins"}) {
-    fs::permissions(board.Path(dir), fs::perms::all);
+    fs::permissions(board.Path(dir), mode);
   }
 }
 
@@ -88,7 +95,7 @@ TEST_P(RefusalTest, IsReportedOnceWithItsReasonWhileALockIsRetried) {
   const RefusalCase& c = GetParam();
   if (const char* reason = SkipReason(c.runAs)) GTEST_SKIP() << reason;
   ScratchBoard board;
-  LayOutOpenBoard(board, c.plainBulletin);
+  LayOutOpenBoard(board, c.runAs, c.plainBulletin);
   c.prepare(board);
   std::optional<LockHolder> lock;
   if (c.reason.empty()) {
