@@ -11,7 +11,9 @@ namespace logtally {
 
 namespace {
 
-constexpr std::string_view kUsage =
+// The usage, in three parts: what holds for file names differs on Windows,
+// where drive letters name places.
+constexpr std::string_view kUsageStart =
     "Usage: logtally [-C DIR] [--check]\n"
     "       logtally --help | --version\n"
     "\n"
@@ -31,11 +33,22 @@ constexpr std::string_view kUsage =
     "             read; no file is created, replaced or locked for writing\n"
     "  --help     show this text\n"
     "  --version  show the banner\n"
-    "\n"
+    "\n";
+
+constexpr std::string_view kNamesOnPosix =
     "Text files may end their lines with CR LF, CR or LF. In the file names\n"
     "of Logtally.CFG a backslash is a path separator; a name that begins\n"
     "with a drive letter (C:) is refused: give the directory instead.\n"
-    "\n"
+    "\n";
+
+constexpr std::string_view kNamesOnWindows =
+    "Text files may end their lines with CR LF, CR or LF. In the file names\n"
+    "of Logtally.CFG a backslash or a slash is a path separator, and a drive\n"
+    "letter (C:) names a drive. A log that another program holds open but\n"
+    "lets others read (FILE_SHARE_READ) is read, as DOS sharing allows.\n"
+    "\n";
+
+constexpr std::string_view kUsageEnd =
     "Environment:\n"
     "  RETRY_COUNT  attempts for shared opens, reads and creates: 5 when\n"
     "               unset, 0 or no number; a value above 32767 counts as\n"
@@ -52,6 +65,8 @@ constexpr std::string_view kUsage =
     "  66   the directory of -C cannot be entered\n"
     "  74   standard output could not be written (a run still writes the\n"
     "       bulletins), or --help or --version could not write their text\n"
+    "  77   run as root where another user may write a directory on the way\n"
+    "       to a file: run it as the board's owner instead\n"
     "  78   Logtally.CFG cannot give a meaningful run (the line is named)\n";
 
 bool outputFailed = false;
@@ -60,6 +75,17 @@ void Print(std::string_view text) {
   if (platform::Current().WriteStandardOutput(text.data(), text.size()) != 0) {
     outputFailed = true;
   }
+}
+
+void Diagnose(std::string_view text) {
+  platform::Current().WriteDiagnostic(text.data(), text.size());
+}
+
+void WriteUsage(void (*write)(std::string_view)) {
+  write(kUsageStart);
+  write(platform::Current().DriveLettersNamePlaces() ? kNamesOnWindows
+                                                     : kNamesOnPosix);
+  write(kUsageEnd);
 }
 
 // Help that could not be printed is a failure, not a success.
@@ -84,7 +110,7 @@ int RefuseArgument(std::string_view argument, bool unexpected) {
   system.WriteDiagnostic(opening.data(), opening.size());
   system.WriteDiagnostic(argument.data(), argument.size());
   system.WriteDiagnostic("\"\n\n", 3);
-  system.WriteDiagnostic(kUsage.data(), kUsage.size());
+  WriteUsage(Diagnose);
   return kExitUsage;
 }
 
@@ -125,7 +151,7 @@ int EnterDirectory(const char* directory) {
 int HandleCommandLine(int argc, const char* const* argv, RunOptions& options) {
   options = RunOptions{};
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    Print(kUsage);
+    WriteUsage(Print);
     return PrintedExitCode();
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {

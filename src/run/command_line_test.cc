@@ -98,7 +98,20 @@ TEST_F(CommandLineTest, TheHelpTellsOfTheBoardsRules) {
         "below 1, no file is opened or read"}) {
     EXPECT_NE(help.find(phrase), std::string::npos) << phrase;
   }
+  EXPECT_EQ(help.find("names a drive"), std::string::npos);
   EXPECT_EQ(fake.Diagnostics(), "");
+}
+
+TEST_F(CommandLineTest, TheHelpOnWindowsTellsThatDrivesArePlaces) {
+  fake.drivesNamePlaces = true;
+  EXPECT_EQ(Handle({"--help"}), 0);
+  const std::string& help = fake.StandardOutput();
+  for (const char* phrase :
+       {"a backslash or a slash", "letter (C:) names a drive",
+        "(FILE_SHARE_READ) is read", "\nEnvironment:\n", "\n  77 "}) {
+    EXPECT_NE(help.find(phrase), std::string::npos) << phrase;
+  }
+  EXPECT_EQ(help.find("is refused"), std::string::npos);
 }
 
 }  // namespace
