@@ -1,12 +1,15 @@
 # Cross-building for 64-bit Windows with Debian's mingw-w64 (the posix
 # threads variant, which GoogleTest needs for std::thread and std::mutex).
 # Programs built this way run under wine, which ctest uses as the emulator.
+# cmake/mingw-w64-i686.cmake sets the CPU and compiler prefix of 32-bit
+# Windows first and includes this file.
 #
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(LOGTALLY_MINGW_PREFIX x86_64-w64-mingw32)
+if(NOT LOGTALLY_MINGW_PREFIX)
+  set(CMAKE_SYSTEM_PROCESSOR x86_64)
+  set(LOGTALLY_MINGW_PREFIX x86_64-w64-mingw32)
+endif()
 find_program(CMAKE_C_COMPILER NAMES ${LOGTALLY_MINGW_PREFIX}-gcc-posix
              ${LOGTALLY_MINGW_PREFIX}-gcc REQUIRED)
 find_program(CMAKE_CXX_COMPILER NAMES ${LOGTALLY_MINGW_PREFIX}-g++-posix

@@ -183,6 +183,8 @@ void SetPadded(BoundedString<kNameWidth>& field, std::string_view text,
     blend(second, kSecondBlock);
     return;
   }
+#else
+  static_cast<void>(readable);  // the blends need SSE2
 #endif
   std::memset(chars, ' ', kNameWidth);
   CopyBytes(chars, text.data(), count);

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <string>
 
 #include "gtest/gtest.h"
@@ -56,6 +58,17 @@ TEST_F(PosixReadAheadTest, RecordReadsReturnTheFileExactly) {
     platform_.Close(handle_);
     handle_ = 0xFFFF;
   }
+}
+
+TEST_F(PosixReadAheadTest, AFilePastFourGibibytesOpensAndReads) {
+  // A hole makes up the size; opening and reading from the start must not
+  // trip over an offset that 32 bits cannot hold.
+  WriteWholeFile(path_, "first line\r\n");
+  ASSERT_EQ(truncate(path_.c_str(), (off_t{1} << 32) + kRecord), 0);
+  const DosCall opened = platform_.Open(path_.c_str(), 0x40);
+  ASSERT_TRUE(opened.ok) << "DOS error " << opened.value;
+  handle_ = opened.value;
+  EXPECT_EQ(Read(), "first line\r\n" + std::string(kRecord - 12, '\0'));
 }
 
 TEST_F(PosixReadAheadTest, DataAppendedByAnotherWriterIsSeen) {
