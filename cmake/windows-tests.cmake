@@ -32,3 +32,9 @@ add_test(NAME WindowsProgram.KeepsTheBulletinsWholeWhileAViewerHoldsOne
     $<TARGET_FILE:logtally_share_holder>)
 set_tests_properties(WindowsProgram.KeepsTheBulletinsWholeWhileAViewerHoldsOne
   PROPERTIES LABELS program)
+
+add_test(NAME WindowsProgram.NodeBatchFileLoadsTheBoardAndNamesAFailure
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/node-batch.sh
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>)
+set_tests_properties(WindowsProgram.NodeBatchFileLoadsTheBoardAndNamesAFailure
+  PROPERTIES LABELS program)

@@ -16,11 +16,12 @@ GOTO BOARD
 :FAILED
 REM The earlier bulletins are left as they were; the lines above name the
 REM file and the operation that failed.
-IF %ERRORLEVEL%==130 GOTO STOPPED
-IF %ERRORLEVEL%==2 ECHO Logtally: a file was not found (Logtally.CFG or a caller log).
-IF %ERRORLEVEL%==78 ECHO Logtally: Logtally.CFG was refused; fix the line named above.
-IF %ERRORLEVEL%==255 ECHO Logtally: a file stayed locked or failed after its retries.
-ECHO Logtally ended with exit code %ERRORLEVEL%; the bulletins were not changed.
+SET LOGTALLY_CODE=%ERRORLEVEL%
+IF "%LOGTALLY_CODE%"=="130" GOTO STOPPED
+IF "%LOGTALLY_CODE%"=="2" ECHO Logtally: a file was not found: Logtally.CFG or a caller log.
+IF "%LOGTALLY_CODE%"=="78" ECHO Logtally: Logtally.CFG was refused; fix the line named above.
+IF "%LOGTALLY_CODE%"=="255" ECHO Logtally: a file stayed locked or failed after its retries.
+ECHO Logtally ended with exit code %LOGTALLY_CODE%; the bulletins were not changed.
 
 :BOARD
 REM EDIT: the board software of this node.
