@@ -133,7 +133,7 @@ TEST(LogtallyProgramTest, ReadsBoardsThatNeedSixtyFourBitFileOffsets) {
          // The program stops at the end mark; the bytes after it are a hole.
          const std::string log = board.Path("logs/caller2");
          platform::AppendToFile(log, "\x1a");
-         ASSERT_EQ(truncate(log.c_str(), (off_t{1} << 32) + 4096), 0);
+         std::filesystem::resize_file(log, (uintmax_t{1} << 32) + 4096);
        }},
   };
   for (const Case& c : cases) {
@@ -142,7 +142,7 @@ TEST(LogtallyProgramTest, ReadsBoardsThatNeedSixtyFourBitFileOffsets) {
     LayOutSmallBoard(board);
     c.change(board);
     ProgramRun run = RunProgram(board);
-    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out, kSmallBoardConsole);
     EXPECT_EQ(board.Read("BULL.TXT"), kSmallBoardPlain);
   }

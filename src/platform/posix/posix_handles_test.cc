@@ -1,5 +1,5 @@
-#include <unistd.h>
-
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -64,7 +64,9 @@ TEST_F(PosixReadAheadTest, AFilePastFourGibibytesOpensAndReads) {
   // A hole makes up the size; opening and reading from the start must not
   // trip over an offset that 32 bits cannot hold.
   WriteWholeFile(path_, "first line\r\n");
-  ASSERT_EQ(truncate(path_.c_str(), (off_t{1} << 32) + kRecord), 0);
+  const uintmax_t size = (uintmax_t{1} << 32) + kRecord;
+  std::filesystem::resize_file(path_, size);
+  ASSERT_EQ(std::filesystem::file_size(path_), size);
   const DosCall opened = platform_.Open(path_.c_str(), 0x40);
   ASSERT_TRUE(opened.ok) << "DOS error " << opened.value;
   handle_ = opened.value;
