@@ -2,11 +2,9 @@
 # building for Windows; ctest runs them under wine. The Win32 layer's tests
 # run beside a helper program that holds files the way other board software
 # does, and the built logtally.exe runs on the sample board beside the Linux
-# build (given as LOGTALLY_LINUX_PROGRAM): the same bulletins, and the same
-# reports when another process holds a caller log. It also runs alone while
-# a viewer holds a bulletin, and is stopped with Ctrl-C meanwhile.
-set(LOGTALLY_LINUX_PROGRAM "" CACHE FILEPATH
-    "The Linux build's logtally, whose bulletins logtally.exe must match")
+# build (given as LOGTALLY_LINUX_PROGRAM): the same reports when another
+# process holds a caller log. It also runs alone while a viewer holds a
+# bulletin, and is stopped with Ctrl-C meanwhile.
 
 add_executable(logtally_share_holder
   ${PROJECT_SOURCE_DIR}/src/platform/windows/helper/share_holder.cc)
@@ -20,16 +18,11 @@ set_target_properties(logtally_share_holder logtally_windows_tests PROPERTIES
 add_dependencies(logtally_windows_tests logtally_share_holder)
 
 if(LOGTALLY_LINUX_PROGRAM)
-  add_test(NAME WindowsProgram.WritesTheBulletinsOfTheLinuxBuild
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/same-bulletins.sh
-      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>
-      ${LOGTALLY_LINUX_PROGRAM})
   add_test(NAME WindowsProgram.ReportsALockedLogAsTheLinuxBuildDoes
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/same-lock-report.sh
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>
       $<TARGET_FILE:logtally_share_holder> ${LOGTALLY_LINUX_PROGRAM})
-  set_tests_properties(WindowsProgram.WritesTheBulletinsOfTheLinuxBuild
-    WindowsProgram.ReportsALockedLogAsTheLinuxBuildDoes
+  set_tests_properties(WindowsProgram.ReportsALockedLogAsTheLinuxBuildDoes
     PROPERTIES LABELS program)
 endif()
 
@@ -38,4 +31,10 @@ add_test(NAME WindowsProgram.KeepsTheBulletinsWholeWhileAViewerHoldsOne
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>
     $<TARGET_FILE:logtally_share_holder>)
 set_tests_properties(WindowsProgram.KeepsTheBulletinsWholeWhileAViewerHoldsOne
+  PROPERTIES LABELS program)
+
+add_test(NAME WindowsProgram.NodeBatchFileLoadsTheBoardAndNamesAFailure
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/node-batch.sh
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>)
+set_tests_properties(WindowsProgram.NodeBatchFileLoadsTheBoardAndNamesAFailure
   PROPERTIES LABELS program)

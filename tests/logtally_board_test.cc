@@ -579,8 +579,8 @@ TEST(BoardTest, TwoRunsStartedTogetherBothSucceedEveryTime) {
   const std::set<std::string> before = BoardEntries(board);
   // Both runs start from one shell at the same moment; each keeps its
   // console and exit code in files of its own.
-  const std::string run =
-      "timeout -k 5 60 env -u RETRY_COUNT '" LOGTALLY_BINARY "' </dev/null";
+  const std::string run = "timeout -k 5 60 env -u RETRY_COUNT " LOGTALLY_RUNNER
+                          " '" LOGTALLY_BINARY "' </dev/null";
   const std::string command =
       "cd '" + board.Path("") + "' && { " + run + " >.out1 2>.err1; echo $? >" +
       ".out1.code; } & { cd '" + board.Path("") + "' && " + run +

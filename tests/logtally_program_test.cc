@@ -42,43 +42,48 @@ std::string PlainRow(const std::string& name, const std::string& place,
          "\r\n";
 }
 
+// The console transcript of a run on the small board.
+const std::string kSmallBoardConsole =
+    "Logtally 2.0 12-27-91\n"
+    "\n"
+    "Skipping Sam Sysop                \n"
+    "\n"
+    "\n"
+    "TESTING Caller logs...\n"
+    "Reading Caller log #1\n"
+    "Line #12\n"
+    "Reading Caller log #2\n"
+    "Line #6\n"
+    "Writing the bulletins to disk...DONE!\n"
+    "All done Sam Sysop, ready to load the board!\n";
+
+const std::string kFooterCredits = LOGTALLY_CREDIT_AUTHOR
+    " SysOp " LOGTALLY_CREDIT_BOARD "  " LOGTALLY_CREDIT_PHONE;
+const std::string kPatRow =
+    PlainRow("Pat Sample", "Anytown", " 2 calls", " 33 minutes");
+const std::string kLeeRow =
+    PlainRow("Lee Other", "Elsewhere", " 1 call ", " 10 minutes");
+
+// The plain bulletin of the small board.
+const std::string kSmallBoardPlain =
+    "           Logtally 2.0 \xe2 12-27-91  To The Board\r\n"
+    "\r\n"
+    "          Here is a list of names who have called so far today!\r\n"
+    "\r\n" +
+    kPatRow + kLeeRow +
+    "\r\n"
+    "     There has been a total of 3 calls using 43 minutes!\r\n"
+    "\r\n"
+    " Logtally brought to you by " +
+    kFooterCredits + "\r\n";
+
 TEST(LogtallyProgramTest, WritesBothBulletinsOfTodaysCallers) {
   ScratchBoard board;
   LayOutSmallBoard(board);
   ProgramRun run = RunProgram(board);
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_EQ(run.out,
-            "Logtally 2.0 12-27-91\n"
-            "\n"
-            "Skipping Sam Sysop                \n"
-            "\n"
-            "\n"
-            "TESTING Caller logs...\n"
-            "Reading Caller log #1\n"
-            "Line #12\n"
-            "Reading Caller log #2\n"
-            "Line #6\n"
-            "Writing the bulletins to disk...DONE!\n"
-            "All done Sam Sysop, ready to load the board!\n");
-
-  const std::string footerCredits = LOGTALLY_CREDIT_AUTHOR
-      " SysOp " LOGTALLY_CREDIT_BOARD "  " LOGTALLY_CREDIT_PHONE;
-  const std::string pat =
-      PlainRow("Pat Sample", "Anytown", " 2 calls", " 33 minutes");
-  const std::string lee =
-      PlainRow("Lee Other", "Elsewhere", " 1 call ", " 10 minutes");
-  EXPECT_EQ(
-      board.Read("BULL.TXT"),
-      "           Logtally 2.0 \xe2 12-27-91  To The Board\r\n"
-      "\r\n"
-      "          Here is a list of names who have called so far today!\r\n"
-      "\r\n" +
-          pat + lee +
-          "\r\n"
-          "     There has been a total of 3 calls using 43 minutes!\r\n"
-          "\r\n"
-          " Logtally brought to you by " +
-          footerCredits + "\r\n");
+  EXPECT_EQ(run.out, kSmallBoardConsole);
+  EXPECT_EQ(board.Read("BULL.TXT"), kSmallBoardPlain);
 
   const std::string rule(76, '\xc4');
   const std::string title = Sgr("0;1;37") + "L" + Sgr("36") + "o" + Sgr("35") +
@@ -98,8 +103,8 @@ TEST(LogtallyProgramTest, WritesBothBulletinsOfTodaysCallers) {
           "\r\n" +
           Sgr("0;1;32") + std::string(11, ' ') +
           "Here is a list of names who have called so far today!\r\n" +
-          Sgr("0;1;36") + "\xda" + rule + "\xbf\r\n" + ansiRow("37", pat) +
-          ansiRow("36", lee) + "\xc0" + rule + "\xd9\r\n" + Sgr("0;1;32") +
+          Sgr("0;1;36") + "\xda" + rule + "\xbf\r\n" + ansiRow("37", kPatRow) +
+          ansiRow("36", kLeeRow) + "\xc0" + rule + "\xd9\r\n" + Sgr("0;1;32") +
           "      There has been a total of " + Sgr("1;33") + "3" + Sgr("1;32") +
           " calls using " + Sgr("1;33") + "43" + Sgr("1;32") +
           " minutes! \r\n"
@@ -108,6 +113,39 @@ TEST(LogtallyProgramTest, WritesBothBulletinsOfTodaysCallers) {
           LOGTALLY_CREDIT_AUTHOR " " + Sgr("1;36") + "SysOp " + Sgr("1;34") +
           LOGTALLY_CREDIT_BOARD "  " + Sgr("1;36") +
           LOGTALLY_CREDIT_PHONE "\r\n");
+}
+
+// Boards that builds with 32-bit file offsets could not read: a directory
+// entry on a file system with 64-bit directory offsets, a log past 4 GiB.
+TEST(LogtallyProgramTest, ReadsBoardsThatNeedSixtyFourBitFileOffsets) {
+  struct Case {
+    const char* what;
+    void (*change)(const ScratchBoard& board);
+  };
+  const Case cases[] = {
+      {"the configuration in small letters",
+       [](const ScratchBoard& board) {
+         std::filesystem::rename(board.Path("Logtally.CFG"),
+                                 board.Path("logtally.cfg"));
+       }},
+      {"a log of 4 GiB and more, its end mark first",
+       [](const ScratchBoard& board) {
+         // The program stops at the end mark; the bytes after it are a hole.
+         const std::string log = board.Path("logs/caller2");
+         platform::AppendToFile(log, "\x1a");
+         std::filesystem::resize_file(log, (uintmax_t{1} << 32) + 4096);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchBoard board;
+    LayOutSmallBoard(board);
+    c.change(board);
+    ProgramRun run = RunProgram(board);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, kSmallBoardConsole);
+    EXPECT_EQ(board.Read("BULL.TXT"), kSmallBoardPlain);
+  }
 }
 
 TEST(LogtallyProgramTest, FailuresEndWithTheReportAndLeaveTheBulletinsAlone) {

@@ -141,7 +141,8 @@ void RunBesideAppendingNodes(int& appendedDuringTheRun) {
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  const size_t sizeAtStart = std::filesystem::file_size(path);
+  const auto sizeAtStart =
+      static_cast<size_t>(std::filesystem::file_size(path));
   ProgramRun run = RunProgram(board);
   EXPECT_EQ(first.Stop(), 0);
   EXPECT_EQ(second.Stop(), 0);

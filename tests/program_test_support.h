@@ -61,8 +61,8 @@ inline std::string ProgramCommand(const ScratchBoard& board,
                                   const std::string& output = ">.out") {
   return "cd '" + board.Path("") +
          "' && exec timeout -k 5 60 env -u RETRY_COUNT " + environment +
-         " '" LOGTALLY_BINARY "' " + arguments + " " + output +
-         " 2>.err </dev/null";
+         " " LOGTALLY_RUNNER " '" LOGTALLY_BINARY "' " + arguments + " " +
+         output + " 2>.err </dev/null";
 }
 
 // The run's exit code (-1 when it did not exit) and its output, which is

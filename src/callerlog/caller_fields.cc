@@ -179,6 +179,8 @@ int PlaceColumn(LogLine text) {
     blend(second, kSecondBlock);
     return;
   }
+#else
+  static_cast<void>(readable);  // the blends need SSE2
 #endif
   std::memset(chars, ' ', kNameWidth);
   CopyBytes(chars, text.data(), count);

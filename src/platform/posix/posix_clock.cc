@@ -4,6 +4,10 @@
 
 namespace logtally::platform {
 
+static_assert(sizeof(std::time_t) >= 8,
+              "dates past 2038 need a 64-bit time_t (_TIME_BITS=64, glibc 2.34 "
+              "or later, on 32-bit Linux)");
+
 namespace {
 
 constexpr uint32_t kMillisPerTick = 55;
@@ -36,10 +40,12 @@ void NapMillis(uint32_t ms) {
   }
 }
 
-Date LocalDate() {
-  const std::tm clock = LocalTime(std::time(nullptr));
+Date LocalDateAt(std::time_t seconds) {
+  const std::tm clock = LocalTime(seconds);
   return {clock.tm_year + 1900, clock.tm_mon + 1, clock.tm_mday};
 }
+
+Date LocalDate() { return LocalDateAt(std::time(nullptr)); }
 
 uint64_t MonotonicMillis() {
   timespec now;

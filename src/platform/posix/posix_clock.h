@@ -22,6 +22,8 @@ uint32_t TicksSinceLocalMidnight();
 // Sleeps for `ms` milliseconds, going on after signals.
 void NapMillis(uint32_t ms);
 
+// The local date at `seconds` since the epoch, and now.
+Date LocalDateAt(std::time_t seconds);
 Date LocalDate();
 
 // Milliseconds from CLOCK_MONOTONIC.

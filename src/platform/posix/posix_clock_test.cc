@@ -1,6 +1,10 @@
 #include "platform/posix/posix_clock.h"
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "gtest/gtest.h"
 
@@ -44,6 +48,36 @@ TEST(PosixClockTest, LocalDateIsACalendarDate) {
   EXPECT_LE(date.month, 12);
   EXPECT_GE(date.day, 1);
   EXPECT_LE(date.day, 31);
+}
+
+TEST(PosixClockTest, LocalDateHoldsPast2038) {
+  // Dates in UTC, so that the expected days hold in any time zone.
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone == nullptr ? "" : zone;
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  struct Case {
+    int64_t seconds;
+    Date date;
+  };
+  const Case cases[] = {
+      {2147483647, {2038, 1, 19}},  // the last second of a 32-bit time_t
+      {2147483648, {2038, 1, 19}},
+      {2208988800, {2040, 1, 1}},
+      {4107542400, {2100, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    const Date date = LocalDateAt(static_cast<std::time_t>(c.seconds));
+    EXPECT_EQ(date.year, c.date.year) << c.seconds;
+    EXPECT_EQ(date.month, c.date.month) << c.seconds;
+    EXPECT_EQ(date.day, c.date.day) << c.seconds;
+  }
+  if (zone == nullptr) {
+    unsetenv("TZ");
+  } else {
+    setenv("TZ", saved.c_str(), 1);
+  }
+  tzset();
 }
 
 TEST(PosixClockTest, NapSleepsAtLeastAsLongAsAsked) {

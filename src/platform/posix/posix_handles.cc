@@ -12,6 +12,10 @@
 
 namespace logtally::platform {
 
+static_assert(sizeof(off_t) >= 8,
+              "caller logs past 2 GiB need 64-bit file offsets "
+              "(_FILE_OFFSET_BITS=64 on 32-bit Linux)");
+
 namespace {
 
 constexpr int kOpenFileSlots = 8;

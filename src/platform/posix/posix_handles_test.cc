@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -56,6 +58,19 @@ TEST_F(PosixReadAheadTest, RecordReadsReturnTheFileExactly) {
     platform_.Close(handle_);
     handle_ = 0xFFFF;
   }
+}
+
+TEST_F(PosixReadAheadTest, AFilePastFourGibibytesOpensAndReads) {
+  // A hole makes up the size; opening and reading from the start must not
+  // trip over an offset that 32 bits cannot hold.
+  WriteWholeFile(path_, "first line\r\n");
+  const uintmax_t size = (uintmax_t{1} << 32) + kRecord;
+  std::filesystem::resize_file(path_, size);
+  ASSERT_EQ(std::filesystem::file_size(path_), size);
+  const DosCall opened = platform_.Open(path_.c_str(), 0x40);
+  ASSERT_TRUE(opened.ok) << "DOS error " << opened.value;
+  handle_ = opened.value;
+  EXPECT_EQ(Read(), "first line\r\n" + std::string(kRecord - 12, '\0'));
 }
 
 TEST_F(PosixReadAheadTest, DataAppendedByAnotherWriterIsSeen) {

@@ -110,6 +110,21 @@ TEST_F(WindowsFilesTest, AReadSeesBytesAppendedMeanwhile) {
   system.Close(open.value);
 }
 
+TEST_F(WindowsFilesTest, AFilePastFourGibibytesOpensAndReads) {
+  // A file of one line made longer than 4 GiB (the rest is never written).
+  const std::string name = dir.Path("CALLER1");
+  WriteWholeFile(name, "first line\r\n");
+  HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER size;
+  size.QuadPart = (LONGLONG{1} << 32) + 128;
+  EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+  EXPECT_TRUE(SetEndOfFile(file));
+  CloseHandle(file);
+  EXPECT_EQ(ReadAll(name, 128), "first line\r\n" + std::string(116, '\0'));
+}
+
 TEST_F(WindowsFilesTest, HandlesRunOutAndUnknownHandlesAreRefused) {
   const std::string name = dir.Path("LOG");
   WriteWholeFile(name, "x");
