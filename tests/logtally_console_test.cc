@@ -40,10 +40,11 @@ TEST(LogtallyConsoleTest, ADumbTerminalGetsThePlainTranscript) {
   const ProgramRun plain = RunProgram(board);
   ASSERT_EQ(plain.exitCode, 0) << plain.out;
   LayOutOneVisitBoard(board);
-  const std::string command = "cd '" + board.Path("") +
-                              "' && TERM=dumb timeout -k 5 60 script -qec \"'" +
-                              LOGTALLY_BINARY +
-                              "'\" /dev/null >.out 2>.err </dev/null";
+  const std::string command =
+      "cd '" + board.Path("") +
+      "' && TERM=dumb timeout -k 5 60 script -qec \"" LOGTALLY_RUNNER
+      " '" LOGTALLY_BINARY +
+      "'\" /dev/null >.out 2>.err </dev/null";
   const ProgramRun dumb = CollectRun(board, std::system(command.c_str()));
   EXPECT_EQ(dumb.exitCode, 0) << dumb.out << dumb.err;
   EXPECT_EQ(dumb.out.find('\x1b'), std::string::npos) << dumb.out;

@@ -101,8 +101,8 @@ TEST(LogtallyRootTest, OrdinaryUserRunsAsBefore) {
     (void)!chown(entry.path().c_str(), kNobody, kNobody);
   }
   const std::string command = "cd '" + board.Path("") +
-                              "' && runuser -u nobody -- '" LOGTALLY_BINARY
-                              "' >.out 2>&1 </dev/null";
+                              "' && runuser -u nobody -- " LOGTALLY_RUNNER
+                              " '" LOGTALLY_BINARY "' >.out 2>&1 </dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << board.Read(".out");
@@ -125,8 +125,8 @@ TEST(LogtallyRootTest, StickyDirectoryRefusesAnotherUsersBulletinAtTheStart) {
   (void)!chown(board.Path("BULL.ANS").c_str(), kNobody - 1, kNobody - 1);
   const std::string command =
       "cd '" + board.Path("") +
-      "' && RETRY_COUNT=1 runuser -u nobody -- '" LOGTALLY_BINARY
-      "' >.out 2>&1 </dev/null";
+      "' && RETRY_COUNT=1 runuser -u nobody -- " LOGTALLY_RUNNER
+      " '" LOGTALLY_BINARY "' >.out 2>&1 </dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
