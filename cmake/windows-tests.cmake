@@ -38,3 +38,11 @@ add_test(NAME WindowsProgram.NodeBatchFileLoadsTheBoardAndNamesAFailure
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>)
 set_tests_properties(WindowsProgram.NodeBatchFileLoadsTheBoardAndNamesAFailure
   PROPERTIES LABELS program)
+
+# Wine gives a program a console only under a terminal: the console sink's
+# test runs again inside one that script(1) makes, where it must not skip.
+# Its output there is wine's drawing of the window, so only its end is kept.
+add_test(NAME WindowsSinks.UnderATerminal
+  COMMAND script -qec "${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally_windows_tests> --gtest_filter=WindowsSinks.* >/dev/null" /dev/null)
+set_tests_properties(WindowsSinks.UnderATerminal PROPERTIES
+  LABELS windows ENVIRONMENT LOGTALLY_NEEDS_CONSOLE=1)

@@ -55,14 +55,16 @@ struct ProgramRun {
 // test's own value counts. Standard input is /dev/null, standard error goes
 // to .err and standard output as `output` redirects it. A run that outlives
 // 60 seconds is killed (exit code 124), so that a hang fails the test.
+// `launcher` is a command that runs the program, such as a tracer.
 inline std::string ProgramCommand(const ScratchBoard& board,
                                   const std::string& arguments,
                                   const std::string& environment,
-                                  const std::string& output = ">.out") {
+                                  const std::string& output = ">.out",
+                                  const std::string& launcher = "") {
   return "cd '" + board.Path("") +
-         "' && exec timeout -k 5 60 env -u RETRY_COUNT " + environment +
-         " " LOGTALLY_RUNNER " '" LOGTALLY_BINARY "' " + arguments + " " +
-         output + " 2>.err </dev/null";
+         "' && exec timeout -k 5 60 env -u RETRY_COUNT " + environment + " " +
+         launcher + " " LOGTALLY_RUNNER " '" LOGTALLY_BINARY "' " + arguments +
+         " " + output + " 2>.err </dev/null";
 }
 
 // The run's exit code (-1 when it did not exit) and its output, which is

@@ -3,8 +3,14 @@
 // other processes' viewers of the earlier file are waited for.
 #include "platform/windows/windows_replace.h"
 
+#define WIN32_LEAN_AND_MEAN
 #include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h.
+#include <aclapi.h>
+#include <sddl.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -104,6 +110,91 @@ TEST_F(WindowsReplaceTest, TheEarlierFilesAttributesAreKept) {
     EXPECT_EQ(ReadWholeFile(bulletin), kNew) << attributes;
     EXPECT_EQ(GetFileAttributesA(bulletin.c_str()), earlier) << attributes;
   }
+}
+
+// The creation time of `path`, as FILETIME's 100 ns ticks; 0 when unknown.
+uint64_t CreationTicks(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+    return 0;
+  }
+  return uint64_t(data.ftCreationTime.dwHighDateTime) << 32 |
+         data.ftCreationTime.dwLowDateTime;
+}
+
+// The owner and access list of `path` in the security descriptor language;
+// empty when they cannot be read.
+std::string OwnerAndAccess(const std::string& path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const SECURITY_INFORMATION parts =
+      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, parts, nullptr,
+                            nullptr, nullptr, nullptr,
+                            &descriptor) != ERROR_SUCCESS) {
+    return "";
+  }
+  char* text = nullptr;
+  std::string result;
+  if (ConvertSecurityDescriptorToStringSecurityDescriptorA(
+          descriptor, SDDL_REVISION_1, parts, &text, nullptr)) {
+    result = text;
+    LocalFree(text);
+  }
+  LocalFree(descriptor);
+  return result;
+}
+
+// A replaced bulletin is the earlier one to other tools: it keeps the
+// creation time, and the owner and access list the system operator gave it.
+TEST_F(WindowsReplaceTest, TheEarlierFilesCreationTimeIsKept) {
+  WriteWholeFile(bulletin, kEarlier);
+  const HANDLE file = CreateFileA(bulletin.c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const FILETIME longAgo{0x5a2b0000, 0x01c0a1b2};  // early in 2001
+  ASSERT_TRUE(SetFileTime(file, &longAgo, nullptr, nullptr));
+  CloseHandle(file);
+  const uint64_t earlier = CreationTicks(bulletin);
+  if (earlier !=
+      (uint64_t(longAgo.dwHighDateTime) << 32 | longAgo.dwLowDateTime)) {
+    GTEST_SKIP() << "this system sets no creation time (wine on Linux keeps "
+                    "the file system's own)";
+  }
+  ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+  ASSERT_TRUE(CommitPendingReplacements().ok);
+  EXPECT_EQ(ReadWholeFile(bulletin), kNew);
+  EXPECT_EQ(CreationTicks(bulletin), earlier);
+}
+
+TEST_F(WindowsReplaceTest, TheEarlierFilesOwnerAndAccessListAreKept) {
+  WriteWholeFile(bulletin, kEarlier);
+  // Full control for the system and administrators and reading for
+  // everyone, inherited from nothing: unlike what a new file there gets.
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+      "D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;WD)", SDDL_REVISION_1, &wanted,
+      nullptr));
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL access = nullptr;
+  GetSecurityDescriptorDacl(wanted, &present, &access, &defaulted);
+  const DWORD set = SetNamedSecurityInfoA(
+      const_cast<char*>(bulletin.c_str()), SE_FILE_OBJECT,
+      DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+      nullptr, access, nullptr);
+  LocalFree(wanted);
+  const std::string earlier = OwnerAndAccess(bulletin);
+  WriteWholeFile(dir.Path("OTHER.TXT"), kNew);
+  if (set != ERROR_SUCCESS || earlier.empty() ||
+      earlier == OwnerAndAccess(dir.Path("OTHER.TXT"))) {
+    GTEST_SKIP() << "this system keeps no access list of a file's own (error "
+                 << set << ", " << earlier << ")";
+  }
+  DeleteFileA(dir.Path("OTHER.TXT").c_str());
+  ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+  ASSERT_TRUE(CommitPendingReplacements().ok);
+  EXPECT_EQ(ReadWholeFile(bulletin), kNew);
+  EXPECT_EQ(OwnerAndAccess(bulletin), earlier);
 }
 
 TEST_F(WindowsReplaceTest, ANameInOtherLetterCaseReplacesTheExistingFile) {
