@@ -279,7 +279,8 @@ TEST(LogtallyCommitTest, ManyRunsAtOnceLeaveThePairOfOneRun) {
   const std::set<std::string> before = BoardEntries(board);
   std::string command = "cd '" + board.Path("") + "' && for n in";
   for (int n = 0; n < kRuns; ++n) command += " " + std::to_string(n);
-  command += "; do { timeout -k 5 60 env -u RETRY_COUNT '" LOGTALLY_BINARY
+  command += "; do { timeout -k 5 60 env -u RETRY_COUNT " LOGTALLY_RUNNER
+             " '" LOGTALLY_BINARY
              "' </dev/null >.out$n 2>.err$n; echo $? >.out$n.code; } & done; "
              "wait";
 
