@@ -5,10 +5,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/all_or_none.h"
 #include "platform/cleanup_failures.h"
@@ -197,6 +197,16 @@ bool Before(const DirectoryLocks::Entry& a, const DirectoryLocks::Entry& b) {
   return a.device != b.device ? a.device < b.device : a.inode < b.inode;
 }
 
+// Puts the few entries in lock order, by insertion.
+void SortByDirectory() {
+  for (int i = 1; i < locks.count; ++i) {
+    for (int j = i; j > 0 && Before(locks.entries[j], locks.entries[j - 1]);
+         --j) {
+      std::swap(locks.entries[j], locks.entries[j - 1]);
+    }
+  }
+}
+
 // Adds the directory of `target` unless it is there already; the errno of
 // a failure, or 0.
 int AddDirectoryOf(const char* target) {
@@ -235,7 +245,7 @@ int TakeLocks() {
     const int error = AddDirectoryOf(pendingReplacements[i].target);
     if (error != 0) return error;
   }
-  std::sort(locks.entries, locks.entries + locks.count, Before);
+  SortByDirectory();
   for (int i = 0; i < locks.count; ++i) {
     const int error =
         TakeCommitLock(locks.entries[i].directory, &locks.entries[i].lock);
