@@ -149,6 +149,26 @@ int PlaceColumn(LogLine text) {
   return static_cast<int>(first) + 1 + kMarkerToPlace;
 }
 
+#if LOGTALLY_SSE2
+// Two tables of 32 bytes of `kKept`, then 32 of `kFill`: the sixteen
+// bytes from 32 - count + at on are, for the block at `at` of a text of
+// `count` characters, the mask of the bytes it keeps and the blanks that
+// fill the rest, without a comparison.
+constexpr int kPadWindow = 32;
+template <uint8_t kKept, uint8_t kFill>
+constexpr auto PadBytes() {
+  struct {
+    uint8_t bytes[2 * kPadWindow];
+  } table{};
+  for (int i = 0; i < 2 * kPadWindow; ++i) {
+    table.bytes[i] = i < kPadWindow ? kKept : kFill;
+  }
+  return table;
+}
+constexpr auto kKeptBytes = PadBytes<0xFF, 0>();
+constexpr auto kFillBlanks = PadBytes<0, ' '>();
+#endif
+
 // `field` := `text` cut or filled with blanks to exactly 25 characters.
 // With 25 bytes readable from the text's start (`readable`), two
 // sixteen-byte blends of the text and blanks; else blanks first, then the
@@ -162,21 +182,19 @@ int PlaceColumn(LogLine text) {
 #if LOGTALLY_SSE2
   if (readable >= kNameWidth) {
     constexpr int kSecondBlock = kNameWidth - 16;
-    const __m128i blanks = _mm_set1_epi8(' ');
-    const __m128i limit = _mm_set1_epi8(static_cast<char>(count));
-    const __m128i first =
-        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i second = _mm_add_epi8(first, _mm_set1_epi8(kSecondBlock));
-    auto blend = [&](const __m128i& columns, int at) {
-      __m128i bytes =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-      __m128i keep = _mm_cmpgt_epi8(limit, columns);
-      __m128i padded = _mm_or_si128(_mm_and_si128(keep, bytes),
-                                    _mm_andnot_si128(keep, blanks));
+    const size_t window = kPadWindow - count;
+    auto blend = [&](size_t at) {
+      auto load = [](const void* from) {
+        return _mm_loadu_si128(static_cast<const __m128i*>(from));
+      };
+      __m128i bytes = load(text.data() + at);
+      __m128i keep = load(kKeptBytes.bytes + window + at);
+      __m128i fill = load(kFillBlanks.bytes + window + at);
+      __m128i padded = _mm_or_si128(_mm_and_si128(keep, bytes), fill);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + at), padded);
     };
-    blend(first, 0);
-    blend(second, kSecondBlock);
+    blend(0);
+    blend(kSecondBlock);
     return;
   }
 #else

@@ -18,6 +18,19 @@ namespace {
 
 RecordScan scan;
 
+// The fields of a logon line, and the tally of a record completed by its
+// leaving line: each one call out of the loop over the lines, which then
+// keeps its registers across the rest of its work.
+[[gnu::noinline]] void KeepLogonLine(std::string_view logon) {
+  ExtractCallerName(logon);
+  ExtractCallerPlace(logon);
+  NoteLogonTime(logon);
+}
+[[gnu::noinline]] void TallyRecord(std::string_view leaving) {
+  ComputeCallMinutes(leaving);
+  TallyCaller();
+}
+
 // Does what `move` says with the line `text`; true when the record ends
 // with it.
 [[gnu::always_inline]] inline bool Take(Move move, std::string_view text) {
@@ -26,13 +39,10 @@ RecordScan scan;
     case Move::DropPair:
       return false;
     case Move::KeepAsLogon:
-      ExtractCallerName(text);
-      ExtractCallerPlace(text);
-      NoteLogonTime(text);
+      KeepLogonLine(text);
       return false;
     case Move::Tally:
-      ComputeCallMinutes(text);
-      TallyCaller();
+      TallyRecord(text);
       return true;
     case Move::CutShort:
     case Move::End:
