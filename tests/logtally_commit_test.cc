@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -44,10 +43,12 @@ std::string CallList(const std::vector<std::string>& calls) {
   return list;
 }
 
-// The strace command line that runs the program with `expression`.
+// The strace command line that runs the program with `expression`. A
+// sanitized build's leak checker cannot work under ptrace: it is left off.
 std::string Strace(const std::string& expression,
                    const std::string& trace = "/dev/null") {
-  return "strace -f -o " + trace + " -e '" + expression + "'";
+  return "ASAN_OPTIONS=detect_leaks=0 strace -f -o " + trace + " -e '" +
+         expression + "'";
 }
 
 // Why strace cannot run the program here; empty when it can.
@@ -72,11 +73,34 @@ std::string TwoVisitLog() {
 // The totals line of either bulletin, colour escapes left out, up to its
 // exclamation mark; empty when there is none.
 std::string TotalsLine(const std::string& bulletin) {
-  static const std::regex kEscape("\x1b\\[[0-9;]*[A-Za-z]");
-  const std::string text = std::regex_replace(bulletin, kEscape, "");
+  std::string text;
+  for (size_t i = 0; i < bulletin.size(); ++i) {
+    if (bulletin[i] != '\x1b') {
+      text += bulletin[i];
+      continue;
+    }
+    // An escape sequence: ESC [, digits and semicolons, then one letter.
+    i = bulletin.find_first_not_of("[0123456789;", i + 1);
+    if (i == std::string::npos) break;
+  }
   const size_t at = text.find("There has been a total of ");
   if (at == std::string::npos) return "";
   return text.substr(at, text.find('!', at) + 1 - at);
+}
+
+// The system call that a line of strace's trace ("812 rename(...") names;
+// empty for any other line.
+std::string CallName(const std::string& line) {
+  const size_t digits = line.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string::npos || line[digits] != ' ') {
+    return "";
+  }
+  const size_t start = line.find_first_not_of(' ', digits);
+  if (start == std::string::npos) return "";
+  const size_t end =
+      line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_", start);
+  if (end == start || end == std::string::npos || line[end] != '(') return "";
+  return line.substr(start, end - start);
 }
 
 // The entries of the board, without the run's own output files, so that a
@@ -132,10 +156,9 @@ class CommitBoard {
               "There has been a total of 2 calls using 37 minutes!");
     std::istringstream lines(board_.Read(".out.trace"));
     std::filesystem::remove(trace);
-    static const std::regex kCall("^[0-9]+ +([a-z0-9_]+)\\(");
-    std::smatch match;
     for (std::string line; std::getline(lines, line);) {
-      if (std::regex_search(line, match, kCall)) ++counts_[match[1]];
+      const std::string call = CallName(line);
+      if (!call.empty()) ++counts_[call];
     }
   }
 
