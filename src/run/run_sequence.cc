@@ -57,7 +57,9 @@ int16_t LastLogNumber() {
   return Config().MultiLog == "YES" ? Config().LogCount : 1;
 }
 
-void ReadingPass() {
+// Kept out of line: inlined into main, the record loop it calls compiles to
+// about six instructions a log line more.
+[[gnu::noinline]] void ReadingPass() {
   StartCallerTable();
   RestartLogNumbers();
   do {
