@@ -50,9 +50,11 @@ std::string FuzzConfigText(bool multiLog, bool datedLines) {
   return ConfigText(config);
 }
 
-// The lines of a log as the scanner reads them: up to the first byte 26,
-// each ended by CR LF, a lone CR or a lone LF, kept to their first 80 bytes.
+// The lines of a log as the scanner reads them: after a UTF-8 byte-order
+// mark at its very start, up to the first byte 26, each ended by CR LF, a
+// lone CR or a lone LF, kept to their first 80 bytes.
 std::vector<std::string_view> LogLines(std::string_view log) {
+  if (log.substr(0, 3) == "\xEF\xBB\xBF") log.remove_prefix(3);
   log = log.substr(0, log.find('\x1a'));
   std::vector<std::string_view> lines;
   while (!log.empty()) {
