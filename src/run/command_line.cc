@@ -104,12 +104,10 @@ bool IsOption(std::string_view argument) {
 // Names `argument`, which cannot stand where it stands (`unexpected`) or is
 // not known, then shows the usage, on standard error.
 int RefuseArgument(std::string_view argument, bool unexpected) {
-  platform::Platform& system = platform::Current();
-  std::string_view opening = unexpected ? "logtally: unexpected argument \""
-                                        : "logtally: unknown argument \"";
-  system.WriteDiagnostic(opening.data(), opening.size());
-  system.WriteDiagnostic(argument.data(), argument.size());
-  system.WriteDiagnostic("\"\n\n", 3);
+  Diagnose(unexpected ? "logtally: unexpected argument \""
+                      : "logtally: unknown argument \"");
+  Diagnose(argument);
+  Diagnose("\"\n\n");
   WriteUsage(Diagnose);
   return kExitUsage;
 }
@@ -136,13 +134,11 @@ int EnterDirectory(const char* directory) {
   } else if (error == platform::kDosAccessDenied) {
     why = "access denied";
   }
-  platform::Platform& system = platform::Current();
-  const std::string_view name = directory;
-  system.WriteDiagnostic("logtally: -C \"", 14);
-  system.WriteDiagnostic(name.data(), name.size());
-  system.WriteDiagnostic("\": ", 3);
-  system.WriteDiagnostic(why.data(), why.size());
-  system.WriteDiagnostic("\n", 1);
+  Diagnose("logtally: -C \"");
+  Diagnose(directory);
+  Diagnose("\": ");
+  Diagnose(why);
+  Diagnose("\n");
   return kExitNoDirectory;
 }
 
