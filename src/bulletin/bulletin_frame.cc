@@ -4,17 +4,26 @@
 #include <string_view>
 
 #include "base/program_info.h"
-#include "bulletin/bulletin_codes.h"
 #include "bulletin/bulletin_files.h"
-#include "bulletin/bulletin_write.h"
 #include "bulletin/caller_list.h"
-#include "bulletin/credits.h"
+#include "bulletin/first_caller_notice.h"
 #include "callerlog/config.h"
 #include "callerlog/run_state.h"
+
+#if !defined(LOGTALLY_CREDIT_AUTHOR) || !defined(LOGTALLY_CREDIT_BOARD) || \
+    !defined(LOGTALLY_CREDIT_PHONE)
+#error "LOGTALLY_CREDIT_AUTHOR, _BOARD and _PHONE must be defined by the build"
+#endif
 
 namespace logtally {
 
 namespace {
+
+// The credit line's texts, fixed when the program is built (CMake cache
+// variables LOGTALLY_CREDIT_AUTHOR, _BOARD and _PHONE).
+constexpr std::string_view CreditAuthor = LOGTALLY_CREDIT_AUTHOR;
+constexpr std::string_view CreditBoard = LOGTALLY_CREDIT_BOARD;
+constexpr std::string_view CreditPhone = LOGTALLY_CREDIT_PHONE;
 
 // The same title, version and date as the console banner.
 constexpr std::string_view kTitle = kProgramTitle;
@@ -124,27 +133,6 @@ void WriteBulletinHeader() {
   WriteVersionStamp(ansi);
   WriteText(ansi, kResetBoldCyan);
   WriteBoardNameLine(ansi);
-  WriteEmptyLine(ansi);
-}
-
-void WriteFirstCallerNotice() {
-  TextFile& plain = PlainBulletin();
-  TextFile& ansi = AnsiBulletin();
-
-  WriteEmptyLine(plain);
-  WriteText(plain, "        Congrats!  You are the first caller today!");
-  WriteLineEnd(plain);
-  EndStatement(plain);
-  WriteEmptyLine(plain);
-
-  WriteEmptyLine(ansi);
-  WriteRepeated(ansi, ' ', 8);
-  WriteText(ansi, kBoldBlinkYellow);
-  WriteText(ansi, "Congrats!  ");
-  WriteText(ansi, kResetBoldGreen);
-  WriteText(ansi, "You are the first caller today!");
-  WriteLineEnd(ansi);
-  EndStatement(ansi);
   WriteEmptyLine(ansi);
 }
 

@@ -9,7 +9,6 @@ namespace logtally {
 void WriteBulletins();
 
 void WriteBulletinHeader();
-void WriteFirstCallerNotice();
 void WriteBulletinFooter();
 
 }  // namespace logtally

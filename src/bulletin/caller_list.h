@@ -2,28 +2,7 @@
 // caller table (boxed and coloured in the ANSI bulletin) and a totals line.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
 namespace logtally {
-
-inline constexpr int16_t kFirstRowColour = 37;
-inline constexpr int16_t kLastRowColour = 31;
-
-// State of one list, from StartCallerList to WriteTotals.
-struct CallerListRecord {
-  int16_t Slot = 1;                     // the slot whose row comes next
-  int16_t RowColour = kFirstRowColour;  // ANSI colour code of the next row
-  int32_t TotalCalls = 0;
-  int32_t TotalMinutes = 0;
-  int32_t TotalHours = 0;       // whole hours in TotalMinutes
-  int32_t LeftoverMinutes = 0;  // minutes after TotalHours
-  std::string_view CallsWord;
-  std::string_view MinutesWord;
-  std::string_view HoursWord;
-};
-
-CallerListRecord& CallerList();
 
 // Sets the list state to its starting values: slot 1, colour 37, sums 0.
 void StartCallerList();
