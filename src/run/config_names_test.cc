@@ -57,7 +57,7 @@ TEST_P(ConfigNamesTest, RefusesNamesThatCannotWork) {
   ASSERT_FALSE(fake.Calls().empty());
   for (const auto& call : fake.Calls()) {
     EXPECT_EQ(call.name, "Logtally.CFG");
-    EXPECT_NE(call.call, FakeCall::Create);
+    EXPECT_NE(call.call, FakeCall::kCreate);
   }
 }
 

@@ -19,7 +19,6 @@
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
 #include "sharedfile/shared_driver.h"
-#include "sharedfile/shared_primitives.h"
 #include "sharedfile/shared_replacing.h"
 #include "textio/console_file.h"
 #include "textio/console_line.h"

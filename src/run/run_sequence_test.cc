@@ -39,7 +39,7 @@ class RunSequenceTest : public FakePlatformTest {
   std::vector<std::string> OpenedNames() const {
     std::vector<std::string> names;
     for (const auto& call : fake.Calls()) {
-      if (call.call == FakeCall::Open) names.push_back(call.name);
+      if (call.call == FakeCall::kOpen) names.push_back(call.name);
     }
     return names;
   }
@@ -146,7 +146,7 @@ TEST_F(RunSequenceTest, AFailedAnsiCreateLeavesBothBulletinsAsTheyWere) {
   fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
   fake.PutFile("BULL.TXT", "old plain");
   fake.PutFile("BULL.ANS", "old ansi");
-  fake.FailCalls(FakeCall::Create, 5, 5, "BULL.ANS");
+  fake.FailCalls(FakeCall::kCreate, 5, 5, "BULL.ANS");
   EXPECT_EQ(Run(), 255);
   EXPECT_EQ(fake.FileBytes("BULL.TXT"), "old plain");
   EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
@@ -209,7 +209,7 @@ TEST_F(RunSequenceTest, ARetryCountThatAllowsNoAttemptIsNamedBeforeTheError) {
 TEST_F(RunSequenceTest, ABulletinCreateThatMeetsALockIsRetried) {
   fake.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
   fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
-  fake.FailCalls(FakeCall::Create, 5, 2, "BULL.ANS");
+  fake.FailCalls(FakeCall::kCreate, 5, 2, "BULL.ANS");
   ASSERT_EQ(Run(), -1);
   const std::string report =
       " DOS error [ACCESS DENIED] on file [BULL.ANS] during [CREAT]\n";
@@ -230,9 +230,9 @@ TEST_F(RunSequenceTest, AFailureWhileWritingLeavesBothBulletinsAsTheyWere) {
     const char* end;
   };
   const Case cases[] = {
-      {"a write of the plain bulletin", FakeCall::Write, "BULL.TXT.new",
+      {"a write of the plain bulletin", FakeCall::kWrite, "BULL.TXT.new",
        "Runtime error 255 at WRITE BULL.TXT.\n"},
-      {"the close of the ANSI bulletin", FakeCall::Close, "BULL.ANS.new",
+      {"the close of the ANSI bulletin", FakeCall::kClose, "BULL.ANS.new",
        "Runtime error 255 at CLOSE BULL.ANS.\n"},
   };
   for (const Case& c : cases) {
@@ -264,7 +264,7 @@ TEST_F(RunSequenceTest, AFailedReplacementIsReportedAndNamesBothBulletins) {
   fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
   fake.PutFile("BULL.TXT", "old plain");
   fake.PutFile("BULL.ANS", "old ansi");
-  fake.FailCalls(FakeCall::Commit, 39, 1, "BULL.ANS");
+  fake.FailCalls(FakeCall::kCommit, 39, 1, "BULL.ANS");
   EXPECT_EQ(Run(), 255);
   EXPECT_NE(fake.Transcript().find(
                 "Writing the bulletins to disk..."
@@ -288,9 +288,9 @@ TEST_F(RunSequenceTest, AReadThatFailsMidLogNamesTheReadAndTheLog) {
   fake.PutFile("logs/CALLER", log + "\r\n");
   fake.PutFile("BULL.TXT", "old plain");
   // The testing pass reads one block, the reading pass fails on its second.
-  fake.FailCallsAfter(FakeCall::Read, 2, 5, 1, "logs/CALLER");
+  fake.FailCallsAfter(FakeCall::kRead, 2, 5, 1, "logs/CALLER");
   EXPECT_EQ(Run(), 255);
-  EXPECT_EQ(fake.Counts(FakeCall::Read, "logs/CALLER").size(), 3u);
+  EXPECT_EQ(fake.Counts(FakeCall::kRead, "logs/CALLER").size(), 3u);
   const std::string transcript = fake.Transcript();
   EXPECT_NE(transcript.find(" DOS error [ACCESS DENIED] on file [logs/CALLER] "
                             "during [READ]\n"

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "sharedfile/pause.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
 
@@ -21,6 +20,8 @@ bool latestCallFailed = false;
 uint16_t lastDosError = 0;
 
 constexpr uint32_t kReportPauseMillis = 3000;
+constexpr uint32_t kMillisPerTick = 55;
+constexpr uint32_t kNapMillis = 10;
 
 void WriteErrorText(TextFile& console, uint16_t code) {
   switch (code) {
@@ -132,6 +133,21 @@ void ResetDosState() {
   dosResult = 0;
   latestCallFailed = false;
   lastDosError = 0;
+}
+
+uint32_t ClockMillis() {
+  return platform::Current().TicksSinceMidnight() * kMillisPerTick;
+}
+
+void PauseMillis(uint32_t ms) {
+  platform::Platform& system = platform::Current();
+  system.TheConsole().Flush();
+  uint32_t start = ClockMillis();
+  for (;;) {
+    uint32_t now = ClockMillis();
+    if (now > start + ms || now < start) return;
+    system.Nap(kNapMillis);
+  }
 }
 
 }  // namespace logtally

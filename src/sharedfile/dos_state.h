@@ -1,6 +1,6 @@
 // State shared by the retrying file primitives: the name of the latest
 // name-based operation, the result of the latest DOS call and the error
-// reported last, plus the error report itself.
+// reported last, plus the error report itself and the pause after it.
 #pragma once
 
 #include <cstdint>
@@ -66,5 +66,12 @@ bool ReportOpenError(int operation);
 
 // Back to the start-of-run state.
 void ResetDosState();
+
+// The tick count since midnight times 55.
+uint32_t ClockMillis();
+// Waits until the clock passes start + ms, or until it restarts at midnight,
+// so that it never hangs. The console is brought up to date first; the wait
+// sleeps between reads.
+void PauseMillis(uint32_t ms);
 
 }  // namespace logtally

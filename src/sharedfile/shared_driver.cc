@@ -5,7 +5,8 @@
 #include "platform/platform.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
-#include "sharedfile/shared_primitives.h"
+#include "sharedfile/shared_io.h"
+#include "sharedfile/shared_open.h"
 
 namespace logtally {
 

@@ -4,7 +4,7 @@
 
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
-#include "sharedfile/shared_primitives.h"
+#include "sharedfile/shared_open.h"
 #include "testing/fake_platform_fixture.h"
 #include "textio/io_check.h"
 
@@ -108,7 +108,7 @@ TEST_F(SharedDriverTest, AFileCanBeOpenedAgainAfterClosing) {
     EXPECT_EQ(ReadAll(), "one|");
     CloseFile(file);
   }
-  EXPECT_EQ(fake.Counts(FakeCall::Open, "F").size(), 2u);
+  EXPECT_EQ(fake.Counts(FakeCall::kOpen, "F").size(), 2u);
   EXPECT_EQ(PendingIoError(), 0);
 }
 
@@ -126,7 +126,7 @@ TEST_F(SharedDriverTest, BindingAnOpenFileClosesItFirst) {
 TEST_F(SharedDriverTest, AFailedWriteIsReportedAndEndsTheRunWithAnError) {
   AssignShared(file, "OUT");
   CreateForWriting(file);
-  fake.FailCalls(FakeCall::Write, 39);
+  fake.FailCalls(FakeCall::kWrite, 39);
   WriteText(file, std::string(130, 'x'));
   EXPECT_EQ(PendingIoError(), kDosReported);
   EXPECT_EQ(ExitCodeOf([&] { CheckIo(file, "WRITE"); }), 255);
@@ -139,14 +139,14 @@ TEST_F(SharedDriverTest, AFailedCloseLosesOutputOnlyWhenWriting) {
   fake.PutFile("IN", "x");
   AssignShared(file, "IN");
   OpenForReading(file);
-  fake.FailCalls(FakeCall::Close, 5);
+  fake.FailCalls(FakeCall::kClose, 5);
   CloseFile(file);
   EXPECT_EQ(PendingIoError(), 0);
 
   AssignShared(file, "OUT");
   CreateForWriting(file);
   WriteText(file, "data");
-  fake.FailCalls(FakeCall::Close, 5);
+  fake.FailCalls(FakeCall::kClose, 5);
   CloseFile(file);
   EXPECT_EQ(TakePendingIoError(), kDosReported);
   EXPECT_EQ(file.Mode, ModeClosed);
@@ -161,11 +161,11 @@ TEST_F(SharedDriverTest, AReadThatStillFailsIsAnErrorNotTheEndOfInput) {
   BoundedString<100> text;
   ReadText(file, text);
   ASSERT_EQ(text.Length(), 100);
-  fake.FailCalls(FakeCall::Read, 5, 5);
+  fake.FailCalls(FakeCall::kRead, 5, 5);
   ReadText(file, text);
   EXPECT_EQ(text.Length(), 28);
   EXPECT_EQ(TakePendingIoError(), kDosReported);
-  EXPECT_EQ(fake.Counts(FakeCall::Read, "LOG").size(), 6u);
+  EXPECT_EQ(fake.Counts(FakeCall::kRead, "LOG").size(), 6u);
 }
 
 TEST_F(SharedDriverTest, ARetryCountThatAllowsNoAttemptIsNamedOnTheConsole) {
@@ -211,9 +211,9 @@ TEST_F(SharedDriverTest, AFailedLineReadMakesNoAttemptBeyondTheRetryCount) {
   AssignShared(file, "CALLER");
   OpenForReading(file);
   BoundedString<80> line;
-  fake.FailCallsAfter(FakeCall::Read, 1, 5, 1, "CALLER");
+  fake.FailCallsAfter(FakeCall::kRead, 1, 5, 1, "CALLER");
   ReadTextLine(file, line);
-  EXPECT_EQ(fake.Counts(FakeCall::Read, "CALLER").size(), 2u);
+  EXPECT_EQ(fake.Counts(FakeCall::kRead, "CALLER").size(), 2u);
   EXPECT_EQ(fake.Transcript(),
             " DOS error [ACCESS DENIED] on file [CALLER] during [READ]\n");
   EXPECT_EQ(ExitCodeOf([&] { CheckIo(file, "READ"); }), 255);

@@ -8,7 +8,7 @@
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
 #include "sharedfile/shared_driver.h"
-#include "sharedfile/shared_primitives.h"
+#include "sharedfile/shared_open.h"
 #include "testing/fake_platform.h"
 #include "testing/fake_real_files.h"
 #include "testing/fresh_run.h"

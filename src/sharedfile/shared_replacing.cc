@@ -1,10 +1,44 @@
 #include "sharedfile/shared_replacing.h"
 
+#include "platform/cleanup_failures.h"
+#include "platform/platform.h"
 #include "sharedfile/dos_state.h"
+#include "sharedfile/retry_count.h"
 #include "sharedfile/shared_driver.h"
-#include "sharedfile/shared_primitives.h"
+#include "sharedfile/shared_open.h"
 
 namespace logtally {
+
+namespace {
+
+// Reports, one line each, the files of the program's own that the platform
+// could not remove.
+void ReportCleanupFailures() {
+  uint16_t code = 0;
+  char path[256];
+  while (platform::TakeCleanupFailure(&code, path, sizeof path)) {
+    ReportDosErrorOn(code, path, kOperationDelete);
+  }
+}
+
+// A commit that fails leaves every earlier file in place, so one that met
+// another process's hold (access denied) is tried again, as a create is.
+// Returns 0, or -1 after reporting the failure (the report names the latest
+// created file).
+int CommitRetried() {
+  int attempts = SharedRetries() > 1 ? SharedRetries() : 1;
+  platform::DosCall call{};
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    call = platform::Current().CommitReplacements();
+    RecordDosCall(call);
+    ReportDosError(kOperationRename);
+    if (call.ok || LastDosError() != platform::kDosAccessDenied) break;
+  }
+  ReportCleanupFailures();
+  return call.ok ? 0 : kNoFile;
+}
+
+}  // namespace
 
 void AssignSharedReplacing(TextFile& file, std::string_view name) {
   AssignShared(file, name);
@@ -22,7 +56,12 @@ uint16_t SharedReplacingOpenHook(TextFile& file) {
 
 void CommitSharedReplacements() {
   if (PendingIoError() != 0) return;
-  if (SharedCommitReplacements() == kNoFile) SetPendingIoError(kDosReported);
+  if (CommitRetried() == kNoFile) SetPendingIoError(kDosReported);
+}
+
+void SharedDiscardReplacements() {
+  platform::Current().DiscardReplacements();
+  ReportCleanupFailures();
 }
 
 }  // namespace logtally

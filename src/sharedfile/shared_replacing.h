@@ -15,8 +15,13 @@ void AssignSharedReplacing(TextFile& file, std::string_view name);
 
 uint16_t SharedReplacingOpenHook(TextFile& file);
 
-// Puts the replacements of every closed file in place. A failure is
-// reported on the console and left pending as error 65535 for the check.
+// Puts the replacements of every closed file in place, all of them or none.
+// A failure is reported on the console and left pending as error 65535 for
+// the check; files of the program's own that could not be cleaned up are
+// reported too.
 void CommitSharedReplacements();
+
+// Removes the replacements not committed, reporting those that stay.
+void SharedDiscardReplacements();
 
 }  // namespace logtally

@@ -1,5 +1,6 @@
 #include "sharedfile/shared_replacing.h"
 
+#include <ostream>
 #include <string>
 
 #include "platform/cleanup_failures.h"
@@ -55,7 +56,7 @@ TEST_F(SharedReplacingTest, ReadingAFileBoundToBeReplacedReadsTheNamedFile) {
 
 TEST_F(SharedReplacingTest, ALockedFileIsRetriedAndReportedUnderItsOwnName) {
   fake.PutFile("BULL.ANS", "old ansi");
-  fake.FailCalls(FakeCall::Create, 5, 2, "BULL.ANS");
+  fake.FailCalls(FakeCall::kCreate, 5, 2, "BULL.ANS");
   AssignSharedReplacing(ansi, "BULL.ANS");
   Write(ansi, "new ansi");
   ASSERT_EQ(PendingIoError(), 0);
@@ -67,11 +68,14 @@ TEST_F(SharedReplacingTest, ALockedFileIsRetriedAndReportedUnderItsOwnName) {
 }
 
 struct CommitCase {
+  const char* name;
   uint16_t code;
   int failures;
   const char* reports;
   bool committed;
 };
+
+void PrintTo(const CommitCase& c, std::ostream* os) { *os << c.name; }
 
 class SharedCommitTest : public SharedReplacingTest,
                          public testing::WithParamInterface<CommitCase> {};
@@ -90,7 +94,7 @@ TEST_P(SharedCommitTest, FailureIsRetriedOnlyForAHoldAndPutsNeither) {
   AssignSharedReplacing(ansi, "BULL.ANS");
   Write(plain, "new plain");
   Write(ansi, "new ansi");
-  fake.FailCalls(FakeCall::Commit, c.code, c.failures, "BULL.ANS");
+  fake.FailCalls(FakeCall::kCommit, c.code, c.failures, "BULL.ANS");
   CommitSharedReplacements();
   EXPECT_EQ(TakePendingIoError(), c.committed ? 0 : kDosReported);
   EXPECT_EQ(fake.Transcript(), c.reports);
@@ -104,12 +108,15 @@ const std::string kHeldFiveTimes = kHeldTwice + kHeldTwice + kHeld;
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SharedCommitTest,
-    testing::Values(CommitCase{5, 2, kHeldTwice.c_str(), true},
-                    CommitCase{5, 9, kHeldFiveTimes.c_str(), false},
-                    CommitCase{
-                        39, 1,
-                        " DOS error [39] on file [BULL.ANS] during [RENAME]\n",
-                        false}));
+    testing::Values(
+        CommitCase{"HeldTwiceThenFree", 5, 2, kHeldTwice.c_str(), true},
+        CommitCase{"HeldBeyondTheRetries", 5, 9, kHeldFiveTimes.c_str(), false},
+        CommitCase{"OtherFailure", 39, 1,
+                   " DOS error [39] on file [BULL.ANS] during [RENAME]\n",
+                   false}),
+    [](const testing::TestParamInfo<CommitCase>& caseInfo) {
+      return std::string(caseInfo.param.name);
+    });
 
 // Files of the program's own that the platform could not remove are
 // reported after the commit, one line each, under their own names.

@@ -98,18 +98,18 @@ FakePlatform::OpenFile* FakePlatform::Find(uint16_t handle) {
 }
 
 DosCall FakePlatform::Open(const char* name, uint8_t mode) {
-  calls_.push_back({FakeCall::Open, name, mode});
+  calls_.push_back({FakeCall::kOpen, name, mode});
   uint16_t code = 0;
-  if (TakeFailure(FakeCall::Open, name, code)) return {false, code};
+  if (TakeFailure(FakeCall::kOpen, name, code)) return {false, code};
   if (!DirectoryOf(name)) return {false, kDosPathNotFound};
   if (!HasFile(name)) return {false, kDosFileNotFound};
   return NewHandle(name);
 }
 
 DosCall FakePlatform::Create(const char* name, uint16_t attribute) {
-  calls_.push_back({FakeCall::Create, name, attribute});
+  calls_.push_back({FakeCall::kCreate, name, attribute});
   uint16_t code = 0;
-  if (TakeFailure(FakeCall::Create, name, code)) return {false, code};
+  if (TakeFailure(FakeCall::kCreate, name, code)) return {false, code};
   if (!DirectoryOf(name)) return {false, kDosPathNotFound};
   files_[name].clear();
   return NewHandle(name);
@@ -118,9 +118,9 @@ DosCall FakePlatform::Create(const char* name, uint16_t attribute) {
 DosCall FakePlatform::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
   OpenFile* file = Find(handle);
   if (file == nullptr) return {false, kDosInvalidHandle};
-  calls_.push_back({FakeCall::Read, file->name, count});
+  calls_.push_back({FakeCall::kRead, file->name, count});
   uint16_t code = 0;
-  if (TakeFailure(FakeCall::Read, file->name, code)) return {false, code};
+  if (TakeFailure(FakeCall::kRead, file->name, code)) return {false, code};
   const std::string& bytes = files_[file->name];
   int64_t available = static_cast<int64_t>(bytes.size()) - file->position;
   int64_t taken = std::clamp<int64_t>(available, 0, count);
@@ -137,9 +137,9 @@ DosCall FakePlatform::Write(uint16_t handle, const uint8_t* buffer,
                             uint16_t count) {
   OpenFile* file = Find(handle);
   if (file == nullptr) return {false, kDosInvalidHandle};
-  calls_.push_back({FakeCall::Write, file->name, count});
+  calls_.push_back({FakeCall::kWrite, file->name, count});
   uint16_t code = 0;
-  if (TakeFailure(FakeCall::Write, file->name, code)) return {false, code};
+  if (TakeFailure(FakeCall::kWrite, file->name, code)) return {false, code};
   std::string& bytes = files_[file->name];
   size_t end = static_cast<size_t>(file->position) + count;
   if (bytes.size() < end) bytes.resize(end, '\0');
@@ -152,9 +152,9 @@ DosCall FakePlatform::Seek(uint16_t handle, int32_t offset, uint8_t method,
                            int32_t* position) {
   OpenFile* file = Find(handle);
   if (file == nullptr) return {false, kDosInvalidHandle};
-  calls_.push_back({FakeCall::Seek, file->name, method});
+  calls_.push_back({FakeCall::kSeek, file->name, method});
   uint16_t code = 0;
-  if (TakeFailure(FakeCall::Seek, file->name, code)) return {false, code};
+  if (TakeFailure(FakeCall::kSeek, file->name, code)) return {false, code};
   int64_t base = method == kSeekFromStart ? 0
                  : method == kSeekFromCurrent
                      ? file->position
@@ -168,19 +168,19 @@ DosCall FakePlatform::Close(uint16_t handle) {
   OpenFile* file = Find(handle);
   if (file == nullptr) return {false, kDosInvalidHandle};
   std::string name = file->name;
-  calls_.push_back({FakeCall::Close, name, 0});
+  calls_.push_back({FakeCall::kClose, name, 0});
   handles_.erase(handle);
   uint16_t code = 0;
-  if (TakeFailure(FakeCall::Close, name, code)) return {false, code};
+  if (TakeFailure(FakeCall::kClose, name, code)) return {false, code};
   return {true, 0};
 }
 
 // The new file is "<name>.new" until it is committed; a failure injected
 // for Create applies to it under the bulletin's own name.
 DosCall FakePlatform::CreateReplacement(const char* name) {
-  calls_.push_back({FakeCall::Create, name, 0});
+  calls_.push_back({FakeCall::kCreate, name, 0});
   uint16_t code = 0;
-  if (TakeFailure(FakeCall::Create, name, code)) return {false, code};
+  if (TakeFailure(FakeCall::kCreate, name, code)) return {false, code};
   if (!DirectoryOf(name)) return {false, kDosPathNotFound};
   std::string newName = std::string(name) + ".new";
   files_[newName].clear();
@@ -192,9 +192,9 @@ DosCall FakePlatform::CreateReplacement(const char* name) {
 // every replacement pending (Exit with a non-zero code discards them).
 DosCall FakePlatform::CommitReplacements() {
   for (const Replacement& replacement : replacements_) {
-    calls_.push_back({FakeCall::Commit, replacement.target, 0});
+    calls_.push_back({FakeCall::kCommit, replacement.target, 0});
     uint16_t code = 0;
-    if (TakeFailure(FakeCall::Commit, replacement.target, code)) {
+    if (TakeFailure(FakeCall::kCommit, replacement.target, code)) {
       return {false, code};
     }
   }

@@ -16,7 +16,7 @@
 namespace logtally::platform {
 
 // Commit is one replacement put in place, named by the file it replaces.
-enum class FakeCall { Open, Create, Read, Write, Seek, Close, Commit };
+enum class FakeCall { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kCommit };
 
 // What a test saw the program ask of the platform.
 struct FakeCallRecord {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "testing/fake_platform.h"
 #include "testing/fresh_run.h"
@@ -25,6 +26,26 @@ class FakePlatformTest : public ::testing::Test {
       return exit.code;
     }
     return -1;
+  }
+
+  // Sets RETRY_COUNT and reads it again, as a new run would.
+  void SetRetryCount(const char* value) {
+    fake.SetEnvironment("RETRY_COUNT", value);
+    ReadRetryCount();
+  }
+
+  // The console line that reports a failed DOS call.
+  static std::string DosReport(const std::string& error,
+                               const std::string& name,
+                               const std::string& operation) {
+    return " DOS error [" + error + "] on file [" + name + "] during [" +
+           operation + "]\n";
+  }
+
+  static std::string Repeated(int times, const std::string& line) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += line;
+    return all;
   }
 
   platform::FakePlatform fake;

@@ -334,10 +334,10 @@ TEST_F(TextFileTest, OutputReachesTheDiskInWholeBuffersAndTheRestAtClose) {
   CreateForWriting(file);
   WriteText(file, std::string(300, 'x'));
   EndWriteStatement(file);
-  EXPECT_EQ(fake.Counts(FakeCall::Write, "OUT.TXT"),
+  EXPECT_EQ(fake.Counts(FakeCall::kWrite, "OUT.TXT"),
             (std::vector<int>{128, 128}));
   CloseFile(file);
-  EXPECT_EQ(fake.Counts(FakeCall::Write, "OUT.TXT"),
+  EXPECT_EQ(fake.Counts(FakeCall::kWrite, "OUT.TXT"),
             (std::vector<int>{128, 128, 44}));
   EXPECT_EQ(fake.FileBytes("OUT.TXT"), std::string(300, 'x'));
 }
@@ -348,7 +348,7 @@ TEST_F(TextFileTest, InputIsReadInBuffersUntilAnEmptyRead) {
   ReadText(file, text);
   ReadText(file, text);
   EXPECT_EQ(text.Length(), 45);
-  EXPECT_EQ(fake.Counts(FakeCall::Read, "IN.TXT"),
+  EXPECT_EQ(fake.Counts(FakeCall::kRead, "IN.TXT"),
             (std::vector<int>{128, 128, 128, 128}));
   EXPECT_EQ(PendingIoError(), 0);
 }

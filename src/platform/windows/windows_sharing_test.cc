@@ -13,7 +13,6 @@
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
 #include "sharedfile/shared_driver.h"
-#include "sharedfile/shared_primitives.h"
 #include "testing/fake_platform.h"
 #include "testing/fake_real_files.h"
 #include "textio/console_file.h"
