@@ -7,8 +7,8 @@
 #include "base/number_text.h"
 #include "callerlog/config.h"
 #include "platform/platform.h"
-#include "run/config_file_name.h"
 #include "run/config_refusal.h"
+#include "run/read_config.h"
 #include "sharedfile/dos_state.h"
 
 namespace logtally {

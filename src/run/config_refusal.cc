@@ -3,7 +3,7 @@
 #include "base/exit_codes.h"
 #include "base/number_text.h"
 #include "platform/platform.h"
-#include "run/config_file_name.h"
+#include "run/read_config.h"
 #include "textio/io_check.h"
 
 namespace logtally {

@@ -2,9 +2,10 @@
 // up to the first empty line, each listed on the console.
 #pragma once
 
-#include "run/config_file_name.h"
-
 namespace logtally {
+
+// The configuration file, in the current directory.
+inline constexpr const char* kConfigFileName = "Logtally.CFG";
 
 // Fills Config and SkipList and lists the skip names.
 void ReadConfig();
