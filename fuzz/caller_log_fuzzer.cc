@@ -22,7 +22,7 @@
 #include "callerlog/run_state.h"
 #include "fuzz_support.h"
 #include "run/read_config.h"
-#include "testing/test_config.h"
+#include "testing/test_text.h"
 #include "textio/line_cursor.h"
 
 namespace logtally {

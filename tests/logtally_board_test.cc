@@ -18,7 +18,7 @@
 
 #include "board_layout.h"
 #include "program_test_support.h"
-#include "testing/test_config.h"
+#include "testing/test_text.h"
 
 namespace logtally {
 namespace {

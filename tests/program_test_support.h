@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "testing/posix_test_support.h"
-#include "testing/test_config.h"
 #include "testing/test_text.h"
 
 namespace logtally {

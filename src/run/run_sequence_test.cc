@@ -6,7 +6,6 @@
 #include "callerlog/caller_table.h"
 #include "callerlog/run_state.h"
 #include "testing/fake_platform_fixture.h"
-#include "testing/test_config.h"
 #include "testing/test_text.h"
 
 namespace logtally {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "testing/fake_transcript.h"
+#include "testing/fake_console_sink.h"
 
 namespace logtally::platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "testing/fake_transcript.h"
+#include "testing/fake_console_sink.h"
 
 namespace logtally::platform {
 

@@ -169,10 +169,10 @@ class LockHolder {
         break;
     }
     const bool ofd = kind == LockKind::kOfdRead || kind == LockKind::kOfdWrite;
-    const bool read_lock =
+    const bool readLock =
         kind == LockKind::kRecordRead || kind == LockKind::kOfdRead;
     struct flock lock {};
-    lock.l_type = read_lock ? F_RDLCK : F_WRLCK;
+    lock.l_type = readLock ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = start;
     lock.l_len = length;

@@ -1,5 +1,6 @@
 // Text that tests build their inputs and expectations from: lines joined
-// with CR LF ends, and names blank-filled to the width of a caller field.
+// with CR LF ends, names blank-filled to the width of a caller field, log
+// lines as the line cursor hands them out, and the text of a Logtally.CFG.
 #pragma once
 
 #include <algorithm>
@@ -57,5 +58,51 @@ class StoredLine {
   std::array<char, kLineStorage> bytes_;
   size_t length_ = 0;
 };
+
+// A Logtally.CFG by its nine lines, each with a usual value, then the skip
+// names.
+struct TestConfig {
+  std::string multiLog = "YES";
+  std::string logCount = "2";
+  std::string datedLines = "YES";
+  std::string logBaseName = "CALLER";
+  std::string logDirectory = "logs/";
+  std::string plainBulletinFile = "BULL.TXT";
+  std::string ansiBulletinFile = "BULL.ANS";
+  std::string boardName = "The Board";
+  std::string sysopName = "Sam Sysop";
+  std::vector<std::string> skipNames = {"Sam Sysop"};
+};
+
+// The file's lines: the nine header lines, then the skip names.
+inline std::vector<std::string> ConfigLines(const TestConfig& config) {
+  std::vector<std::string> lines = {
+      config.multiLog,         config.logCount,     config.datedLines,
+      config.logBaseName,      config.logDirectory, config.plainBulletinFile,
+      config.ansiBulletinFile, config.boardName,    config.sysopName};
+  lines.insert(lines.end(), config.skipNames.begin(), config.skipNames.end());
+  return lines;
+}
+
+// The file's bytes, every line ended by `lineEnd` (CR LF unless told).
+inline std::string ConfigText(const TestConfig& config,
+                              std::string_view lineEnd = "\r\n") {
+  return JoinedLines(ConfigLines(config), lineEnd);
+}
+
+// The caller logs logs/CALLER1, logs/CALLER2... (with `multiLog` "YES";
+// logs/CALLER with "NO"), lines dated today, the two bulletins and the
+// sysop Sam Sysop, who is also the one skip name.
+inline std::string BoardConfig(const std::string& multiLog,
+                               const std::string& logCount,
+                               const std::string& plainBulletin = "BULL.TXT",
+                               const std::string& ansiBulletin = "BULL.ANS") {
+  TestConfig config;
+  config.multiLog = multiLog;
+  config.logCount = logCount;
+  config.plainBulletinFile = plainBulletin;
+  config.ansiBulletinFile = ansiBulletin;
+  return ConfigText(config);
+}
 
 }  // namespace logtally
