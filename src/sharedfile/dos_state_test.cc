@@ -5,15 +5,15 @@
 namespace logtally {
 namespace {
 
-class DosStateTest : public FakePlatformTest {};
+class PauseMillisTest : public FakePlatformTest {};
 
-TEST_F(DosStateTest, APauseOfThreeSecondsEndsAtTheFiftyFifthTick) {
+TEST_F(PauseMillisTest, APauseOfThreeSecondsEndsAtTheFiftyFifthTick) {
   fake.SetMillisSinceMidnight(1000 * 55);
   PauseMillis(3000);
   EXPECT_EQ(ClockMillis(), (1000 + 55) * 55u);
 }
 
-TEST_F(DosStateTest, APauseEndsEarlyWhenTheClockRestartsAtMidnight) {
+TEST_F(PauseMillisTest, APauseEndsEarlyWhenTheClockRestartsAtMidnight) {
   fake.SetMillisSinceMidnight(24ull * 3600 * 1000 - 1000);
   PauseMillis(3000);
   EXPECT_LT(ClockMillis(), 100u);

@@ -5,9 +5,9 @@
 namespace logtally {
 namespace {
 
-class RetryCountTest : public FakePlatformTest {};
+class SharedRetriesTest : public FakePlatformTest {};
 
-TEST_F(RetryCountTest, RetryCountIsReadFromTheEnvironment) {
+TEST_F(SharedRetriesTest, RetryCountIsReadFromTheEnvironment) {
   struct Case {
     const char* value;  // nullptr: not set
     int16_t retries;
