@@ -64,12 +64,6 @@ std::string WhyNoStrace() {
 
 // --- The board ------------------------------------------------------------
 
-std::string TwoVisitLog() {
-  return LoggedVisit("Pat Sample", "Anytown", "14:05", "14:31") +
-         LoggedVisit("Lee Other", "Elsewhere", "09:58", "10:07") +
-         "**********\r\n";
-}
-
 // The totals line of either bulletin, colour escapes left out, up to its
 // exclamation mark; empty when there is none.
 std::string TotalsLine(const std::string& bulletin) {
@@ -103,9 +97,9 @@ std::string CallName(const std::string& line) {
   return line.substr(start, end - start);
 }
 
-// The entries of the board, without the run's own output files, so that a
-// new file, an extra link or a lock left behind shows.
-std::set<std::string> BoardEntries(const ScratchBoard& board) {
+// The entries at the top of the board, without the run's own output files,
+// so that a new file, an extra link or a lock left behind shows.
+std::set<std::string> TopLevelEntries(const ScratchBoard& board) {
   std::set<std::string> entries;
   for (const std::string& name : platform::DirectoryEntries(board.Path(""))) {
     if (name.rfind(".out", 0) != 0 && name.rfind(".err", 0) != 0) {
@@ -123,7 +117,7 @@ class CommitBoard {
     LayOutBoard(board_, BoardConfig("NO", "1"),
                 {{"logs/CALLER", TwoVisitLog()}});
     WriteEarlierBulletins(board_);
-    entries_ = BoardEntries(board_);
+    entries_ = TopLevelEntries(board_);
   }
 
   const ScratchBoard& board() const { return board_; }
@@ -184,7 +178,7 @@ class CommitBoard {
   }
   std::set<std::string> Leftovers() const {
     std::set<std::string> extra;
-    for (const std::string& name : BoardEntries(board_)) {
+    for (const std::string& name : TopLevelEntries(board_)) {
       if (!entries_.count(name)) extra.insert(name);
     }
     return extra;
@@ -299,7 +293,7 @@ TEST(LogtallyCommitTest, ManyRunsAtOnceLeaveThePairOfOneRun) {
   ScratchBoard board;
   LayOutBoard(board, BoardConfig("NO", "1"), {{"logs/CALLER", TwoVisitLog()}});
   WriteEarlierBulletins(board);
-  const std::set<std::string> before = BoardEntries(board);
+  const std::set<std::string> before = TopLevelEntries(board);
   std::string command = "cd '" + board.Path("") + "' && for n in";
   for (int n = 0; n < kRuns; ++n) command += " " + std::to_string(n);
   command += "; do { timeout -k 5 60 env -u RETRY_COUNT " LOGTALLY_RUNNER
@@ -327,7 +321,7 @@ TEST(LogtallyCommitTest, ManyRunsAtOnceLeaveThePairOfOneRun) {
     const std::string plainTotals = TotalsLine(board.Read("BULL.TXT"));
     EXPECT_NE(plainTotals, "");
     EXPECT_EQ(TotalsLine(board.Read("BULL.ANS")), plainTotals);
-    EXPECT_EQ(BoardEntries(board), before);
+    EXPECT_EQ(TopLevelEntries(board), before);
   }
   stop = true;
   node.join();
