@@ -9,6 +9,7 @@
 #include "base/exit_codes.h"
 #include "callerlog/config.h"
 #include "fuzz_support.h"
+#include "run/config_checks.h"
 #include "run/read_config.h"
 
 namespace logtally {

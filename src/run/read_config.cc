@@ -1,8 +1,6 @@
 #include "run/read_config.h"
 
-#include "base/number_text.h"
 #include "callerlog/config.h"
-#include "run/config_refusal.h"
 #include "sharedfile/shared_driver.h"
 #include "textio/byte_order_mark.h"
 #include "textio/console_file.h"
@@ -78,11 +76,9 @@ void ReadSkipNames() {
   } while (!name.Empty());
 }
 
-bool IsYesOrNo(const BoundedString<3>& value) {
-  return value == "YES" || value == "NO";
-}
-
 }  // namespace
+
+int32_t LineTwoNumber() { return lineTwoNumber; }
 
 void ResetConfigReading() {
   configFile = TextFile{};
@@ -104,27 +100,6 @@ void ReadConfig() {
   ConsoleLine("");
   CloseFile(configFile);
   CheckIo(configFile, "CLOSE");
-}
-
-void ValidateConfig() {
-  const ConfigRecord& config = Config();
-  if (!IsYesOrNo(config.MultiLog)) {
-    RefuseLine(1, config.MultiLog.View(), "must be YES or NO (MultiLog)");
-  }
-  BoundedString<12> number;
-  NumberToText(lineTwoNumber, number);
-  if (lineTwoNumber < INT16_MIN || lineTwoNumber > INT16_MAX) {
-    RefuseLine(2, number.View(),
-               "must be a number from -32768 to 32767 (LogCount)");
-  }
-  if (config.MultiLog == "YES" && config.LogCount < 1) {
-    RefuseLine(2, number.View(),
-               "must be 1 or more: how many caller logs, with line 1 YES "
-               "(LogCount)");
-  }
-  if (!IsYesOrNo(config.DatedLines)) {
-    RefuseLine(3, config.DatedLines.View(), "must be YES or NO (DatedLines)");
-  }
 }
 
 }  // namespace logtally

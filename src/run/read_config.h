@@ -2,6 +2,8 @@
 // up to the first empty line, each listed on the console.
 #pragma once
 
+#include <cstdint>
+
 namespace logtally {
 
 // The configuration file, in the current directory.
@@ -10,11 +12,11 @@ inline constexpr const char* kConfigFileName = "Logtally.CFG";
 // Fills Config and SkipList and lists the skip names.
 void ReadConfig();
 
+// The number that line 2 held, before it was cut to the 16 bits of
+// LogCount.
+int32_t LineTwoNumber();
+
 // Back to the start-of-run state.
 void ResetConfigReading();
-
-// Refuses a configuration that cannot give a meaningful run: one console
-// line naming the wrong line of the file, then the run ends.
-void ValidateConfig();
 
 }  // namespace logtally

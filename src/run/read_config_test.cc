@@ -6,6 +6,7 @@
 
 #include "base/exit_codes.h"
 #include "callerlog/config.h"
+#include "run/config_checks.h"
 #include "testing/fake_platform_fixture.h"
 #include "testing/test_text.h"
 

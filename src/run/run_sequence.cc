@@ -14,7 +14,7 @@
 #include "callerlog/run_state.h"
 #include "platform/platform.h"
 #include "run/check_run.h"
-#include "run/config_names.h"
+#include "run/config_checks.h"
 #include "run/read_config.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"

@@ -1,19 +1,64 @@
-#include "run/config_names.h"
+#include "run/config_checks.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "base/bounded_string.h"
+#include "base/exit_codes.h"
 #include "base/number_text.h"
 #include "callerlog/config.h"
 #include "platform/platform.h"
-#include "run/config_refusal.h"
 #include "run/read_config.h"
 #include "sharedfile/dos_state.h"
+#include "textio/io_check.h"
 
 namespace logtally {
 
 namespace {
+
+// A refusal is one console line that quotes what was read and says what is
+// expected; exit code 78 follows it.
+using RefusalText = BoundedString<255>;
+
+// `text` := "Logtally.CFG " + `lines` + ": ".
+void StartRefusal(RefusalText& text, std::string_view lines) {
+  text.Assign(kConfigFileName);
+  text.Append(' ');
+  text.Append(lines);
+  text.Append(": ");
+}
+
+// Appends `value` between double quotes.
+void AppendQuoted(RefusalText& text, std::string_view value) {
+  text.Append('"');
+  text.Append(value);
+  text.Append('"');
+}
+
+[[noreturn]] void Refuse(const RefusalText& text) {
+  ConsoleLastLine(text.View());
+  platform::ExitProcess(kExitBadConfig);
+}
+
+// "Logtally.CFG line N: "value" expected" as one refusal.
+[[noreturn]] void RefuseLine(int line, std::string_view value,
+                             std::string_view expected) {
+  BoundedString<20> lines("line ");
+  BoundedString<6> number;
+  NumberToText(line, number);
+  lines.Append(number.View());
+  RefusalText text;
+  StartRefusal(text, lines.View());
+  AppendQuoted(text, value);
+  text.Append(' ');
+  text.Append(expected);
+  Refuse(text);
+}
+
+bool IsYesOrNo(const BoundedString<3>& value) {
+  return value == "YES" || value == "NO";
+}
 
 constexpr int kBaseNameLine = 4;
 constexpr int kDirectoryLine = 5;
@@ -203,6 +248,27 @@ void ValidateFileNames() {
   RefuseNamesThatCanOnlyFail();
   RefuseDriveLetters();
   RefuseSharedFiles();
+}
+
+void ValidateConfig() {
+  const ConfigRecord& config = Config();
+  if (!IsYesOrNo(config.MultiLog)) {
+    RefuseLine(1, config.MultiLog.View(), "must be YES or NO (MultiLog)");
+  }
+  BoundedString<12> number;
+  NumberToText(LineTwoNumber(), number);
+  if (LineTwoNumber() < INT16_MIN || LineTwoNumber() > INT16_MAX) {
+    RefuseLine(2, number.View(),
+               "must be a number from -32768 to 32767 (LogCount)");
+  }
+  if (config.MultiLog == "YES" && config.LogCount < 1) {
+    RefuseLine(2, number.View(),
+               "must be 1 or more: how many caller logs, with line 1 YES "
+               "(LogCount)");
+  }
+  if (!IsYesOrNo(config.DatedLines)) {
+    RefuseLine(3, config.DatedLines.View(), "must be YES or NO (DatedLines)");
+  }
 }
 
 }  // namespace logtally

@@ -1,4 +1,4 @@
-#include "run/config_names.h"
+#include "run/config_checks.h"
 
 #include <string>
 #include <vector>
