@@ -103,11 +103,10 @@ std::string TotalsLine(int calls, int minutes) {
          amount(minutes % 60, "minute") + "! ";
 }
 
-// Every counted visit of an appender must be whole: each of its rows has
-// the minutes of that many visits of its fixed length.
-// One run beside two nodes that append whole visits. Checks every counted
-// record and sets `appendedDuringTheRun` to the number of counted visits
-// that arrived after the run had started.
+// One run beside two nodes that append whole visits. Checks that every
+// counted visit is whole (each appender's row has the minutes of that many
+// visits of its fixed length) and sets `appendedDuringTheRun` to the number
+// of counted visits that arrived after the run had started.
 void RunBesideAppendingNodes(int& appendedDuringTheRun) {
   appendedDuringTheRun = 0;
   ScratchBoard board;
