@@ -186,13 +186,6 @@ void WriteCallerRows() {
   }
 }
 
-void NextRowColour() {
-  --callerList.RowColour;
-  if (callerList.RowColour < kLastRowColour) {
-    callerList.RowColour = kFirstRowColour;
-  }
-}
-
 void WriteCallerRow() {
   const CallerListRecord& list = callerList;
   const CallerEntry& entry = CallerInSlot(list.slot);
@@ -215,6 +208,13 @@ void WriteCallerRow() {
   WriteChar(ansi, kBoxVertical);
   WriteLineEnd(ansi);
   EndStatement(ansi);
+}
+
+void NextRowColour() {
+  --callerList.RowColour;
+  if (callerList.RowColour < kLastRowColour) {
+    callerList.RowColour = kFirstRowColour;
+  }
 }
 
 void WriteTotals() {
