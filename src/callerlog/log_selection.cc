@@ -5,7 +5,6 @@
 #include "callerlog/line_count.h"
 #include "callerlog/run_state.h"
 #include "sharedfile/shared_driver.h"
-#include "textio/byte_order_mark.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
 #include "textio/line_cursor.h"

@@ -22,7 +22,6 @@
 #include "sharedfile/shared_primitives.h"
 #include "sharedfile/shared_replacing.h"
 #include "textio/console_file.h"
-#include "textio/console_line.h"
 #include "textio/io_check.h"
 
 namespace logtally {

@@ -1,5 +1,6 @@
 #include "sharedfile/shared_primitives.h"
 
+#include "base/dos_text.h"
 #include "platform/cleanup_failures.h"
 #include "platform/platform.h"
 #include "sharedfile/dos_state.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr uint8_t kAttributeMaskAll = 0x3F;
 constexpr uint16_t kNormalFile = 0;
 constexpr int32_t kBlockSize = 128;
-constexpr uint8_t kEndOfFileMark = 26;
 
 int32_t seekPosition = 0;
 
