@@ -16,7 +16,6 @@
 #include "caller_model.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
-#include "callerlog/line_count.h"
 #include "callerlog/log_selection.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"

@@ -2,7 +2,7 @@
 
 #include "base/number_text.h"
 #include "callerlog/config.h"
-#include "callerlog/line_count.h"
+#include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "sharedfile/shared_driver.h"
 #include "textio/console_file.h"
