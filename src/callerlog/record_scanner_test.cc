@@ -45,6 +45,12 @@ struct ReadingWay {
   bool oneByteReads;
 };
 
+std::string NameOf(const ReadingWay& way) {
+  return std::string(way.byLog ? "ByLog" : "ByRecord") +
+         (way.oneByteReads ? "InOneByteReads" : "");
+}
+void PrintTo(const ReadingWay& way, std::ostream* out) { *out << NameOf(way); }
+
 class RecordScannerTest : public FakePlatformTest,
                           public ::testing::WithParamInterface<ReadingWay> {
  protected:
@@ -374,8 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadingWay{false, false}, ReadingWay{true, false},
                       ReadingWay{false, true}, ReadingWay{true, true}),
     [](const ::testing::TestParamInfo<ReadingWay>& way) {
-      return std::string(way.param.byLog ? "ByLog" : "ByRecord") +
-             (way.param.oneByteReads ? "InOneByteReads" : "");
+      return NameOf(way.param);
     });
 
 }  // namespace
