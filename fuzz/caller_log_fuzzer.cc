@@ -16,7 +16,7 @@
 #include "caller_model.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
-#include "callerlog/log_selection.h"
+#include "callerlog/caller_log.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "fuzz_support.h"

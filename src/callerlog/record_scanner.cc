@@ -6,12 +6,10 @@
 
 #include "base/byte_scan.h"
 #include "callerlog/caller_fields.h"
+#include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
-#include "callerlog/log_selection.h"
-#include "callerlog/progress_text.h"
 #include "callerlog/run_state.h"
-#include "textio/console_file.h"
 #include "textio/io_check.h"
 #include "textio/line_cursor.h"
 
@@ -169,79 +167,6 @@ enum class Move : uint8_t {
 
 RecordScan scan;
 
-// The count of the lines read, with its "Line #" text.
-
-// LineCounter, the console row of the "Line #" text (ProgressRow), and
-// the number that text shows next, with its text.
-struct ProgressRecord {
-  int64_t LineCounter = 0;
-  int ProgressRow = 1;
-  int64_t value = 0;
-  ProgressText text;
-};
-ProgressRecord progress;
-
-// A terminal sees the counter move at least this often, in lines, between
-// the times the console is used anyway.
-constexpr uint64_t kProgressEveryLines = 1024;
-
-void ShowProgress() {
-  TextFile& console = Console();
-  GotoXY(1, progress.ProgressRow);
-  WriteText(console, progress.text.For(progress.value));
-  EndStatement(console);
-  progress.ProgressRow = WhereY();
-}
-
-// Notes that the line numbered `counter` (from 0) was read. Its text is
-// written when the console is next used, when the log has ended, and every
-// kProgressEveryLines lines: rewritten in place after every line, only the
-// latest text could be seen anyway.
-void NoteLineRead(int64_t counter, bool logEnded) {
-  progress.value = counter;
-  DeferConsoleUpdate(ShowProgress);
-  if (logEnded || static_cast<uint64_t>(counter) % kProgressEveryLines == 0) {
-    BringConsoleUpToDate();
-  }
-}
-
-// Notes `count` lines read at once, none of them the log's last, as noting
-// each would: the console is brought up to date for each of them that
-// reading would have brought it up to date for.
-[[gnu::noinline]] void NoteLinesReadAtOnce(size_t count) {
-  const int64_t first = progress.LineCounter;
-  const int64_t last = first + static_cast<int64_t>(count) - 1;
-  const auto every = static_cast<int64_t>(kProgressEveryLines);
-  // The first line numbered from `first` on that brings the console up to
-  // date.
-  int64_t update = first + (every - first % every) % every;
-  for (; update < last; update += every) NoteLineRead(update, false);
-  progress.LineCounter = last + 1;
-  NoteLineRead(last, false);
-}
-
-// Counts `count` (at least one) lines read at once, none of them the log's
-// last.
-void CountLinesRead(size_t count) {
-  const int64_t last = progress.LineCounter + static_cast<int64_t>(count) - 1;
-  if (last - last % static_cast<int64_t>(kProgressEveryLines) >=
-      progress.LineCounter) {
-    NoteLinesReadAtOnce(count);
-    return;
-  }
-  // None of them brings the console up to date.
-  progress.LineCounter = last + 1;
-  progress.value = last;
-  DeferConsoleUpdate(ShowProgress);
-}
-
-// Counts one line read; `logEnded` tells that the log is at its end after
-// it.
-void CountLineRead(bool logEnded) {
-  const int64_t counter = progress.LineCounter++;
-  NoteLineRead(counter, logEnded);
-}
-
 // Reading records.
 
 // The fields of a logon line, and the tally of a record completed by its
@@ -318,13 +243,9 @@ void WithDateTest(const LineTests& tests, Read read) {
 
 bool SeparatorSeen() { return scan.SeparatorSeen; }
 
-int64_t LinesCounted() { return progress.LineCounter; }
-void RestartLineCount() { progress.LineCounter = 0; }
-void PlaceProgressRow(int row) { progress.ProgressRow = row; }
-
 void ResetRecordScanner() {
   scan = RecordScan{};
-  progress = ProgressRecord{};
+  ResetLineCount();
 }
 
 void ProcessCallerRecord() {

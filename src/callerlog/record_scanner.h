@@ -1,11 +1,8 @@
 // The record scanner: cuts the open caller log into caller records and
-// tallies each complete one, counting the lines it reads with the "Line #"
-// text on the console. Lines of today are found by the date test, records
-// by their separator lines; the caller fields are taken from a record's
-// first two lines of today where they lie.
+// tallies each complete one. Lines of today are found by the date test,
+// records by their separator lines; the caller fields are taken from a
+// record's first two lines of today where they lie.
 #pragma once
-
-#include <cstdint>
 
 namespace logtally {
 
@@ -17,13 +14,6 @@ void ProcessCallerLog();
 
 // Whether a separator was read in this run; kept from log to log.
 bool SeparatorSeen();
-
-// Lines read so far from the current log (LineCounter).
-int64_t LinesCounted();
-// LineCounter := 0: the run, or a numbered log, begins.
-void RestartLineCount();
-// The console row that the "Line #" text goes on (ProgressRow).
-void PlaceProgressRow(int row);
 
 // Back to the start of a run: no separator seen, no line counted.
 void ResetRecordScanner();

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "callerlog/caller_fields.h"
+#include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
-#include "callerlog/log_selection.h"
 #include "callerlog/run_state.h"
 #include "testing/fake_platform_fixture.h"
 #include "testing/test_text.h"
@@ -375,13 +375,14 @@ TEST_P(RecordScannerTest, TalliesFollowTheTableAndSkipListOfTheirRun) {
   EXPECT_EQ(LeftOutCallers(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWay, RecordScannerTest,
-    ::testing::Values(ReadingWay{false, false}, ReadingWay{true, false},
-                      ReadingWay{false, true}, ReadingWay{true, true}),
-    [](const ::testing::TestParamInfo<ReadingWay>& way) {
-      return NameOf(way.param);
-    });
+INSTANTIATE_TEST_SUITE_P(EveryWay, RecordScannerTest,
+                         ::testing::Values(ReadingWay{false, false},
+                                           ReadingWay{true, false},
+                                           ReadingWay{false, true},
+                                           ReadingWay{true, true}),
+                         [](const ::testing::TestParamInfo<ReadingWay>& way) {
+                           return NameOf(way.param);
+                         });
 
 }  // namespace
 }  // namespace logtally

@@ -8,7 +8,7 @@
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
-#include "callerlog/log_selection.h"
+#include "callerlog/caller_log.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "platform/platform.h"

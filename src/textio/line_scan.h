@@ -14,8 +14,7 @@
 namespace logtally {
 
 inline bool EndsLineText(uint8_t byte) {
-  return byte == kCarriageReturn || byte == kLineFeed ||
-         byte == kEndOfFileMark;
+  return byte == kCarriageReturn || byte == kLineFeed || byte == kEndOfFileMark;
 }
 
 namespace line_scan_detail {
