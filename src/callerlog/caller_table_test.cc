@@ -1,6 +1,8 @@
 #include "callerlog/caller_table.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "callerlog/caller_fields.h"
@@ -61,6 +63,43 @@ TEST_F(CallerTableTest, NamesThatDifferInAnyOneCharacterAreCallersOfTheirOwn) {
     const CallerEntry& entry = CallerInSlot(static_cast<int>(i) + 1);
     EXPECT_EQ(entry.Name.View(), names[i]) << i;
     EXPECT_EQ(entry.Calls, 2) << i;
+  }
+}
+
+// Pairs of names whose hashes choose the same bucket of the index, so that
+// telling them apart is left to the comparison of their text.
+std::vector<std::pair<std::string, std::string>> NamesOfOneBucket() {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::map<uint32_t, std::string> byBucket;
+  for (int i = 0; pairs.size() < 20; ++i) {
+    const std::string name = Padded("Caller " + std::to_string(i));
+    const auto [known, added] =
+        byBucket.emplace(NameHash(name) % kNameIndexBuckets, name);
+    if (!added) pairs.emplace_back(known->second, name);
+  }
+  return pairs;
+}
+
+TEST_F(CallerTableTest, NamesOfOneBucketAreToldApartByTheirText) {
+  for (const auto& [first, second] : NamesOfOneBucket()) {
+    ResetConfig();
+    StartCallerTable();
+    for (int round = 0; round < 2; ++round) {
+      Call(first, "A", 1);
+      Call(second, "A", 1);
+    }
+    ASSERT_EQ(NextSlot(), 3) << first << second;
+    EXPECT_EQ(CallerInSlot(1).Name.View(), first);
+    EXPECT_EQ(CallerInSlot(1).Calls, 2) << first;
+    EXPECT_EQ(CallerInSlot(2).Name.View(), second);
+    EXPECT_EQ(CallerInSlot(2).Calls, 2) << second;
+    // A skip name of the same bucket skips only itself.
+    SetSkipName(1, first);
+    StartCallerTable();
+    Call(first, "A", 1);
+    Call(second, "A", 1);
+    ASSERT_EQ(NextSlot(), 2) << first << second;
+    EXPECT_EQ(CallerInSlot(1).Name.View(), second);
   }
 }
 
