@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "caller_model.h"
+#include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
-#include "callerlog/line_count.h"
-#include "callerlog/log_selection.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "fuzz_support.h"

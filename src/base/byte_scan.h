@@ -1,7 +1,7 @@
-// Scanning and copying the short runs of bytes that every log line and
-// console text goes through, where a library call costs more than the work:
-// finding the first of two byte values eight bytes at a time, and copying
-// up to 32 bytes with a few fixed-size moves.
+// The short runs of bytes that every log line and console text goes
+// through, where a library call costs more than the work: loading words at
+// any alignment, finding the first of two byte values eight bytes at a
+// time, and copying up to 32 bytes with a few fixed-size moves.
 #pragma once
 
 #include <bit>
@@ -10,6 +10,18 @@
 #include <cstring>
 
 namespace logtally {
+
+// The word at `bytes`, at any alignment, in the machine's byte order.
+inline uint64_t LoadWord64(const void* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+inline uint16_t LoadWord16(const void* bytes) {
+  uint16_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
 
 // The index of the first byte of `bytes[0..count)` equal to `a` or `b`, or
 // `count` when there is none.
@@ -23,8 +35,7 @@ inline size_t FindEitherByte(const uint8_t* bytes, size_t count, uint8_t a,
     const uint64_t repeatedB = kOnes * b;
     // The first match among the 8 bytes at `at`, or 8 when there is none.
     auto firstHit = [&](size_t at) -> size_t {
-      uint64_t word;
-      std::memcpy(&word, bytes + at, 8);
+      const uint64_t word = LoadWord64(bytes + at);
       uint64_t xa = word ^ repeatedA;
       uint64_t xb = word ^ repeatedB;
       // A zero byte in xa or xb marks a match; the lowest flag is exact.
@@ -56,11 +67,7 @@ inline bool SameBytes(const void* a, const void* b, size_t count) {
   const auto* right = static_cast<const uint8_t*>(b);
   size_t i = 0;
   for (; i + 8 <= count; i += 8) {
-    uint64_t x;
-    uint64_t y;
-    std::memcpy(&x, left + i, 8);
-    std::memcpy(&y, right + i, 8);
-    if (x != y) return false;
+    if (LoadWord64(left + i) != LoadWord64(right + i)) return false;
   }
   for (; i < count; ++i) {
     if (left[i] != right[i]) return false;

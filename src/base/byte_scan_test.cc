@@ -33,14 +33,24 @@ TEST(ByteScanTest, BytesNextToTheValuesAreNoMatch) {
   EXPECT_EQ(Find(std::string("\x01\x00\x0d", 3), 0x0d, 0x1a), 2u);
 }
 
-TEST(ByteScanTest, ComparesEveryLengthAndPosition) {
-  const std::string base(40, 'q');
-  for (size_t count = 0; count <= 40; ++count) {
-    EXPECT_TRUE(SameBytes(base.data(), base.data(), count));
-    for (size_t at = 0; at < count; ++at) {
-      std::string other = base;
-      other[at] = 'r';
-      EXPECT_FALSE(SameBytes(base.data(), other.data(), count)) << count;
+TEST(ByteScanTest, ComparesTheCountedBytesOnlyAtEveryLengthAndPosition) {
+  // Two buffers of their own, of bytes that differ from word to word, each
+  // run compared from every start within a word.
+  std::string left(64, '\0');
+  for (size_t i = 0; i < left.size(); ++i) left[i] = char('a' + i % 23);
+  for (size_t start = 0; start < 8; ++start) {
+    for (size_t count = 0; count <= 40; ++count) {
+      const std::string right = left;
+      EXPECT_TRUE(SameBytes(left.data() + start, right.data() + start, count))
+          << start << " " << count;
+      // One byte changed, within the run (a difference) or past it (none).
+      for (size_t at = 0; at < count + 8; ++at) {
+        std::string changed = left;
+        changed[start + at] = '#';
+        EXPECT_EQ(SameBytes(left.data() + start, changed.data() + start, count),
+                  at >= count)
+            << start << " " << count << " " << at;
+      }
     }
   }
 }

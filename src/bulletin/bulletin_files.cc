@@ -28,7 +28,7 @@ void ResetBulletinFiles() {
 void OpenBulletinOnHook(TextFile& file, FileHook hook) {
   file = TextFile{};
   file.BufferSize = kOwnBufferSize;
-  file.Buffer = file.OwnBuffer;
+  file.Buffer = file.ownBuffer;
   file.Mode = ModeOutput;
   file.TransferHook = hook;
   file.FlushHook = hook;

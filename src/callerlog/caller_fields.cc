@@ -76,13 +76,12 @@ inline int TwoDigitNumber(LogLine text, int column) {
 // digits are its bytes 0, 1, 3 and 4.
 bool TimeWord(LogLine text, uint64_t& word) {
   if (text.size() <= static_cast<size_t>(kMinuteColumn)) return false;
-  std::memcpy(&word, text.data() + kHourColumn - 1, sizeof word);
+  word = LoadWord64(text.data() + kHourColumn - 1);
   return true;
 }
 
-// Not 0 unless bytes 0, 1, 3 and 4 of the word are digits: a byte is one
-// when its high half is 3 both as it is and with 6 added (no byte carries
-// into another: each is 0x30 to 0x3F by the first test).
+// Not 0 unless bytes 0, 1, 3 and 4 of the word are digits: their high half
+// is 3 both as they are and with 6 added.
 uint64_t NonTimeDigits(uint64_t word) {
   constexpr uint64_t kHighHalves = 0x000000F0F000F0F0ull;
   constexpr uint64_t kThrees = 0x0000003030003030ull;
@@ -94,9 +93,8 @@ uint64_t NonTimeDigits(uint64_t word) {
 bool HoldsTimeDigits(uint64_t word) { return NonTimeDigits(word) == 0; }
 
 // The time of a word whose digits are checked (HoldsTimeDigits) as minutes
-// since midnight: the digits as numbers, and then each one's tens added to
-// ten times the tens before it, which makes byte 0 the hour and byte 3 the
-// minute (no byte goes past 99, so none carries into another).
+// since midnight: ten times each digit plus the next makes byte 0 the hour
+// and byte 3 the minute.
 unsigned MinuteOfDigits(uint64_t word) {
   const uint64_t digits = word & 0x0000000F0F000F0Full;
   const uint64_t pairs = digits * 10 + (digits >> 8);
@@ -109,8 +107,7 @@ unsigned MinuteOfDigits(uint64_t word) {
 
 // The time in columns 11 to 15 as minutes since midnight. An hour outside
 // 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
-// number, so that no call can come out negative or longer than a day. Four
-// digits, the usual case, are tested and read at once.
+// number, so that no call can come out negative or longer than a day.
 [[gnu::always_inline]] inline int MinuteOfDay(LogLine line) {
   if constexpr (std::endian::native == std::endian::little) {
     uint64_t word;
@@ -123,9 +120,7 @@ unsigned MinuteOfDigits(uint64_t word) {
 
 // The column (from 1) where the place starts: 4 after the first "(N)", else
 // the first "(G)", else the first "(A)"; 0 when the line holds none. The
-// "(" with a ")" two characters on are found sixteen at a time: the line's
-// storage holds all its kLineWidth characters and two more, whatever its
-// length.
+// line's storage reaches past the blocks of sixteen that cover it.
 int PlaceColumn(LogLine text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const size_t size = text.size();
@@ -150,10 +145,8 @@ int PlaceColumn(LogLine text) {
 }
 
 #if LOGTALLY_SSE2
-// Two tables of 32 bytes of `kKept`, then 32 of `kFill`: the sixteen
-// bytes from 32 - count + at on are, for the block at `at` of a text of
-// `count` characters, the mask of the bytes it keeps and the blanks that
-// fill the rest, without a comparison.
+// 32 bytes of `kKept`, then 32 of `kFill`: from 32 - count on, the masks
+// that keep a text's first `count` bytes and fill the rest with blanks.
 constexpr int kPadWindow = 32;
 template <uint8_t kKept, uint8_t kFill>
 constexpr auto PadBytes() {
@@ -169,10 +162,9 @@ constexpr auto kKeptBytes = PadBytes<0xFF, 0>();
 constexpr auto kFillBlanks = PadBytes<0, ' '>();
 #endif
 
-// `field` := `text` cut or filled with blanks to exactly 25 characters.
-// With 25 bytes readable from the text's start (`readable`), two
-// sixteen-byte blends of the text and blanks; else blanks first, then the
-// text over them.
+// `field` := `text` cut or filled with blanks to exactly 25 characters:
+// two sixteen-byte blends when 25 bytes are `readable` from the text's
+// start.
 [[gnu::always_inline]] inline void SetPadded(BoundedString<kNameWidth>& field,
                                              std::string_view text,
                                              [[maybe_unused]] size_t readable) {
@@ -234,11 +226,11 @@ void ExtractCallerPlace(std::string_view logon) {
 }
 
 void NoteLogonTime(std::string_view logon) {
-  fields.LogonMinute = static_cast<int16_t>(MinuteOfDay(logon));
+  fields.logonMinute = static_cast<int16_t>(MinuteOfDay(logon));
 }
 
 void ComputeCallMinutes(std::string_view leaving) {
-  const int first = fields.LogonMinute;
+  const int first = fields.logonMinute;
   int last = MinuteOfDay(leaving);
   // A time earlier than the logon is on the next day.
   if (last < first) last += kMinutesPerDay;

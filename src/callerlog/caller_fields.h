@@ -17,7 +17,7 @@ struct CallerFieldsRecord {
   BoundedString<kNameWidth> CallerPlace;
   int16_t CallMinutes = 0;
   // The logon time as minutes since midnight, until the call's end is met.
-  int16_t LogonMinute = 0;
+  int16_t logonMinute = 0;
 };
 
 const CallerFieldsRecord& CallerFields();

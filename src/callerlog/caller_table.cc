@@ -1,11 +1,10 @@
 #include "callerlog/caller_table.h"
 
 #include <cstdint>
-#include <cstring>
 
+#include "base/byte_scan.h"
 #include "base/saturating_sum.h"
 #include "callerlog/caller_fields.h"
-#include "callerlog/name_index.h"
 
 namespace logtally {
 
@@ -16,7 +15,7 @@ namespace {
 // tally after a reset: the skip list is read before the reading pass.
 struct CallerTableRecord {
   CallerEntry slots[kCallerSlots];
-  int16_t nextSlot = 0;
+  int16_t NextSlot = 0;
   int32_t leftOutCallers = 0;
   NameIndexRecord index;
   bool skipNamesIndexed = false;
@@ -26,21 +25,16 @@ CallerTableRecord table;
 
 using Name = BoundedString<kNameWidth>;
 
-uint64_t WordAt(const char* chars) {
-  uint64_t word;
-  std::memcpy(&word, chars, sizeof word);
-  return word;
-}
-
 // Exact equality over the whole 25 characters. Names always hold 25, so the
 // comparison is one of four fixed words (the last overlapping the third).
 bool SameName(const Name& a, const Name& b) {
   if (a.Length() != kNameWidth || b.Length() != kNameWidth) return a == b;
   const char* x = a.View().data();
   const char* y = b.View().data();
-  return ((WordAt(x) ^ WordAt(y)) | (WordAt(x + 8) ^ WordAt(y + 8)) |
-          (WordAt(x + 16) ^ WordAt(y + 16)) |
-          (WordAt(x + 17) ^ WordAt(y + 17))) == 0;
+  return ((LoadWord64(x) ^ LoadWord64(y)) |
+          (LoadWord64(x + 8) ^ LoadWord64(y + 8)) |
+          (LoadWord64(x + 16) ^ LoadWord64(y + 16)) |
+          (LoadWord64(x + 17) ^ LoadWord64(y + 17))) == 0;
 }
 
 [[gnu::noinline]] void IndexSkipNames() {
@@ -70,14 +64,23 @@ void AddCalls(CallerEntry& entry, int32_t calls, int32_t minutes) {
 
 }  // namespace
 
+bool AddToIndex(NameIndexRecord& index, uint32_t hash, int slot) {
+  if (index.names >= kNameIndexCapacity) return false;
+  uint32_t at = hash;
+  while (index.buckets[at % kNameIndexBuckets] != 0) ++at;
+  index.buckets[at % kNameIndexBuckets] = static_cast<int16_t>(slot);
+  ++index.names;
+  return true;
+}
+
 const CallerEntry& CallerInSlot(int slot) { return table[slot]; }
-int16_t NextSlot() { return table.nextSlot; }
+int16_t NextSlot() { return table.NextSlot; }
 int32_t LeftOutCallers() { return table.leftOutCallers; }
 
 void ResetCallerTable() { table = CallerTableRecord{}; }
 void StartCallerTable() {
   table = CallerTableRecord{};
-  table.nextSlot = 1;
+  table.NextSlot = 1;
 }
 
 void TallyCaller() { TallyCalls(1, CallerFields().CallMinutes); }
@@ -92,17 +95,17 @@ void TallyCalls(int32_t calls, int32_t minutes) {
     return;
   }
   // Below 1 only outside a reading pass, which starts NextSlot at 1.
-  if (table.nextSlot < 1 || table.nextSlot > kCallerSlots) {
+  if (table.NextSlot < 1 || table.NextSlot > kCallerSlots) {
     ++table.leftOutCallers;
     return;
   }
-  CallerEntry& entry = table[table.nextSlot];
+  CallerEntry& entry = table[table.NextSlot];
   entry.Name = fields.CallerName;
   entry.Place = fields.CallerPlace;
   entry.Calls = calls;
   entry.Minutes = minutes;
-  AddToIndex(table.index, hash, table.nextSlot);
-  ++table.nextSlot;
+  AddToIndex(table.index, hash, table.NextSlot);
+  ++table.NextSlot;
 }
 
 }  // namespace logtally

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/bounded_string.h"
+#include "base/byte_scan.h"
 #include "callerlog/config.h"
 
 namespace logtally {
@@ -39,5 +41,54 @@ void TallyCaller();
 // TallyCaller for `calls` calls (1 or more) of `minutes` minutes in all:
 // the sums a table holds after them.
 void TallyCalls(int32_t calls, int32_t minutes);
+
+// The index over the names of the table and of the skip list: a fixed-size
+// hash table of slot numbers (the table's signed one way, the skip list's
+// the other), found by open addressing, so that a name is looked up with
+// one hash and about one comparison. The caller compares the names.
+
+inline constexpr int kNameIndexBuckets = 1024;
+// At most half the buckets are taken, so every probe meets an empty one.
+inline constexpr int kNameIndexCapacity = kNameIndexBuckets / 2;
+
+struct NameIndexRecord {
+  // 0 for an empty bucket, else a slot number (not 0).
+  int16_t buckets[kNameIndexBuckets] = {};
+  int16_t names = 0;
+};
+
+// The hash of a name: of a 25-character name (as the caller fields always
+// hold) as four overlapping words, else of its bytes one by one. Its low
+// bits choose the bucket, so every character must reach them.
+inline uint32_t NameHash(std::string_view name) {
+  const char* chars = name.data();
+  if (name.size() == kNameWidth) {
+    uint64_t h = LoadWord64(chars) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ LoadWord64(chars + 8)) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ LoadWord64(chars + 16)) * 0x165667B19E3779F9ull;
+    h = (h ^ LoadWord64(chars + 17)) * 0x9E3779B97F4A7C15ull;
+    // A product carries only upward: fold the top bits down.
+    h = (h ^ (h >> 32)) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<uint32_t>(h >> 32);
+  }
+  uint32_t h = 2166136261u ^ static_cast<uint32_t>(name.size());
+  for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+// The first slot along the probe sequence of `hash` for which
+// `isName(slot)` holds, or 0 when the probe meets an empty bucket first.
+template <typename IsName>
+inline int FindInIndex(const NameIndexRecord& index, uint32_t hash,
+                       IsName isName) {
+  for (uint32_t at = hash;; ++at) {
+    const int slot = index.buckets[at % kNameIndexBuckets];
+    if (slot == 0 || isName(slot)) return slot;
+  }
+}
+
+// Puts `slot` (not 0) in the first empty bucket along the probe sequence
+// of `hash`; false, with nothing done, when the index is full.
+bool AddToIndex(NameIndexRecord& index, uint32_t hash, int slot);
 
 }  // namespace logtally

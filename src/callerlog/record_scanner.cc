@@ -1,14 +1,15 @@
 #include "callerlog/record_scanner.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
+#include "base/byte_scan.h"
 #include "callerlog/caller_fields.h"
+#include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
-#include "callerlog/line_count.h"
-#include "callerlog/line_tests.h"
-#include "callerlog/log_selection.h"
-#include "callerlog/record_rules.h"
+#include "callerlog/config.h"
+#include "callerlog/run_state.h"
 #include "textio/io_check.h"
 #include "textio/line_cursor.h"
 
@@ -16,7 +17,157 @@ namespace logtally {
 
 namespace {
 
+// The line tests: a separator, and a line of today.
+
+constexpr int kDateWidth = 8;
+constexpr int kDateMarkColumn = 9;
+constexpr int kSeparatorWidth = 10;
+
+// The date test, chosen from DatedLines and TodayStamp once for a log or a
+// record. kStampWord is TodayStamp of eight characters, compared as one
+// word.
+enum class DateTest { kStampWord, kTodayStamp, kMarkColumn, kNone };
+struct LineTests {
+  DateTest date = DateTest::kNone;
+  uint64_t stamp = 0;  // with kStampWord, TodayStamp as a word
+};
+
+LineTests CurrentLineTests() {
+  const ConfigRecord& config = Config();
+  LineTests tests;
+  if (config.DatedLines == "YES") tests.date = DateTest::kTodayStamp;
+  if (config.DatedLines == "NO") tests.date = DateTest::kMarkColumn;
+  std::string_view stamp = RunState().TodayStamp.View();
+  if (tests.date == DateTest::kTodayStamp && stamp.size() == kDateWidth) {
+    tests.date = DateTest::kStampWord;
+    tests.stamp = LoadWord64(stamp.data());
+  }
+  return tests;
+}
+
+// The tests load the first ten characters of a line whatever its length
+// (the line cursor's storage holds them) and test the length only when
+// they match.
+
+// Ten asterisks open the line.
+bool IsSeparator(std::string_view text) {
+  constexpr uint64_t kEightAsterisks = 0x2A2A2A2A2A2A2A2Aull;
+  constexpr uint16_t kTwoAsterisks = 0x2A2A;
+  const char* chars = text.data();
+  return LoadWord64(chars) == kEightAsterisks &&
+         LoadWord16(chars + 8) == kTwoAsterisks &&
+         text.size() >= kSeparatorWidth;
+}
+
+bool BeginsWithStampWord(const LineTests& tests, std::string_view text) {
+  return LoadWord64(text.data()) == tests.stamp && text.size() >= kDateWidth;
+}
+
+// The first 8 characters of the line (the whole line when it is shorter)
+// equal TodayStamp.
+bool BeginsWithStamp(std::string_view text) {
+  return text.substr(0, kDateWidth) == RunState().TodayStamp.View();
+}
+
+// The first " (" of the line starts in column 9.
+bool HasDateMark(std::string_view text) {
+  size_t mark = text.substr(0, kDateMarkColumn + 1).find(" (");
+  return mark + 1 == kDateMarkColumn;
+}
+
+// The date test, fixed as kStampWord when `kStampWord` is set: the usual
+// case has a copy of the loops of its own.
+template <bool kStampWord>
+[[gnu::always_inline]] inline bool IsLineOfToday(const LineTests& tests,
+                                                 std::string_view text) {
+  if constexpr (kStampWord) return BeginsWithStampWord(tests, text);
+  switch (tests.date) {
+    case DateTest::kStampWord:
+      return BeginsWithStampWord(tests, text);
+    case DateTest::kTodayStamp:
+      return BeginsWithStamp(text);
+    case DateTest::kMarkColumn:
+      return HasDateMark(text);
+    case DateTest::kNone:
+      break;
+  }
+  return true;
+}
+
+// The record rules, written once for every way of reading a log.
+
+// The kind of a line, decided in one order: a separator first, then the
+// log's last line, then the date test.
+enum class LineKind : uint8_t { kSeparator, kLastLine, kOfToday, kOther };
+
+template <bool kStampWord>
+[[gnu::always_inline]] inline LineKind KindOf(const LineTests& tests,
+                                              std::string_view text,
+                                              bool last) {
+  if (IsSeparator(text)) return LineKind::kSeparator;
+  // The log's last line never becomes a record's line.
+  if (last) return LineKind::kLastLine;
+  return IsLineOfToday<kStampWord>(tests, text) ? LineKind::kOfToday
+                                                : LineKind::kOther;
+}
+
+// Seeking the logon line (the record's first line of today), or the line
+// the caller left on (its second).
+enum class Phase : uint8_t { kLogon, kLeaving };
+
+struct RecordScan {
+  Phase phase = Phase::kLogon;
+  // A separator was read, so that the record being read counts: false only
+  // until the run's first separator, or until the first log ends without
+  // one.
+  bool SeparatorSeen = false;
+};
+
+// What a line does to the record being read: nothing, keep it as the
+// logon line, complete the record (tally it) or drop the pair of lines
+// kept, or end the record uncounted: cut short by a separator, or dropped
+// at the log's end. After the last three the next line begins a record.
+enum class Move : uint8_t {
+  kPass,
+  kKeepAsLogon,
+  kTally,
+  kDropPair,
+  kCutShort,
+  kEnd
+};
+
+[[gnu::always_inline]] inline Move Advance(RecordScan& scan, LineKind kind) {
+  switch (kind) {
+    case LineKind::kSeparator:
+      if (scan.phase == Phase::kLogon) {
+        scan.SeparatorSeen = true;
+        return Move::kPass;
+      }
+      // The separator may begin the next record.
+      scan.phase = Phase::kLogon;
+      scan.SeparatorSeen = true;
+      return Move::kCutShort;
+    case LineKind::kLastLine:
+      scan.phase = Phase::kLogon;
+      scan.SeparatorSeen = true;
+      return Move::kEnd;
+    case LineKind::kOther:
+      return Move::kPass;
+    case LineKind::kOfToday:
+      break;
+  }
+  if (scan.phase == Phase::kLogon) {
+    scan.phase = Phase::kLeaving;
+    return Move::kKeepAsLogon;
+  }
+  scan.phase = Phase::kLogon;
+  // Before the run's first separator, lines of today are dropped in pairs.
+  return scan.SeparatorSeen ? Move::kTally : Move::kDropPair;
+}
+
 RecordScan scan;
+
+// Reading records.
 
 // The fields of a logon line, and the tally of a record completed by its
 // leaving line: each one call out of the loop over the lines, which then
@@ -35,27 +186,27 @@ RecordScan scan;
 // with it.
 [[gnu::always_inline]] inline bool Take(Move move, std::string_view text) {
   switch (move) {
-    case Move::Pass:
-    case Move::DropPair:
+    case Move::kPass:
+    case Move::kDropPair:
       return false;
-    case Move::KeepAsLogon:
+    case Move::kKeepAsLogon:
       KeepLogonLine(text);
       return false;
-    case Move::Tally:
+    case Move::kTally:
       TallyRecord(text);
       return true;
-    case Move::CutShort:
-    case Move::End:
+    case Move::kCutShort:
+    case Move::kEnd:
       break;
   }
   return true;
 }
 
-// Reads the log's lines through the record rules, with the date test fixed
-// as `kStampWord` chooses: up to the end of one record with `kOneRecord`,
-// else up to the log's end. The lines that lie whole in the buffer are
-// taken where they lie, the others read one at a time; each is counted
-// after the end test that follows it. Called with the log not at its end.
+// Reads the log's lines through the record rules: up to the end of one
+// record with `kOneRecord`, else up to the log's end. The lines that lie
+// whole in the buffer are taken where they lie, the others read one at a
+// time; each is counted after the end test that follows it. Called with
+// the log not at its end.
 template <bool kStampWord, bool kOneRecord>
 void ReadRecords(const LineTests& tests) {
   TextFile& log = CallerLogFile();
@@ -77,11 +228,11 @@ void ReadRecords(const LineTests& tests) {
   }
 }
 
-// Runs `read` with the date test fixed as StampWord when `tests` chose it,
-// else left general: the usual case has a copy of its own.
+// Runs `read` with the date test fixed as kStampWord when `tests` chose
+// it, else left general.
 template <class Read>
 void WithDateTest(const LineTests& tests, Read read) {
-  if (tests.date == DateTest::StampWord) {
+  if (tests.date == DateTest::kStampWord) {
     read.template operator()<true>();
   } else {
     read.template operator()<false>();

@@ -1,7 +1,7 @@
-// Cutting the open caller log into caller records: lines of today are found
-// by the date test, records by their separator lines (record_rules.h). Of
-// each record the caller fields are taken from its first two lines of
-// today where they lie, and a complete record is tallied.
+// The record scanner: cuts the open caller log into caller records and
+// tallies each complete one. Lines of today are found by the date test,
+// records by their separator lines; the caller fields are taken from a
+// record's first two lines of today where they lie.
 #pragma once
 
 namespace logtally {
@@ -12,8 +12,9 @@ void ProcessCallerRecord();
 // ProcessCallerRecord until CallerLogFile is at its end.
 void ProcessCallerLog();
 
-// Whether a separator was read in this run (see RecordScan).
+// Whether a separator was read in this run; kept from log to log.
 bool SeparatorSeen();
+
 // Back to the start of a run: no separator seen, no line counted.
 void ResetRecordScanner();
 

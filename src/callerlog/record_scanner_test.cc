@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "callerlog/caller_fields.h"
+#include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
-#include "callerlog/line_count.h"
-#include "callerlog/log_selection.h"
 #include "callerlog/run_state.h"
 #include "testing/fake_platform_fixture.h"
 #include "testing/test_text.h"
@@ -45,6 +44,12 @@ struct ReadingWay {
   bool byLog;
   bool oneByteReads;
 };
+
+std::string NameOf(const ReadingWay& way) {
+  return std::string(way.byLog ? "ByLog" : "ByRecord") +
+         (way.oneByteReads ? "InOneByteReads" : "");
+}
+void PrintTo(const ReadingWay& way, std::ostream* out) { *out << NameOf(way); }
 
 class RecordScannerTest : public FakePlatformTest,
                           public ::testing::WithParamInterface<ReadingWay> {
@@ -370,14 +375,14 @@ TEST_P(RecordScannerTest, TalliesFollowTheTableAndSkipListOfTheirRun) {
   EXPECT_EQ(LeftOutCallers(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWay, RecordScannerTest,
-    ::testing::Values(ReadingWay{false, false}, ReadingWay{true, false},
-                      ReadingWay{false, true}, ReadingWay{true, true}),
-    [](const ::testing::TestParamInfo<ReadingWay>& way) {
-      return std::string(way.param.byLog ? "ByLog" : "ByRecord") +
-             (way.param.oneByteReads ? "InOneByteReads" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(EveryWay, RecordScannerTest,
+                         ::testing::Values(ReadingWay{false, false},
+                                           ReadingWay{true, false},
+                                           ReadingWay{false, true},
+                                           ReadingWay{true, true}),
+                         [](const ::testing::TestParamInfo<ReadingWay>& way) {
+                           return NameOf(way.param);
+                         });
 
 }  // namespace
 }  // namespace logtally

@@ -7,7 +7,6 @@
 #include "callerlog/config.h"
 #include "sharedfile/dos_state.h"
 #include "textio/console_file.h"
-#include "textio/console_line.h"
 #include "textio/io_check.h"
 
 namespace logtally {

@@ -2,9 +2,7 @@
 
 #include "callerlog/config.h"
 #include "sharedfile/shared_driver.h"
-#include "textio/byte_order_mark.h"
 #include "textio/console_file.h"
-#include "textio/console_line.h"
 #include "textio/io_check.h"
 #include "textio/text_file.h"
 

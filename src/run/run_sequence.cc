@@ -6,10 +6,9 @@
 #include "bulletin/bulletin_frame.h"
 #include "bulletin/caller_list.h"
 #include "callerlog/caller_fields.h"
+#include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
-#include "callerlog/line_count.h"
-#include "callerlog/log_selection.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "platform/platform.h"
@@ -21,7 +20,6 @@
 #include "sharedfile/shared_driver.h"
 #include "sharedfile/shared_replacing.h"
 #include "textio/console_file.h"
-#include "textio/console_line.h"
 #include "textio/io_check.h"
 
 namespace logtally {

@@ -50,7 +50,7 @@ void AssignShared(TextFile& file, std::string_view name) {
   file.Handle = kNoHandle;
   file.Mode = ModeClosed;
   file.BufferSize = kSharedBufferSize;
-  file.Buffer = file.OwnBuffer;
+  file.Buffer = file.ownBuffer;
   file.OpenHook = SharedOpenHook;
   std::memset(file.BoundName, 0, sizeof file.BoundName);
   if (!name.empty()) std::memcpy(file.BoundName, name.data(), name.size());

@@ -59,7 +59,7 @@ void OpenConsole() {
   screen = &platform::Current().TheConsole();
   console = TextFile{};
   console.BufferSize = kOwnBufferSize;
-  console.Buffer = console.OwnBuffer;
+  console.Buffer = console.ownBuffer;
   console.OpenHook = ConsoleOpen;
   console.Mode = ModeOutput;
   ConsoleOpen(console);

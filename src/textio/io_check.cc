@@ -34,6 +34,18 @@ void EndStatement(TextFile& file) {
   CheckIo(file, "WRITE");
 }
 
+void ConsoleLine(std::string_view text) {
+  TextFile& console = Console();
+  WriteText(console, text);
+  WriteLineEnd(console);
+  EndStatement(console);
+}
+
+void SkipByteOrderMark(TextFile& file, std::string_view operation) {
+  SkipIfNext(file, "\xEF\xBB\xBF");
+  CheckIo(file, operation);
+}
+
 void ConsoleLastLine(std::string_view text) {
   TextFile& console = Console();
   WriteText(console, text);

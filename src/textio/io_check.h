@@ -1,6 +1,7 @@
-// The input/output check that follows every input/output statement: a
+// The input/output check that follows every input/output statement (a
 // pending error ends the run with "Runtime error NNN at <where>." and the
-// error number's low byte as exit code.
+// error number's low byte as exit code), and the statements that end with
+// it.
 #pragma once
 
 #include <string_view>
@@ -22,6 +23,15 @@ inline void CheckIo(const TextFile& file, std::string_view operation) {
 // Ends a write statement on `file` (its FlushHook runs) and runs the
 // input/output check.
 void EndStatement(TextFile& file);
+
+// Writes `text` and a line end to the console as one statement, checked.
+void ConsoleLine(std::string_view text);
+
+// Skips a UTF-8 byte-order mark, which some editors put at the very start
+// of a text file, at the read position of `file`, just opened for reading,
+// so that the first line reads as it was written. Fills the buffer with
+// the first bytes and runs the check, which names `operation`.
+void SkipByteOrderMark(TextFile& file, std::string_view operation);
 
 // Has `action` run once before the report of a run-ending error, so that
 // the layers above can clean up and say what stays.

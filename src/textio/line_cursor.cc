@@ -7,14 +7,14 @@ namespace logtally {
 void AttachLineBuffer(TextFile& file, uint8_t* storage, uint16_t size) {
   file.Buffer = storage;
   file.BufferSize = size;
-  file.BufferSlack = kLineSpan;
+  file.bufferSlack = kLineSpan;
   // Blanks in the slack, which no read fills: a scan running into it meets
   // no byte that could end a line.
   std::memset(storage + size, ' ', kLineSpan);
 }
 
 TextLine ReadNextLine(TextFile& file) {
-  auto* store = reinterpret_cast<char*>(file.LineStore);
+  auto* store = reinterpret_cast<char*>(file.lineStore);
   const int count = ReadLineChars(file, store, static_cast<int>(kLineWidth));
   TextLine line;
   line.text = {store, static_cast<size_t>(count)};

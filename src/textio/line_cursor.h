@@ -1,10 +1,8 @@
-// Reading a text file line by line as views of whole lines: each line's
+// The line cursor: a text file read as views of whole lines, each line's
 // first kLineWidth characters and whether the input ends after it. Lines
-// that lie whole in the buffer are handed out where they lie; a line that
-// crosses a refill, or one whose end needs a refill to tell what follows,
-// is gathered in the file's own line store first. Line ends, the end mark
-// 26 and the cut at kLineWidth characters are settled here, and every
-// refill goes through the file's driver like any other read.
+// that lie whole in the buffer are handed out where they lie; one that
+// crosses a refill is gathered in the file's line store first. Every refill
+// goes through the file's driver like any other read.
 #pragma once
 
 #include <cstddef>
@@ -56,8 +54,7 @@ struct TextLine {
 template <class Visit>
 [[gnu::always_inline]] inline size_t ForEachBufferedLine(TextFile& file,
                                                          Visit visit) {
-  // Locals throughout: `visit` may store through pointers that alias the
-  // file's fields.
+  // Kept in locals: `visit` may store through pointers that alias `file`.
   const uint8_t* buffer = file.Buffer;
   const size_t end = file.BufferEnd;
   size_t position = file.BufferPos;
@@ -71,7 +68,7 @@ template <class Visit>
     if (at + 2 >= end) break;
     // 0 for the end mark 26: the input ends there.
     const size_t lineEnd = BufferedLineEndLength(buffer + at);
-    if (lineEnd == 0 || buffer[at + lineEnd] == kEndMarkByte) break;
+    if (lineEnd == 0 || buffer[at + lineEnd] == kEndOfFileMark) break;
     const size_t length = run < kLineWidth ? run : kLineWidth;
     const std::string_view text(
         reinterpret_cast<const char*>(buffer + position), length);

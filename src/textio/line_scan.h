@@ -8,17 +8,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/dos_text.h"
 #include "base/vector_code.h"
 
 namespace logtally {
 
-inline constexpr uint8_t kLineFeedByte = 10;
-inline constexpr uint8_t kCarriageReturnByte = 13;
-inline constexpr uint8_t kEndMarkByte = 26;
-
 inline bool EndsLineText(uint8_t byte) {
-  return byte == kCarriageReturnByte || byte == kLineFeedByte ||
-         byte == kEndMarkByte;
+  return byte == kCarriageReturn || byte == kLineFeed || byte == kEndOfFileMark;
 }
 
 namespace line_scan_detail {
@@ -30,13 +26,13 @@ inline uint32_t LowBytes16(const uint8_t* bytes) {
   // What is left of a byte of 26 or less after taking 26 off, saturating,
   // is 0.
   __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  __m128i excess = _mm_subs_epu8(word, _mm_set1_epi8(26));
+  __m128i excess = _mm_subs_epu8(word, _mm_set1_epi8(kEndOfFileMark));
   __m128i low = _mm_cmpeq_epi8(excess, _mm_setzero_si128());
   return static_cast<uint32_t>(_mm_movemask_epi8(low));
 #else
   uint32_t bits = 0;
   for (int i = 0; i < 16; ++i) {
-    if (bytes[i] <= kEndMarkByte) bits |= 1u << i;
+    if (bytes[i] <= kEndOfFileMark) bits |= 1u << i;
   }
   return bits;
 #endif
@@ -48,7 +44,7 @@ inline constexpr size_t kNone = ~size_t{0};
 // The candidates are all below 27, so one shift of a mask of the three line
 // end bytes tells them apart.
 inline constexpr uint32_t kLineEndBits =
-    (1u << kLineFeedByte) | (1u << kCarriageReturnByte) | (1u << kEndMarkByte);
+    (1u << kLineFeed) | (1u << kCarriageReturn) | (1u << kEndOfFileMark);
 inline size_t FirstLineEnd(const uint8_t* bytes, size_t at, uint32_t bits) {
   while (bits != 0) {
     size_t index = at + static_cast<size_t>(std::countr_zero(bits));
@@ -152,10 +148,10 @@ inline size_t LineTextLengthInSpan(const uint8_t* bytes) {
 // or an LF, 0 for anything else (the end mark 26 ends the input, not the
 // line).
 inline size_t BufferedLineEndLength(const uint8_t* at) {
-  if (at[0] == kCarriageReturnByte) {
-    return 1 + static_cast<size_t>(at[1] == kLineFeedByte);
+  if (at[0] == kCarriageReturn) {
+    return 1 + static_cast<size_t>(at[1] == kLineFeed);
   }
-  return at[0] == kLineFeedByte ? 1 : 0;
+  return at[0] == kLineFeed ? 1 : 0;
 }
 
 // BufferedLineEndLength among the `available` (at least one) bytes at `at`:
@@ -163,7 +159,7 @@ inline size_t BufferedLineEndLength(const uint8_t* at) {
 // after a refill, still belongs to it.
 inline constexpr size_t kLineEndSplit = ~size_t{0};
 inline size_t LineEndLength(const uint8_t* at, size_t available) {
-  if (at[0] == kCarriageReturnByte && available < 2) return kLineEndSplit;
+  if (at[0] == kCarriageReturn && available < 2) return kLineEndSplit;
   return BufferedLineEndLength(at);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/byte_scan.h"
+#include "base/dos_text.h"
 #include "base/number_text.h"
 #include "textio/line_scan.h"
 
@@ -12,9 +13,6 @@ namespace {
 
 uint16_t pendingIoError = 0;
 
-constexpr uint8_t kEndOfFileMark = 26;
-constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kLineFeed = 10;
 constexpr int kNoByte = -1;
 constexpr int kNumberCharacters = 32;
 
@@ -72,16 +70,16 @@ void SkipByte(TextFile& file) { ++file.BufferPos; }
 // buffer on the way, and copies its first `capacity` characters to
 // `destination`. With `wholeLine` it passes the rest of the text too and
 // stops before the line break; without, it stops after `capacity`
-// characters. Returns how many characters were copied.
+// characters. Returns how many characters were copied. The file's fields
+// are read into locals, as the copy may alias them.
 [[gnu::noinline]] int ScanLineText(TextFile& file, char* destination,
                                    int capacity, bool wholeLine) {
   int count = 0;
   while ((wholeLine || count < capacity) && PeekByte(file) != kNoByte) {
-    // Locals throughout: the copy's stores may alias the file's fields.
     const size_t position = file.BufferPos;
     const uint8_t* start = file.Buffer + position;
     const size_t available = file.BufferEnd - position;
-    const size_t readable = file.BufferSize + file.BufferSlack - position;
+    const size_t readable = file.BufferSize + file.bufferSlack - position;
     const size_t room = static_cast<size_t>(capacity - count);
     const size_t limit = wholeLine || available < room ? available : room;
     const size_t run = LineTextLength(start, limit, readable);

@@ -35,16 +35,16 @@ struct TextFile {
   uint8_t* Buffer = nullptr;
   // Bytes of storage past BufferSize that line scans may load, though no
   // transfer fills them (see line_cursor.h).
-  uint16_t BufferSlack = 0;
+  uint16_t bufferSlack = 0;
   FileHook OpenHook = nullptr;
   FileHook TransferHook = nullptr;
   FileHook FlushHook = nullptr;
   FileHook CloseHook = nullptr;
   char BoundName[kBoundNameSize] = {};
-  uint8_t OwnBuffer[kOwnBufferSize] = {};
+  uint8_t ownBuffer[kOwnBufferSize] = {};
   // Where a line read by lines is gathered when it does not lie whole in
   // the buffer (see line_cursor.h).
-  uint8_t LineStore[kLineStoreSize] = {};
+  uint8_t lineStore[kLineStoreSize] = {};
 };
 
 // Error numbers raised by the text file itself.

@@ -5,13 +5,12 @@
 #include <utility>
 
 #include "base/byte_scan.h"
+#include "base/dos_text.h"
 
 namespace logtally::platform {
 
 namespace {
 constexpr uint8_t kBlank = ' ';
-constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kLineFeed = 10;
 }  // namespace
 
 ConsoleScreen::ConsoleScreen(int width, int height)

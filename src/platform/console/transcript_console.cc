@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include "base/byte_scan.h"
+#include "base/dos_text.h"
 
 namespace logtally::platform {
 
 namespace {
-constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kLineFeed = 10;
 
 // How many of the `count` bytes come before the first CR or LF.
 size_t TextBeforeLineControl(const uint8_t* bytes, size_t count) {
