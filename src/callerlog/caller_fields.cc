@@ -118,30 +118,72 @@ unsigned MinuteOfDigits(uint64_t word) {
   return MinuteOfDayByColumns(line);
 }
 
-// The column (from 1) where the place starts: 4 after the first "(N)", else
-// the first "(G)", else the first "(A)"; 0 when the line holds none. The
-// line's storage reaches past the blocks of sixteen that cover it.
-int PlaceColumn(LogLine text) {
+// Where a logon line holds a "(", and where a marker "(" with a ")" two
+// characters on, both within the line: bits 0 to 63 for its first 64
+// characters, sixteen at a time. The name and the place are found from one
+// such look at the line: its storage holds all its kLineWidth characters
+// and two more, whatever its length.
+struct LogonMarks {
+  uint64_t opens = 0;    // bits past the line's end mean nothing
+  uint64_t markers = 0;  // only those whose ")" lies within the line
+};
+
+LogonMarks MarksOf(LogLine text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const size_t size = text.size();
-  size_t firstG = std::string_view::npos;
-  size_t firstA = std::string_view::npos;
-  for (size_t block = 0; block + 2 < size; block += 16) {
+  LogonMarks marks;
+  auto look = [&](size_t block) {
+    const uint64_t opens = EqualBytes16(bytes + block, '(');
+    marks.opens |= opens << block;
+    marks.markers |= (opens & EqualBytes16(bytes + block + 2, ')')) << block;
+  };
+  // The first three blocks cover the name's columns whatever the length.
+  look(0);
+  look(16);
+  look(32);
+  if (size > 50) look(48);
+  // A marker at `at` needs at + 2 < size.
+  const size_t ends = size > 2 ? size - 2 : 0;
+  if (ends < 64) marks.markers &= (uint64_t{1} << ends) - 1;
+  return marks;
+}
+
+// The column (from 1) where the place starts: 4 after the first "(N)", else
+// the first "(G)", else the first "(A)"; 0 when the line holds none.
+int PlaceColumn(LogLine text, const LogonMarks& marks) {
+  constexpr size_t kNone = std::string_view::npos;
+  size_t firstG = kNone;
+  size_t firstA = kNone;
+  // Notes the marker at `at`; true when it is an "(N)", which wins over
+  // every other marker.
+  auto note = [&](size_t at) {
+    const char marker = text[at + 1];
+    if (marker == 'N') return true;
+    if (marker == 'G' && firstG == kNone) firstG = at;
+    if (marker == 'A' && firstA == kNone) firstA = at;
+    return false;
+  };
+  auto column = [](size_t at) {
+    return static_cast<int>(at) + 1 + kMarkerToPlace;
+  };
+  for (uint64_t bits = marks.markers; bits != 0; bits &= bits - 1) {
+    const auto at = static_cast<size_t>(std::countr_zero(bits));
+    if (note(at)) return column(at);
+  }
+  // The characters from 64 on, in a line that reaches them.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t size = text.size();
+  for (size_t block = 64; block + 2 < size; block += 16) {
     for (uint32_t bits = EqualBytes16(bytes + block, '(') &
                          EqualBytes16(bytes + block + 2, ')');
          bits != 0; bits &= bits - 1) {
       const size_t at = block + static_cast<size_t>(std::countr_zero(bits));
       if (at + 2 >= size) break;
-      const char marker = text[at + 1];
-      // The first "(N)" wins over every other marker.
-      if (marker == 'N') return static_cast<int>(at) + 1 + kMarkerToPlace;
-      if (marker == 'G' && firstG == std::string_view::npos) firstG = at;
-      if (marker == 'A' && firstA == std::string_view::npos) firstA = at;
+      if (note(at)) return column(at);
     }
   }
-  const size_t first = firstG != std::string_view::npos ? firstG : firstA;
-  if (first == std::string_view::npos) return 0;
-  return static_cast<int>(first) + 1 + kMarkerToPlace;
+  const size_t first = firstG != kNone ? firstG : firstA;
+  return first == kNone ? 0 : column(first);
 }
 
 #if LOGTALLY_SSE2
@@ -202,27 +244,45 @@ size_t ReadableFrom(LogLine line, std::string_view text) {
   return static_cast<size_t>(line.data() + kLineStorage - text.data());
 }
 
+// The name runs from column 18, or 22 after a tag "(" in column 18, up to
+// the next "(", at most 30 characters; only its first 25 are kept, so only
+// they are searched.
+void SetCallerName(LogLine logon, const LogonMarks& marks) {
+  int start = At(logon, kNameColumn) == '(' ? kNameAfterTagColumn : kNameColumn;
+  std::string_view name = Columns(logon, start, kNameWidth);
+  // The marks cover the name's columns: it ends before column 47.
+  const uint64_t opens = marks.opens >> (start - 1);
+  const size_t end =
+      opens != 0 ? static_cast<size_t>(std::countr_zero(opens)) : name.size();
+  SetPadded(fields.CallerName, name.substr(0, end), ReadableFrom(logon, name));
+}
+
+// A logon line without any marker gives no place: 25 blanks.
+void SetCallerPlace(LogLine logon, const LogonMarks& marks) {
+  int start = PlaceColumn(logon, marks);
+  std::string_view place =
+      start > 0 ? Columns(logon, start, kNameWidth) : std::string_view();
+  SetPadded(fields.CallerPlace, place, ReadableFrom(logon, place));
+}
+
 }  // namespace
 
 const CallerFieldsRecord& CallerFields() { return fields; }
 void ResetCallerFields() { fields = CallerFieldsRecord{}; }
 
 void ExtractCallerName(std::string_view logon) {
-  int start = At(logon, kNameColumn) == '(' ? kNameAfterTagColumn : kNameColumn;
-  // The name runs up to the next "(", at most 30 characters; only its
-  // first 25 are kept, so only they are searched.
-  std::string_view name = Columns(logon, start, kNameWidth);
-  // The line's storage reaches past the two blocks that cover the name.
-  size_t end = FirstByteInBlocks(name.data(), name.size(), '(');
-  SetPadded(fields.CallerName, name.substr(0, end), ReadableFrom(logon, name));
+  SetCallerName(logon, MarksOf(logon));
 }
 
 void ExtractCallerPlace(std::string_view logon) {
-  int start = PlaceColumn(logon);
-  // A logon line without any marker gives no place: 25 blanks.
-  std::string_view place =
-      start > 0 ? Columns(logon, start, kNameWidth) : std::string_view();
-  SetPadded(fields.CallerPlace, place, ReadableFrom(logon, place));
+  SetCallerPlace(logon, MarksOf(logon));
+}
+
+void ExtractLogonFields(std::string_view logon) {
+  const LogonMarks marks = MarksOf(logon);
+  SetCallerName(logon, marks);
+  SetCallerPlace(logon, marks);
+  NoteLogonTime(logon);
 }
 
 void NoteLogonTime(std::string_view logon) {

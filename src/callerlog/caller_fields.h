@@ -27,6 +27,8 @@ void ResetCallerFields();
 void ExtractCallerName(std::string_view logon);
 void ExtractCallerPlace(std::string_view logon);
 void NoteLogonTime(std::string_view logon);
+// The three above, from one look at the line's parentheses.
+void ExtractLogonFields(std::string_view logon);
 // From the line the caller left on and the logon time noted before.
 void ComputeCallMinutes(std::string_view leaving);
 

@@ -17,6 +17,13 @@ class CallerFieldsTest : public FakePlatformTest {
     ExtractCallerName(logon.View());
     ExtractCallerPlace(logon.View());
     NoteLogonTime(logon.View());
+    const CallerFieldsRecord oneByOne = CallerFields();
+    // The record reader's path takes the same fields.
+    ResetCallerFields();
+    ExtractLogonFields(logon.View());
+    EXPECT_EQ(CallerFields().CallerName, oneByOne.CallerName) << first;
+    EXPECT_EQ(CallerFields().CallerPlace, oneByOne.CallerPlace) << first;
+    EXPECT_EQ(CallerFields().LogonMinute, oneByOne.LogonMinute) << first;
     ComputeCallMinutes(leaving.View());
   }
   std::string Name() { return std::string(CallerFields().CallerName.View()); }

@@ -173,9 +173,7 @@ RecordScan scan;
 // leaving line: each one call out of the loop over the lines, which then
 // keeps its registers across the rest of its work.
 [[gnu::noinline]] void KeepLogonLine(std::string_view logon) {
-  ExtractCallerName(logon);
-  ExtractCallerPlace(logon);
-  NoteLogonTime(logon);
+  ExtractLogonFields(logon);
 }
 [[gnu::noinline]] void TallyRecord(std::string_view leaving) {
   ComputeCallMinutes(leaving);
