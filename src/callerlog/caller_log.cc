@@ -23,7 +23,7 @@ TextFile callerLogFile;
 // The caller log is read in blocks of this size rather than the 128 bytes
 // of other files: each read still goes through the shared read path (its
 // retries, reports and others' locks), but once per hundreds of lines.
-constexpr uint16_t kLogBufferSize = 4096;
+constexpr uint16_t kLogBufferSize = 8192;
 LineBuffer<kLogBufferSize> logBuffer;
 
 void ShowLogHeading() {
