@@ -1,5 +1,6 @@
 #include "sharedfile/shared_io.h"
 
+#include "base/dos_text.h"
 #include "platform/platform.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
@@ -10,7 +11,6 @@ namespace logtally {
 namespace {
 
 constexpr int32_t kBlockSize = 128;
-constexpr uint8_t kEndOfFileMark = 26;
 
 int32_t seekPosition = 0;
 
