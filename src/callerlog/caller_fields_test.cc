@@ -23,7 +23,7 @@ class CallerFieldsTest : public FakePlatformTest {
     ExtractLogonFields(logon.View());
     EXPECT_EQ(CallerFields().CallerName, oneByOne.CallerName) << first;
     EXPECT_EQ(CallerFields().CallerPlace, oneByOne.CallerPlace) << first;
-    EXPECT_EQ(CallerFields().LogonMinute, oneByOne.LogonMinute) << first;
+    EXPECT_EQ(CallerFields().logonMinute, oneByOne.logonMinute) << first;
     ComputeCallMinutes(leaving.View());
   }
   std::string Name() { return std::string(CallerFields().CallerName.View()); }
