@@ -13,7 +13,6 @@
 #include "platform/windows/windows_handles.h"
 #include "platform/windows/windows_new_file.h"
 #include "platform/windows/windows_open.h"
-#include "platform/windows/windows_refusal.h"
 #include "platform/windows/windows_text.h"
 
 namespace logtally::platform {
