@@ -10,8 +10,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/all_or_none.h"
 #include "platform/cleanup_failures.h"
+#include "platform/pending_replacements.h"
 #include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_commit_lock.h"
 #include "platform/posix/posix_handles.h"
@@ -27,7 +27,6 @@ namespace logtally::platform {
 
 namespace {
 
-constexpr int kPendingSlots = 4;           // the run replaces two bulletins
 constexpr mode_t kNewFileMode = 0666;      // less the umask
 constexpr mode_t kPrivateFileMode = 0600;  // until the earlier mode is set
 
@@ -44,36 +43,9 @@ struct PendingReplacement {
   char sparePath[kPathCapacity];
 };
 
-// Slots [0, pendingCount) in the order they were made; a committed or
-// discarded one is no longer pending.
-PendingReplacement pendingReplacements[kPendingSlots];
-int pendingCount = 0;
-// A commit undone without the new file of one slot: later commits fail.
-uint16_t lostReplacement = 0;
+PendingReplacements<PendingReplacement, StopSignalsHeld> replacements;
 
 DosCall Fail(uint16_t code) { return {false, code}; }
-
-// Drops the slots that are no longer pending, keeping the order.
-void Compact() {
-  StopSignalsHeld held;
-  int kept = 0;
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
-    if (kept != i) {
-      PendingReplacement& to = pendingReplacements[kept];
-      const PendingReplacement& from = pendingReplacements[i];
-      to.hadEarlier = from.hadEarlier;
-      to.copyInto = from.copyInto;
-      to.syncFd = from.syncFd;
-      std::memcpy(to.newPath, from.newPath, sizeof to.newPath);
-      std::memcpy(to.target, from.target, sizeof to.target);
-      to.pending = 1;
-      pendingReplacements[i].pending = 0;
-    }
-    ++kept;
-  }
-  pendingCount = kept;
-}
 
 // True when the directory of `target` would refuse to rename over it: a
 // sticky directory lets only the file's owner, the directory's owner or
@@ -126,7 +98,7 @@ void RemoveOwnFile(const char* path) {
 // Makes the new file in the next slot; -1 with errno set on failure.
 int MakePending(const char* target, mode_t mode, bool hadEarlier,
                 bool copyInto) {
-  PendingReplacement& slot = pendingReplacements[pendingCount];
+  PendingReplacement& slot = replacements.Next();
   StopSignalsHeld held;
   const int fd =
       MakeNewFileBeside(target, mode, slot.newPath, sizeof slot.newPath);
@@ -146,8 +118,7 @@ int MakePending(const char* target, mode_t mode, bool hadEarlier,
   slot.syncFd = syncFd;
   slot.backupPath[0] = '\0';
   slot.sparePath[0] = '\0';
-  slot.pending = 1;
-  ++pendingCount;
+  replacements.AddNext();
   return fd;
 }
 
@@ -157,12 +128,9 @@ int KeepEarlierState(int fd, const struct stat& earlier) {
   return fault != 0 ? fault : KeepOwnerAndMode(fd, earlier);
 }
 
-// Forgets the slot made last, removing its new file.
-void DropLastPending() {
-  StopSignalsHeld held;
-  PendingReplacement& slot = pendingReplacements[--pendingCount];
+// Removes the new file of a slot given up, and lets it go.
+void RemoveNewFile(PendingReplacement& slot) {
   RemoveOwnFile(slot.newPath);
-  slot.pending = 0;
   close(slot.syncFd);
   slot.syncFd = -1;
 }
@@ -240,9 +208,9 @@ void ReleaseLocks() {
 // killed runs left there. 0 or the errno.
 int TakeLocks() {
   locks.count = 0;
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
-    const int error = AddDirectoryOf(pendingReplacements[i].target);
+  for (const PendingReplacement& slot : replacements) {
+    if (!slot.pending) continue;
+    const int error = AddDirectoryOf(slot.target);
     if (error != 0) return error;
   }
   SortByDirectory();
@@ -339,7 +307,7 @@ void Undo(PendingReplacement& slot, uint16_t error) {
     unlink(slot.target);
   }
   if (slot.sparePath[0] == '\0') {
-    lostReplacement = error;
+    replacements.Lose(error);
     return;
   }
   std::memcpy(slot.newPath, slot.sparePath, sizeof slot.newPath);
@@ -347,20 +315,8 @@ void Undo(PendingReplacement& slot, uint16_t error) {
   flock(slot.syncFd, LOCK_EX | LOCK_NB);
 }
 
-void Finish(PendingReplacement& slot) {
-  DropExtraNames(slot);
-  if (slot.copyInto) RemoveOwnFile(slot.newPath);
-  slot.pending = 0;
-  close(slot.syncFd);
-  slot.syncFd = -1;
-}
-
 // What PutAllInPlaceOrNone does with a slot here.
 struct PosixSteps {
-  static bool Pending(const PendingReplacement& slot) { return slot.pending; }
-  static bool CopiesInto(const PendingReplacement& slot) {
-    return slot.copyInto;
-  }
   static int PutInPlace(PendingReplacement& slot) {
     return platform::PutInPlace(slot);
   }
@@ -370,18 +326,21 @@ struct PosixSteps {
   static void Undo(PendingReplacement& slot, int error) {
     platform::Undo(slot, DosErrorFromErrno(error));
   }
-  static void Finish(PendingReplacement& slot) { platform::Finish(slot); }
+  static void Finish(PendingReplacement& slot) {
+    DropExtraNames(slot);
+    if (slot.copyInto) RemoveOwnFile(slot.newPath);
+    slot.pending = 0;
+    close(slot.syncFd);
+    slot.syncFd = -1;
+  }
 };
 
 // Renames every pending file over its target, or none. Called with the stop
 // signals held.
 uint16_t RenameAllOrNone() {
   PosixSteps steps;
-  const int error =
-      PutAllInPlaceOrNone(pendingReplacements, pendingCount, steps);
-  if (error != 0) return DosErrorFromErrno(error);
-  pendingCount = 0;
-  return 0;
+  const int error = replacements.PutAllInPlaceOrNone(steps);
+  return error == 0 ? 0 : DosErrorFromErrno(error);
 }
 
 // After the renames: the directories' new entries to disk too.
@@ -438,8 +397,7 @@ DosCall CreateReplacementFile(const char* name) {
     if (check < 0) return CreateOrEmpty(name);
     if (check > 0) return Fail(uint16_t(check));
   }
-  if (pendingCount == kPendingSlots) Compact();
-  if (pendingCount == kPendingSlots) return Fail(kDosTooManyOpenFiles);
+  if (!replacements.MakeRoom()) return Fail(kDosTooManyOpenFiles);
   const bool existing = kind == ReplacementKind::kExisting;
   const int fd = MakePending(target, existing ? kPrivateFileMode : kNewFileMode,
                              existing, existing && earlier.st_nlink > 1);
@@ -449,7 +407,7 @@ DosCall CreateReplacementFile(const char* name) {
     const int error = KeepEarlierState(fd, earlier);
     if (error != 0) {
       close(fd);
-      DropLastPending();
+      replacements.DropLast(RemoveNewFile);
       return Fail(DosErrorFromErrno(error));
     }
   }
@@ -457,10 +415,10 @@ DosCall CreateReplacementFile(const char* name) {
 }
 
 DosCall CommitPendingReplacements() {
-  if (lostReplacement != 0) return Fail(lostReplacement);
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
-    const uint16_t error = SyncNewFile(pendingReplacements[i]);
+  if (replacements.Lost() != 0) return Fail(replacements.Lost());
+  for (const PendingReplacement& slot : replacements) {
+    if (!slot.pending) continue;
+    const uint16_t error = SyncNewFile(slot);
     if (error != 0) return Fail(error);
   }
   // From the lock to its release, so that a stop leaves no lock behind.
@@ -473,22 +431,10 @@ DosCall CommitPendingReplacements() {
   return error == 0 ? DosCall{true, 0} : Fail(error);
 }
 
-void DiscardPendingReplacements() {
-  StopSignalsHeld held;
-  for (int i = 0; i < pendingCount; ++i) {
-    PendingReplacement& slot = pendingReplacements[i];
-    if (!slot.pending) continue;
-    RemoveOwnFile(slot.newPath);
-    slot.pending = 0;
-    close(slot.syncFd);
-    slot.syncFd = -1;
-  }
-  pendingCount = 0;
-  lostReplacement = 0;
-}
+void DiscardPendingReplacements() { replacements.DiscardAll(RemoveNewFile); }
 
 void RemovePendingNewFiles() {
-  for (const PendingReplacement& slot : pendingReplacements) {
+  for (const PendingReplacement& slot : replacements) {
     if (slot.pending) unlink(slot.newPath);
   }
 }

@@ -7,8 +7,8 @@
 
 #include <cwchar>
 
-#include "platform/all_or_none.h"
 #include "platform/cleanup_failures.h"
+#include "platform/pending_replacements.h"
 #include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_handles.h"
 #include "platform/windows/windows_new_file.h"
@@ -19,7 +19,6 @@ namespace logtally::platform {
 
 namespace {
 
-constexpr int kPendingSlots = 4;  // the run replaces two bulletins
 constexpr int kLockAttempts = 500;
 constexpr DWORD kLockNapMs = 10;  // 5 s in all
 constexpr wchar_t kLockName[] = L"~LTLOCK.TMP";
@@ -47,15 +46,9 @@ struct PendingReplacement {
   wchar_t sparePath[kReplacementPathCapacity];
 };
 
-// Slots [0, pendingCount) in the order they were made; a committed or
-// discarded one is no longer pending. The lock keeps the stop handler's
-// thread from seeing a slot half made, and holds it off while a commit
-// renames.
-PendingReplacement pendingReplacements[kPendingSlots];
-int pendingCount = 0;
+// The stop handler runs on a thread of its own: the lock keeps it from
+// seeing a slot half made, and holds it off while a commit renames.
 SRWLOCK tableLock = SRWLOCK_INIT;
-// A commit undone without the new file of one slot: later commits fail.
-uint16_t lostReplacement = 0;
 
 class TableHeld {
  public:
@@ -64,6 +57,8 @@ class TableHeld {
   TableHeld(const TableHeld&) = delete;
   TableHeld& operator=(const TableHeld&) = delete;
 };
+
+PendingReplacements<PendingReplacement, TableHeld> replacements;
 
 DosCall Fail(uint16_t code) { return {false, code}; }
 
@@ -92,20 +87,6 @@ HANDLE KeepAlive(const wchar_t* path) {
 void LetGo(PendingReplacement& slot) {
   if (slot.keepAlive != INVALID_HANDLE_VALUE) CloseHandle(slot.keepAlive);
   slot.keepAlive = INVALID_HANDLE_VALUE;
-}
-
-// Drops the slots that are no longer pending, keeping the order.
-void Compact() {
-  TableHeld held;
-  int kept = 0;
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
-    if (kept != i) pendingReplacements[kept] = pendingReplacements[i];
-    pendingReplacements[i].pending = false;
-    pendingReplacements[kept].pending = true;
-    ++kept;
-  }
-  pendingCount = kept;
 }
 
 bool FullPath(const wchar_t* name, wchar_t* out) {
@@ -170,7 +151,7 @@ bool WritesInPlaceAfter(DWORD error) {
 HANDLE MakePending(const wchar_t* target, bool existed,
                    const BY_HANDLE_FILE_INFORMATION& earlier, uint32_t* error) {
   TableHeld held;
-  PendingReplacement& slot = pendingReplacements[pendingCount];
+  PendingReplacement& slot = replacements.Next();
   const HANDLE file =
       MakeNewFileBeside(target, slot.newPath, kReplacementPathCapacity, error);
   if (file == nullptr) return nullptr;
@@ -182,8 +163,7 @@ HANDLE MakePending(const wchar_t* target, bool existed,
   slot.keepAlive = KeepAlive(slot.newPath);
   slot.backupPath[0] = L'\0';
   slot.sparePath[0] = L'\0';
-  slot.pending = true;
-  ++pendingCount;
+  replacements.AddNext();
   return file;
 }
 
@@ -328,10 +308,10 @@ void RemoveLeftovers(const DirectoryLock& lock) {
 // order, and removes what killed runs left there. 0 or the Win32 error.
 DWORD TakeLocks() {
   lockCount = 0;
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
+  for (const PendingReplacement& slot : replacements) {
+    if (!slot.pending) continue;
     DirectoryLock& next = locks[lockCount];
-    if (!DirectoryWithSlash(pendingReplacements[i].target, next.directory,
+    if (!DirectoryWithSlash(slot.target, next.directory,
                             kReplacementPathCapacity)) {
       return ERROR_FILENAME_EXCED_RANGE;
     }
@@ -444,7 +424,7 @@ void Undo(PendingReplacement& slot, uint16_t code) {
     DeleteFileW(slot.target);
   }
   if (slot.sparePath[0] == L'\0') {
-    lostReplacement = code;
+    replacements.Lose(code);
     return;
   }
   std::wcscpy(slot.newPath, slot.sparePath);
@@ -454,10 +434,6 @@ void Undo(PendingReplacement& slot, uint16_t code) {
 
 // What PutAllInPlaceOrNone does with a slot here.
 struct WindowsSteps {
-  static bool Pending(const PendingReplacement& slot) { return slot.pending; }
-  static bool CopiesInto(const PendingReplacement& slot) {
-    return slot.copyInto;
-  }
   static DWORD PutInPlace(PendingReplacement& slot) {
     return platform::PutInPlace(slot);
   }
@@ -482,18 +458,12 @@ struct WindowsSteps {
 // until all is settled.
 uint16_t RenameAllOrNone() {
   DWORD error = 0;
-  for (int i = 0; i < pendingCount && error == 0; ++i) {
-    if (pendingReplacements[i].pending) {
-      error = MayDelete(pendingReplacements[i]);
-    }
+  for (const PendingReplacement& slot : replacements) {
+    if (slot.pending && error == 0) error = MayDelete(slot);
   }
   WindowsSteps steps;
-  if (error == 0) {
-    error = PutAllInPlaceOrNone(pendingReplacements, pendingCount, steps);
-  }
-  if (error != 0) return DosErrorFromWin32(error);
-  pendingCount = 0;
-  return 0;
+  if (error == 0) error = replacements.PutAllInPlaceOrNone(steps);
+  return error == 0 ? 0 : DosErrorFromWin32(error);
 }
 
 }  // namespace
@@ -507,8 +477,7 @@ DosCall CreateReplacementFile(const char* name) {
   const Earlier earlier = CheckEarlier(wide, target, &info, &refusal);
   if (earlier == Earlier::kRefused) return Fail(refusal);
   if (earlier == Earlier::kInPlace) return CreateOrEmpty(name);
-  if (pendingCount == kPendingSlots) Compact();
-  if (pendingCount == kPendingSlots || !CanAdoptFile()) {
+  if (!replacements.MakeRoom() || !CanAdoptFile()) {
     return Fail(kDosTooManyOpenFiles);
   }
   uint32_t error = 0;
@@ -520,10 +489,10 @@ DosCall CreateReplacementFile(const char* name) {
 }
 
 DosCall CommitPendingReplacements() {
-  if (lostReplacement != 0) return Fail(lostReplacement);
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
-    const DWORD error = Prepare(pendingReplacements[i]);
+  if (replacements.Lost() != 0) return Fail(replacements.Lost());
+  for (const PendingReplacement& slot : replacements) {
+    if (!slot.pending) continue;
+    const DWORD error = Prepare(slot);
     if (error != 0) return Fail(DosErrorFromWin32(error));
   }
   TableHeld held;
@@ -535,22 +504,15 @@ DosCall CommitPendingReplacements() {
 }
 
 void DiscardPendingReplacements() {
-  TableHeld held;
-  for (int i = 0; i < pendingCount; ++i) {
-    PendingReplacement& slot = pendingReplacements[i];
-    if (!slot.pending) continue;
+  replacements.DiscardAll([](PendingReplacement& slot) {
     LetGo(slot);
     RemoveOwnFile(slot.newPath);
-    slot.pending = false;
-  }
-  pendingCount = 0;
-  lostReplacement = 0;
+  });
 }
 
 void RemovePendingNewFiles() {
   TableHeld held;
-  for (int i = 0; i < pendingCount; ++i) {
-    PendingReplacement& slot = pendingReplacements[i];
+  for (PendingReplacement& slot : replacements) {
     if (!slot.pending) continue;
     LetGo(slot);
     DeleteFileW(slot.newPath);
