@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -16,6 +17,10 @@ struct PairCase {
   const char* b;
   bool same;
 };
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+  *out << c.a << (c.same ? " == " : " != ") << c.b;
+}
 
 class PosixSameFileTest : public testing::TestWithParam<PairCase> {
  protected:
