@@ -15,7 +15,7 @@
 #include "gtest/gtest.h"
 #include "platform/cleanup_failures.h"
 #include "platform/posix/posix_platform.h"
-#include "platform/posix/posix_replace_steps.h"
+#include "platform/posix/posix_replace.h"
 #include "testing/posix_test_support.h"
 
 namespace logtally::platform {

@@ -8,6 +8,7 @@
 #include "platform/console/standard_console.h"
 #include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_commit.h"
 #include "platform/posix/posix_flock_table.h"
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_open.h"

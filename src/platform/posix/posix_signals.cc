@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "platform/posix/posix_replace.h"
-#include "platform/posix/posix_signal_hold.h"
 
 namespace logtally::platform {
 
@@ -19,6 +18,22 @@ void StopOnSignal(int signalNumber) {
 }
 
 }  // namespace
+
+sigset_t StopSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signalNumber : kStopSignals) sigaddset(&set, signalNumber);
+  return set;
+}
+
+StopSignalsHeld::StopSignalsHeld() {
+  const sigset_t set = StopSignalSet();
+  sigprocmask(SIG_BLOCK, &set, &earlier_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() {
+  sigprocmask(SIG_SETMASK, &earlier_, nullptr);
+}
 
 void InstallStopHandlers() {
   struct sigaction ignore {};
