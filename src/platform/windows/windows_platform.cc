@@ -7,6 +7,7 @@
 #include "platform/system_platform.h"
 #include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_clock.h"
+#include "platform/windows/windows_commit.h"
 #include "platform/windows/windows_handles.h"
 #include "platform/windows/windows_open.h"
 #include "platform/windows/windows_replace.h"

@@ -1,0 +1,340 @@
+#include "platform/windows/windows_commit.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// After windows.h.
+#include <aclapi.h>
+
+#include <cwchar>
+
+#include "platform/windows/win32_to_dos.h"
+#include "platform/windows/windows_new_file.h"
+#include "platform/windows/windows_replace.h"
+
+namespace logtally::platform {
+
+namespace {
+
+constexpr int kLockAttempts = 500;
+constexpr DWORD kLockNapMs = 10;  // 5 s in all
+constexpr wchar_t kLockName[] = L"~LTLOCK.TMP";
+
+DosCall Fail(uint16_t code) { return {false, code}; }
+
+// Writes the new file's bytes through to the disk before it is put in
+// place: a crash afterwards must not find an empty bulletin.
+DWORD FlushNewFile(const PendingReplacement& slot) {
+  const HANDLE file = CreateFileW(slot.newPath, GENERIC_WRITE, kShareAll,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  const DWORD error = FlushFileBuffers(file) ? 0 : GetLastError();
+  CloseHandle(file);
+  return error;
+}
+
+// The new file ready to go in place: its bytes on disk and the earlier
+// file's attributes on it, so that the name never shows other attributes.
+// The earlier file's creation time, and its access list and owner where the
+// process may set them, go to the new one, as ReplaceFileW keeps them.
+void KeepEarlierIdentity(const PendingReplacement& slot) {
+  const HANDLE file =
+      CreateFileW(slot.newPath, FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    SetFileTime(file, &slot.earlierCreation, nullptr, nullptr);
+    CloseHandle(file);
+  }
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  PSID owner = nullptr;
+  PACL access = nullptr;
+  wchar_t target[kReplacementPathCapacity];
+  wchar_t newPath[kReplacementPathCapacity];
+  std::wcscpy(target, slot.target);
+  std::wcscpy(newPath, slot.newPath);
+  if (GetNamedSecurityInfoW(
+          target, SE_FILE_OBJECT,
+          OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+          nullptr, &access, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return;
+  }
+  SetNamedSecurityInfoW(newPath, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                        nullptr, nullptr, access, nullptr);
+  SetNamedSecurityInfoW(newPath, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                        owner, nullptr, nullptr, nullptr);
+  LocalFree(descriptor);
+}
+
+DWORD Prepare(const PendingReplacement& slot) {
+  const DWORD error = FlushNewFile(slot);
+  if (error != 0) return error;
+  if (slot.existed) KeepEarlierIdentity(slot);
+  if (slot.existed && slot.earlierAttributes != 0 &&
+      !SetFileAttributesW(slot.newPath, slot.earlierAttributes)) {
+    return GetLastError();
+  }
+  return 0;
+}
+
+// The target may be deleted now: no viewer denies it.
+DWORD MayDelete(const PendingReplacement& slot) {
+  if (!slot.existed) return 0;
+  const HANDLE file = CreateFileW(slot.target, DELETE, kShareAll, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  CloseHandle(file);
+  return 0;
+}
+
+// The commit lock of one directory: a file opened by one run at a time and
+// deleted when its handle closes, which the system does for a killed run
+// too.
+struct DirectoryLock {
+  wchar_t directory[kReplacementPathCapacity];
+  HANDLE file;
+};
+DirectoryLock locks[kPendingSlots];
+int lockCount = 0;
+
+bool SameText(const wchar_t* a, const wchar_t* b) {
+  return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
+}
+
+DWORD TakeLock(DirectoryLock& lock) {
+  wchar_t path[kReplacementPathCapacity];
+  if (std::wcslen(lock.directory) + std::wcslen(kLockName) >=
+      kReplacementPathCapacity) {
+    return ERROR_FILENAME_EXCED_RANGE;
+  }
+  std::wcscpy(path, lock.directory);
+  std::wcscat(path, kLockName);
+  for (int attempt = 1;; ++attempt) {
+    lock.file = CreateFileW(
+        path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (lock.file != INVALID_HANDLE_VALUE) return 0;
+    const DWORD error = GetLastError();
+    // Access denied: the lock file of a run that just let go is still
+    // being deleted.
+    const bool held =
+        error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+    if (!held || attempt == kLockAttempts) {
+      return error;
+    }
+    Sleep(kLockNapMs);
+  }
+}
+
+void ReleaseLocks() {
+  for (int i = 0; i < lockCount; ++i) CloseHandle(locks[i].file);
+  lockCount = 0;
+}
+
+// Removes the files of our form in the lock's directory that no live run
+// keeps (a live run's new file refuses deletion).
+void RemoveLeftovers(const DirectoryLock& lock) {
+  wchar_t pattern[kReplacementPathCapacity];
+  wchar_t path[kReplacementPathCapacity];
+  if (!OurNamesPattern(lock.directory, pattern, kReplacementPathCapacity)) {
+    return;
+  }
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(pattern, &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!IsNameOfOurs(found.cFileName) ||
+        !DirectoryWithSlash(pattern, path, kReplacementPathCapacity) ||
+        std::wcslen(path) + std::wcslen(found.cFileName) >=
+            kReplacementPathCapacity) {
+      continue;
+    }
+    std::wcscat(path, found.cFileName);
+    if (DeleteFileW(path)) continue;
+    const DWORD error = GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+        error != ERROR_FILE_NOT_FOUND) {
+      NoteStays(error, path);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+// Takes the commit lock of every directory a pending file goes to, in one
+// order, and removes what killed runs left there. 0 or the Win32 error.
+DWORD TakeLocks() {
+  lockCount = 0;
+  for (const PendingReplacement& slot : ThePendingReplacements()) {
+    if (!slot.pending) continue;
+    DirectoryLock& next = locks[lockCount];
+    if (!DirectoryWithSlash(slot.target, next.directory,
+                            kReplacementPathCapacity)) {
+      return ERROR_FILENAME_EXCED_RANGE;
+    }
+    bool known = false;
+    for (int j = 0; j < lockCount; ++j) {
+      known = known || SameText(locks[j].directory, next.directory);
+    }
+    if (!known) ++lockCount;
+  }
+  if (lockCount == 2 &&
+      CompareStringOrdinal(locks[0].directory, -1, locks[1].directory, -1,
+                           TRUE) == CSTR_GREATER_THAN) {
+    const DirectoryLock first = locks[0];
+    locks[0] = locks[1];
+    locks[1] = first;
+  }
+  const int wanted = lockCount;
+  for (lockCount = 0; lockCount < wanted; ++lockCount) {
+    const DWORD error = TakeLock(locks[lockCount]);
+    if (error != 0) {
+      ReleaseLocks();
+      return error;
+    }
+  }
+  for (int i = 0; i < lockCount; ++i) RemoveLeftovers(locks[i]);
+  return 0;
+}
+
+// Gives `existing` another name beside `target`, or leaves `out` empty
+// where the file system has no hard links. 0 or the Win32 error.
+DWORD ExtraName(const wchar_t* existing, const wchar_t* target, wchar_t* out) {
+  const DWORD error =
+      LinkBeside(existing, target, out, kReplacementPathCapacity);
+  if (error == 0) return 0;
+  out[0] = L'\0';
+  const bool noLinksHere =
+      error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+      error == ERROR_NOT_SAME_DEVICE || error == ERROR_TOO_MANY_LINKS;
+  return noLinksHere ? 0 : error;
+}
+
+void DropExtraNames(PendingReplacement& slot) {
+  if (slot.backupPath[0] != L'\0') RemoveOwnFile(slot.backupPath);
+  if (slot.sparePath[0] != L'\0') RemoveOwnFile(slot.sparePath);
+  slot.backupPath[0] = L'\0';
+  slot.sparePath[0] = L'\0';
+}
+
+// Puts one new file in place, keeping names to undo it by. 0 or the error.
+// MoveFileExW rather than ReplaceFileW: wine's ReplaceFileW leaves a
+// temporary file behind each time it fails.
+DWORD PutInPlace(PendingReplacement& slot) {
+  DWORD error = 0;
+  if (slot.existed)
+    error = ExtraName(slot.target, slot.target, slot.backupPath);
+  if (error == 0) error = ExtraName(slot.newPath, slot.target, slot.sparePath);
+  if (error == 0) {
+    LetGo(slot);
+    if (!MoveFileExW(slot.newPath, slot.target,
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      error = GetLastError();
+      slot.keepAlive = KeepAlive(slot.newPath);
+    }
+  }
+  if (error != 0) DropExtraNames(slot);
+  return error;
+}
+
+// Writes the new file's bytes over the target's, which keeps the target's
+// hard links, and flushes them. 0 or the Win32 error.
+DWORD CopyInto(const PendingReplacement& slot) {
+  const HANDLE from = CreateFileW(slot.newPath, GENERIC_READ, kShareAll,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (from == INVALID_HANDLE_VALUE) return GetLastError();
+  const HANDLE to = CreateFileW(slot.target, GENERIC_WRITE, kShareAll, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+  if (to == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    CloseHandle(from);
+    return error;
+  }
+  DWORD error = 0;
+  char buffer[4096];
+  for (DWORD got = 0; error == 0;) {
+    if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr)) {
+      error = GetLastError();
+    } else if (got == 0) {
+      break;
+    } else {
+      DWORD put = 0;
+      if (!WriteFile(to, buffer, got, &put, nullptr)) error = GetLastError();
+      if (error == 0 && put != got) error = ERROR_DISK_FULL;
+    }
+  }
+  if (error == 0 && !SetEndOfFile(to)) error = GetLastError();
+  if (error == 0 && !FlushFileBuffers(to)) error = GetLastError();
+  CloseHandle(to);
+  CloseHandle(from);
+  return error;
+}
+
+// Puts the earlier file back under the target's name and keeps the new
+// file under a name of its own, as before PutInPlace.
+void Undo(PendingReplacement& slot, uint16_t code) {
+  if (slot.backupPath[0] != L'\0') {
+    MoveFileExW(slot.backupPath, slot.target,
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    slot.backupPath[0] = L'\0';
+  } else if (!slot.existed) {
+    DeleteFileW(slot.target);
+  }
+  if (slot.sparePath[0] == L'\0') {
+    ThePendingReplacements().Lose(code);
+    return;
+  }
+  std::wcscpy(slot.newPath, slot.sparePath);
+  slot.sparePath[0] = L'\0';
+  slot.keepAlive = KeepAlive(slot.newPath);
+}
+
+// What PutAllInPlaceOrNone does with a slot here.
+struct WindowsSteps {
+  static DWORD PutInPlace(PendingReplacement& slot) {
+    return platform::PutInPlace(slot);
+  }
+  static DWORD CopyInto(PendingReplacement& slot) {
+    return platform::CopyInto(slot);
+  }
+  static void Undo(PendingReplacement& slot, DWORD error) {
+    platform::Undo(slot, DosErrorFromWin32(error));
+  }
+  static void Finish(PendingReplacement& slot) {
+    DropExtraNames(slot);
+    if (slot.copyInto) {
+      LetGo(slot);
+      RemoveOwnFile(slot.newPath);
+    }
+    slot.pending = false;
+  }
+};
+
+// Every new file in place, or none, after every target was found free to
+// be deleted. Called with the table held, so that a console event waits
+// until all is settled.
+uint16_t RenameAllOrNone() {
+  DWORD error = 0;
+  for (const PendingReplacement& slot : ThePendingReplacements()) {
+    if (slot.pending && error == 0) error = MayDelete(slot);
+  }
+  WindowsSteps steps;
+  if (error == 0) error = ThePendingReplacements().PutAllInPlaceOrNone(steps);
+  return error == 0 ? 0 : DosErrorFromWin32(error);
+}
+}  // namespace
+
+DosCall CommitPendingReplacements() {
+  if (ThePendingReplacements().Lost() != 0)
+    return Fail(ThePendingReplacements().Lost());
+  for (const PendingReplacement& slot : ThePendingReplacements()) {
+    if (!slot.pending) continue;
+    const DWORD error = Prepare(slot);
+    if (error != 0) return Fail(DosErrorFromWin32(error));
+  }
+  TableHeld held;
+  const DWORD lockError = TakeLocks();
+  if (lockError != 0) return Fail(DosErrorFromWin32(lockError));
+  const uint16_t error = RenameAllOrNone();
+  ReleaseLocks();
+  return error == 0 ? DosCall{true, 0} : Fail(error);
+}
+
+}  // namespace logtally::platform
