@@ -8,16 +8,13 @@
 #include <cwchar>
 
 #include "platform/windows/win32_to_dos.h"
+#include "platform/windows/windows_commit_lock.h"
 #include "platform/windows/windows_new_file.h"
 #include "platform/windows/windows_replace.h"
 
 namespace logtally::platform {
 
 namespace {
-
-constexpr int kLockAttempts = 500;
-constexpr DWORD kLockNapMs = 10;  // 5 s in all
-constexpr wchar_t kLockName[] = L"~LTLOCK.TMP";
 
 DosCall Fail(uint16_t code) { return {false, code}; }
 
@@ -82,115 +79,6 @@ DWORD MayDelete(const PendingReplacement& slot) {
                                   OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GetLastError();
   CloseHandle(file);
-  return 0;
-}
-
-// The commit lock of one directory: a file opened by one run at a time and
-// deleted when its handle closes, which the system does for a killed run
-// too.
-struct DirectoryLock {
-  wchar_t directory[kReplacementPathCapacity];
-  HANDLE file;
-};
-DirectoryLock locks[kPendingSlots];
-int lockCount = 0;
-
-bool SameText(const wchar_t* a, const wchar_t* b) {
-  return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
-}
-
-DWORD TakeLock(DirectoryLock& lock) {
-  wchar_t path[kReplacementPathCapacity];
-  if (std::wcslen(lock.directory) + std::wcslen(kLockName) >=
-      kReplacementPathCapacity) {
-    return ERROR_FILENAME_EXCED_RANGE;
-  }
-  std::wcscpy(path, lock.directory);
-  std::wcscat(path, kLockName);
-  for (int attempt = 1;; ++attempt) {
-    lock.file = CreateFileW(
-        path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (lock.file != INVALID_HANDLE_VALUE) return 0;
-    const DWORD error = GetLastError();
-    // Access denied: the lock file of a run that just let go is still
-    // being deleted.
-    const bool held =
-        error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
-    if (!held || attempt == kLockAttempts) {
-      return error;
-    }
-    Sleep(kLockNapMs);
-  }
-}
-
-void ReleaseLocks() {
-  for (int i = 0; i < lockCount; ++i) CloseHandle(locks[i].file);
-  lockCount = 0;
-}
-
-// Removes the files of our form in the lock's directory that no live run
-// keeps (a live run's new file refuses deletion).
-void RemoveLeftovers(const DirectoryLock& lock) {
-  wchar_t pattern[kReplacementPathCapacity];
-  wchar_t path[kReplacementPathCapacity];
-  if (!OurNamesPattern(lock.directory, pattern, kReplacementPathCapacity)) {
-    return;
-  }
-  WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW(pattern, &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if (!IsNameOfOurs(found.cFileName) ||
-        !DirectoryWithSlash(pattern, path, kReplacementPathCapacity) ||
-        std::wcslen(path) + std::wcslen(found.cFileName) >=
-            kReplacementPathCapacity) {
-      continue;
-    }
-    std::wcscat(path, found.cFileName);
-    if (DeleteFileW(path)) continue;
-    const DWORD error = GetLastError();
-    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
-        error != ERROR_FILE_NOT_FOUND) {
-      NoteStays(error, path);
-    }
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
-// Takes the commit lock of every directory a pending file goes to, in one
-// order, and removes what killed runs left there. 0 or the Win32 error.
-DWORD TakeLocks() {
-  lockCount = 0;
-  for (const PendingReplacement& slot : ThePendingReplacements()) {
-    if (!slot.pending) continue;
-    DirectoryLock& next = locks[lockCount];
-    if (!DirectoryWithSlash(slot.target, next.directory,
-                            kReplacementPathCapacity)) {
-      return ERROR_FILENAME_EXCED_RANGE;
-    }
-    bool known = false;
-    for (int j = 0; j < lockCount; ++j) {
-      known = known || SameText(locks[j].directory, next.directory);
-    }
-    if (!known) ++lockCount;
-  }
-  if (lockCount == 2 &&
-      CompareStringOrdinal(locks[0].directory, -1, locks[1].directory, -1,
-                           TRUE) == CSTR_GREATER_THAN) {
-    const DirectoryLock first = locks[0];
-    locks[0] = locks[1];
-    locks[1] = first;
-  }
-  const int wanted = lockCount;
-  for (lockCount = 0; lockCount < wanted; ++lockCount) {
-    const DWORD error = TakeLock(locks[lockCount]);
-    if (error != 0) {
-      ReleaseLocks();
-      return error;
-    }
-  }
-  for (int i = 0; i < lockCount; ++i) RemoveLeftovers(locks[i]);
   return 0;
 }
 
@@ -330,10 +218,10 @@ DosCall CommitPendingReplacements() {
     if (error != 0) return Fail(DosErrorFromWin32(error));
   }
   TableHeld held;
-  const DWORD lockError = TakeLocks();
+  const DWORD lockError = TakeCommitLocks();
   if (lockError != 0) return Fail(DosErrorFromWin32(lockError));
   const uint16_t error = RenameAllOrNone();
-  ReleaseLocks();
+  ReleaseCommitLocks();
   return error == 0 ? DosCall{true, 0} : Fail(error);
 }
 
