@@ -14,7 +14,6 @@
 #include "platform/posix/posix_open.h"
 #include "platform/posix/posix_replace.h"
 #include "platform/posix/posix_root_check.h"
-#include "platform/posix/posix_same_file.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_stdio.h"
 #include "platform/system_platform.h"

@@ -1,10 +1,12 @@
 #include "platform/posix/posix_replace.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/cleanup_failures.h"
@@ -13,7 +15,6 @@
 #include "platform/posix/posix_locks.h"
 #include "platform/posix/posix_new_file.h"
 #include "platform/posix/posix_open.h"
-#include "platform/posix/posix_replace_target.h"
 
 namespace logtally::platform {
 
@@ -26,6 +27,93 @@ PosixReplacements replacements;
 ReplaceStepHook installedHook = nullptr;
 
 DosCall Fail(uint16_t code) { return {false, code}; }
+
+// Where the new file of a replacement goes: beside the file that a name
+// resolves to, following symbolic links (a dangling one too), or nowhere
+// when the name is to be written in place or refused.
+enum class ReplacementKind {
+  kInPlace,   // a character device or a FIFO: `target` is that entry
+  kRefused,   // a directory, a block device, a socket
+  kExisting,  // a regular file, or a link to one: `target` is that file
+  kNew,       // nothing of that name, or a link to nothing: `target` is
+              // the name that a new file takes
+  kFailed,    // the name cannot be looked up: errno says why
+};
+
+constexpr int kMostLinks = 40;  // as the kernel follows at most
+
+bool CopyPath(const char* path, char* target, size_t capacity) {
+  const size_t length = std::strlen(path);
+  if (length >= capacity) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  std::memcpy(target, path, length + 1);
+  return true;
+}
+
+// Follows the dangling link `path` to the name that a file made through it
+// would get, into `target`. False with errno set when it cannot.
+bool FollowDanglingLink(const char* path, char* target, size_t capacity) {
+  char current[PATH_MAX];
+  if (!CopyPath(path, current, sizeof current)) return false;
+  for (int link = 0; link < kMostLinks; ++link) {
+    char content[PATH_MAX];
+    const ssize_t length = readlink(current, content, sizeof content - 1);
+    // Not a link (EINVAL) or nothing there (ENOENT): the name at the end.
+    if (length < 0) {
+      const bool end = errno == EINVAL || errno == ENOENT;
+      return end && CopyPath(current, target, capacity);
+    }
+    content[length] = '\0';
+    if (content[0] == '/') {
+      std::memcpy(current, content, size_t(length) + 1);
+    } else {
+      char* slash = std::strrchr(current, '/');
+      const size_t keep = slash == nullptr ? 0 : size_t(slash - current) + 1;
+      if (keep + size_t(length) >= sizeof current) {
+        errno = ENAMETOOLONG;
+        return false;
+      }
+      std::memcpy(current + keep, content, size_t(length) + 1);
+    }
+  }
+  errno = ELOOP;
+  return false;
+}
+
+ReplacementKind Classified(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return ReplacementKind::kExisting;
+  if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+    return ReplacementKind::kInPlace;
+  }
+  return ReplacementKind::kRefused;
+}
+
+// Sorts out the resolved `path` (posix_names.h) and puts the file to be
+// replaced in `target` (`capacity` bytes).
+ReplacementKind FindReplacementTarget(const char* path, char* target,
+                                      size_t capacity) {
+  struct stat info;
+  if (stat(path, &info) != 0) {
+    struct stat link;
+    if (errno != ENOENT) return ReplacementKind::kFailed;
+    const bool dangling = lstat(path, &link) == 0;
+    const bool found = dangling ? FollowDanglingLink(path, target, capacity)
+                                : CopyPath(path, target, capacity);
+    return found ? ReplacementKind::kNew : ReplacementKind::kFailed;
+  }
+  const ReplacementKind kind = Classified(info);
+  if (kind == ReplacementKind::kRefused) return kind;
+  // A device or FIFO is opened by its own name: /dev/stdout may lead to a
+  // pipe that has no path.
+  if (kind == ReplacementKind::kInPlace) {
+    return CopyPath(path, target, capacity) ? kind : ReplacementKind::kFailed;
+  }
+  char resolved[PATH_MAX];
+  if (realpath(path, resolved) == nullptr) return ReplacementKind::kFailed;
+  return CopyPath(resolved, target, capacity) ? kind : ReplacementKind::kFailed;
+}
 
 // True when the directory of `target` would refuse to rename over it: a
 // sticky directory lets only the file's owner, the directory's owner or
