@@ -35,6 +35,12 @@ int ExitCodeAfterConsole(Platform& system, int code, uint16_t consoleError) {
   return kExitOutputFailed;
 }
 
+uint32_t TicksAtMillisOfDay(uint64_t millis) {
+  constexpr uint64_t kMillisPerTick = 55;
+  const uint64_t ticks = millis / kMillisPerTick;
+  return ticks < kTicksPerDay ? uint32_t(ticks) : kTicksPerDay - 1;
+}
+
 void CopyEnvironmentValue(std::string_view value, char* out, size_t capacity) {
   if (capacity == 0) return;
   const size_t kept = value.size() < capacity ? value.size() : capacity - 1;

@@ -27,6 +27,14 @@ std::string_view NotedRefusal();
 // `system`; any other code stands.
 int ExitCodeAfterConsole(Platform& system, int code, uint16_t consoleError);
 
+// 55 ms ticks per day, rounded up, as the BIOS clock counts them.
+inline constexpr uint32_t kTicksPerDay = 1570910;
+
+// The tick count `millis` milliseconds after local midnight; the
+// milliseconds of a leap second past the end of the day stay on its last
+// tick.
+uint32_t TicksAtMillisOfDay(uint64_t millis);
+
 // Copies an environment variable's value into `out`, cut to `capacity` - 1
 // bytes and zero-terminated; nothing when `capacity` is 0.
 void CopyEnvironmentValue(std::string_view value, char* out, size_t capacity);

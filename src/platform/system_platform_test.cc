@@ -46,6 +46,24 @@ TEST(SystemPlatformTest, TheRefusalNoteIsOneLineCutToFitAndForgotten) {
   EXPECT_EQ(NotedRefusal(), "");
 }
 
+TEST(SystemPlatformTest, TicksCountFiftyFiveMillisecondsFromMidnight) {
+  constexpr uint64_t kDay = uint64_t{24} * 60 * 60 * 1000;
+  struct Case {
+    uint64_t millis;
+    uint32_t ticks;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {54, 0},
+      {55, 1},
+      {kDay - 1, kTicksPerDay - 1},
+      {kDay + 999, kTicksPerDay - 1},  // a leap second
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TicksAtMillisOfDay(c.millis), c.ticks) << c.millis << " ms";
+  }
+}
+
 TEST(SystemPlatformTest, AnEnvironmentValueIsCutToTheCapacity) {
   struct Case {
     size_t capacity;
