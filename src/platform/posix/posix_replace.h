@@ -32,16 +32,9 @@ using PosixReplacements =
 // The process's one table.
 PosixReplacements& ThePendingReplacements();
 
-// Gives a handle open for writing a new file that is to take the place of
-// the file `name` resolves to (letter case blind, backslashes as "/",
-// symbolic links followed: a link stays a link and its target is replaced).
-// Another process's lock on the earlier file refuses it with access
-// denied, and nothing is made. The new file has the earlier file's
-// permission bits and, where the process may set them, its owner and group;
-// a file that did not exist gets the usual mode for new files. Where the
-// name exists as no regular file (a device, a FIFO) or no new file can be
-// made beside it (the directory is not writable), the handle writes the
-// file in place as CreateOrEmpty does, and committing leaves it.
+// Platform::CreateReplacement on POSIX. A symbolic link stays a link and
+// its target is replaced; the new file gets the earlier one's permission
+// bits and, where the process may set them, its owner and group.
 DosCall CreateReplacementFile(const char* name);
 
 // Removes the new files not committed, and forgets them.

@@ -50,14 +50,10 @@ using WindowsReplacements = PendingReplacements<PendingReplacement, TableHeld>;
 // The process's one table.
 WindowsReplacements& ThePendingReplacements();
 
-// Gives a handle open for writing a new file that is to take the place of
-// the file `name` leads to (links followed, the existing spelling kept).
-// Another process's deny-write or deny-all on the earlier file, a viewer
-// that does not share its deletion, or an earlier file that may not be
-// written, refuses it with access denied, and nothing is made. Where the name
-// leads to no disk file (NUL, CON) or no new file can be made beside it, the
-// handle writes the file in place as CreateOrEmpty does, and committing
-// leaves it.
+// Platform::CreateReplacement on Windows (links followed, the existing
+// spelling kept). A viewer that does not share the earlier file's deletion
+// refuses it with access denied, as another process's deny mode does;
+// NUL and CON are written in place.
 DosCall CreateReplacementFile(const char* name);
 
 // Removes the new files not committed, and forgets them.
