@@ -26,7 +26,7 @@ class PosixSystem final : public SystemPlatform<PosixFiles> {
  public:
   PosixSystem() : SystemPlatform(TheOpenFiles()) {
     PrepareStandardStreams();
-    InstallStopHandlers();
+    InstallStopHandlers(RemovePendingNewFiles);
   }
 
   bool FindFirst(const char* name, uint8_t attributeMask) override {

@@ -3,8 +3,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/posix/posix_replace.h"
-
 namespace logtally::platform {
 
 namespace {
@@ -12,8 +10,10 @@ namespace {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kSignalExitBase = 128;
 
+void (*cleanUp)() = nullptr;
+
 void StopOnSignal(int signalNumber) {
-  RemovePendingNewFiles();
+  cleanUp();
   _exit(kSignalExitBase + signalNumber);
 }
 
@@ -35,7 +35,8 @@ StopSignalsHeld::~StopSignalsHeld() {
   sigprocmask(SIG_SETMASK, &earlier_, nullptr);
 }
 
-void InstallStopHandlers() {
+void InstallStopHandlers(void (*onStop)()) {
+  cleanUp = onStop;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
