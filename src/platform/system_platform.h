@@ -39,11 +39,15 @@ uint32_t TicksAtMillisOfDay(uint64_t millis);
 // bytes and zero-terminated; nothing when `capacity` is 0.
 void CopyEnvironmentValue(std::string_view value, char* out, size_t capacity);
 
-// `Files` is the system's table of open files (OpenFiles<Calls>).
-template <typename Files>
+// `Files` is the system's table of open files (OpenFiles<Calls>);
+// `Consoles` chooses the console on standard output (StandardConsole),
+// made from `consoleArgs`.
+template <typename Files, typename Consoles>
 class SystemPlatform : public Platform {
  public:
-  explicit SystemPlatform(Files& files) : files_(files) {}
+  template <typename... ConsoleArgs>
+  explicit SystemPlatform(Files& files, ConsoleArgs... consoleArgs)
+      : files_(files), console_(consoleArgs...) {}
 
   // DOS 3 and later offer sharing modes; the program then asks for
   // deny-none.
@@ -75,11 +79,13 @@ class SystemPlatform : public Platform {
   }
   DosCall Close(uint16_t handle) final { return files_.Close(handle); }
 
+  Console& TheConsole() final { return console_.Get(); }
+
   // A failed run leaves no new file behind, and a lost console does not
   // end in success.
   [[noreturn]] void Exit(int code) final {
     if (code != 0) DiscardReplacements();
-    std::exit(ExitCodeAfterConsole(*this, code, FinishConsole()));
+    std::exit(ExitCodeAfterConsole(*this, code, console_.Finish()));
   }
 
  protected:
@@ -88,12 +94,10 @@ class SystemPlatform : public Platform {
   virtual DosCall OpenNamed(const char* name, uint8_t mode) = 0;
   virtual DosCall CreateNamed(const char* name) = 0;
   virtual DosCall CreateReplacementNamed(const char* name) = 0;
-  // Brings the console up to date for the end of the process: 0, or the
-  // DOS error code of a failed output.
-  virtual uint16_t FinishConsole() = 0;
 
  private:
   Files& files_;
+  Consoles console_;
 };
 
 }  // namespace logtally::platform

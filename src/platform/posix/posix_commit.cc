@@ -116,6 +116,15 @@ int TakeLocks() {
   return 0;
 }
 
+// What PutAllInPlaceOrNone does with a slot here; each step gives 0 or the
+// system's error.
+struct PosixSteps {
+  static int PutInPlace(PendingReplacement& slot);
+  static int CopyInto(PendingReplacement& slot);
+  static void Undo(PendingReplacement& slot, int error);
+  static void Finish(PendingReplacement& slot);
+};
+
 // Gives `existing` another name beside `target` in `out`, or leaves `out`
 // empty where the file system has no hard links. 0 or the errno.
 int ExtraName(const char* existing, const char* target, char* out) {
@@ -138,7 +147,7 @@ void DropExtraNames(PendingReplacement& slot) {
 }
 
 // Puts one new file in place, keeping names to undo it by. 0 or the errno.
-int PutInPlace(PendingReplacement& slot) {
+int PosixSteps::PutInPlace(PendingReplacement& slot) {
   int error = 0;
   if (slot.hadEarlier)
     error = ExtraName(slot.target, slot.target, slot.backupPath);
@@ -157,7 +166,7 @@ int PutInPlace(PendingReplacement& slot) {
 
 // Writes the new file's bytes over the target's, which keeps the target's
 // hard links, and syncs them. 0 or the errno.
-int CopyInto(const PendingReplacement& slot) {
+int PosixSteps::CopyInto(PendingReplacement& slot) {
   const int fault = ReplaceStepFault(ReplaceStep::kRename);
   if (fault != 0) return fault;
   const int fd = open(slot.target, O_WRONLY | O_CLOEXEC | O_NOCTTY);
@@ -187,7 +196,7 @@ int CopyInto(const PendingReplacement& slot) {
 
 // Puts the earlier file back under the target's name and the new file
 // back under a name of its own, as before PutInPlace.
-void Undo(PendingReplacement& slot, uint16_t error) {
+void PosixSteps::Undo(PendingReplacement& slot, int error) {
   if (slot.backupPath[0] != '\0') {
     rename(slot.backupPath, slot.target);
     slot.backupPath[0] = '\0';
@@ -195,7 +204,7 @@ void Undo(PendingReplacement& slot, uint16_t error) {
     unlink(slot.target);
   }
   if (slot.sparePath[0] == '\0') {
-    ThePendingReplacements().Lose(error);
+    ThePendingReplacements().Lose(DosErrorFromErrno(error));
     return;
   }
   std::memcpy(slot.newPath, slot.sparePath, sizeof slot.newPath);
@@ -203,25 +212,13 @@ void Undo(PendingReplacement& slot, uint16_t error) {
   flock(slot.syncFd, LOCK_EX | LOCK_NB);
 }
 
-// What PutAllInPlaceOrNone does with a slot here.
-struct PosixSteps {
-  static int PutInPlace(PendingReplacement& slot) {
-    return platform::PutInPlace(slot);
-  }
-  static int CopyInto(PendingReplacement& slot) {
-    return platform::CopyInto(slot);
-  }
-  static void Undo(PendingReplacement& slot, int error) {
-    platform::Undo(slot, DosErrorFromErrno(error));
-  }
-  static void Finish(PendingReplacement& slot) {
-    DropExtraNames(slot);
-    if (slot.copyInto) RemoveOwnFile(slot.newPath);
-    slot.pending = 0;
-    close(slot.syncFd);
-    slot.syncFd = -1;
-  }
-};
+void PosixSteps::Finish(PendingReplacement& slot) {
+  DropExtraNames(slot);
+  if (slot.copyInto) RemoveOwnFile(slot.newPath);
+  slot.pending = 0;
+  close(slot.syncFd);
+  slot.syncFd = -1;
+}
 
 // Renames every pending file over its target, or none. Called with the stop
 // signals held.

@@ -22,9 +22,10 @@ namespace logtally::platform {
 
 namespace {
 
-class PosixSystem final : public SystemPlatform<PosixFiles> {
+class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
  public:
-  PosixSystem() : SystemPlatform(TheOpenFiles()) {
+  PosixSystem()
+      : SystemPlatform(TheOpenFiles(), TerminalScreen, StandardOutput) {
     PrepareStandardStreams();
     InstallStopHandlers(RemovePendingNewFiles);
   }
@@ -62,7 +63,6 @@ class PosixSystem final : public SystemPlatform<PosixFiles> {
   uint16_t ChangeDirectory(const char* path) override {
     return chdir(path) == 0 ? 0 : DosErrorFromErrno(errno);
   }
-  Console& TheConsole() override { return console_.Get(); }
   void WriteDiagnostic(const char* text, size_t length) override {
     DescriptorSink(STDERR_FILENO)
         .Put(reinterpret_cast<const uint8_t*>(text), length);
@@ -80,10 +80,6 @@ class PosixSystem final : public SystemPlatform<PosixFiles> {
   DosCall CreateReplacementNamed(const char* name) override {
     return CreateReplacementFile(name);
   }
-  uint16_t FinishConsole() override { return console_.Finish(); }
-
- private:
-  StandardConsole console_{TerminalScreen, StandardOutput};
 };
 
 }  // namespace

@@ -82,6 +82,15 @@ DWORD MayDelete(const PendingReplacement& slot) {
   return 0;
 }
 
+// What PutAllInPlaceOrNone does with a slot here; each step gives 0 or the
+// system's error.
+struct WindowsSteps {
+  static DWORD PutInPlace(PendingReplacement& slot);
+  static DWORD CopyInto(PendingReplacement& slot);
+  static void Undo(PendingReplacement& slot, DWORD error);
+  static void Finish(PendingReplacement& slot);
+};
+
 // Gives `existing` another name beside `target`, or leaves `out` empty
 // where the file system has no hard links. 0 or the Win32 error.
 DWORD ExtraName(const wchar_t* existing, const wchar_t* target, wchar_t* out) {
@@ -105,7 +114,7 @@ void DropExtraNames(PendingReplacement& slot) {
 // Puts one new file in place, keeping names to undo it by. 0 or the error.
 // MoveFileExW rather than ReplaceFileW: wine's ReplaceFileW leaves a
 // temporary file behind each time it fails.
-DWORD PutInPlace(PendingReplacement& slot) {
+DWORD WindowsSteps::PutInPlace(PendingReplacement& slot) {
   DWORD error = 0;
   if (slot.existed)
     error = ExtraName(slot.target, slot.target, slot.backupPath);
@@ -124,7 +133,7 @@ DWORD PutInPlace(PendingReplacement& slot) {
 
 // Writes the new file's bytes over the target's, which keeps the target's
 // hard links, and flushes them. 0 or the Win32 error.
-DWORD CopyInto(const PendingReplacement& slot) {
+DWORD WindowsSteps::CopyInto(PendingReplacement& slot) {
   const HANDLE from = CreateFileW(slot.newPath, GENERIC_READ, kShareAll,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
   if (from == INVALID_HANDLE_VALUE) return GetLastError();
@@ -157,7 +166,7 @@ DWORD CopyInto(const PendingReplacement& slot) {
 
 // Puts the earlier file back under the target's name and keeps the new
 // file under a name of its own, as before PutInPlace.
-void Undo(PendingReplacement& slot, uint16_t code) {
+void WindowsSteps::Undo(PendingReplacement& slot, DWORD error) {
   if (slot.backupPath[0] != L'\0') {
     MoveFileExW(slot.backupPath, slot.target,
                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -166,7 +175,7 @@ void Undo(PendingReplacement& slot, uint16_t code) {
     DeleteFileW(slot.target);
   }
   if (slot.sparePath[0] == L'\0') {
-    ThePendingReplacements().Lose(code);
+    ThePendingReplacements().Lose(DosErrorFromWin32(error));
     return;
   }
   std::wcscpy(slot.newPath, slot.sparePath);
@@ -174,26 +183,14 @@ void Undo(PendingReplacement& slot, uint16_t code) {
   slot.keepAlive = KeepAlive(slot.newPath);
 }
 
-// What PutAllInPlaceOrNone does with a slot here.
-struct WindowsSteps {
-  static DWORD PutInPlace(PendingReplacement& slot) {
-    return platform::PutInPlace(slot);
+void WindowsSteps::Finish(PendingReplacement& slot) {
+  DropExtraNames(slot);
+  if (slot.copyInto) {
+    LetGo(slot);
+    RemoveOwnFile(slot.newPath);
   }
-  static DWORD CopyInto(PendingReplacement& slot) {
-    return platform::CopyInto(slot);
-  }
-  static void Undo(PendingReplacement& slot, DWORD error) {
-    platform::Undo(slot, DosErrorFromWin32(error));
-  }
-  static void Finish(PendingReplacement& slot) {
-    DropExtraNames(slot);
-    if (slot.copyInto) {
-      LetGo(slot);
-      RemoveOwnFile(slot.newPath);
-    }
-    slot.pending = false;
-  }
-};
+  slot.pending = false;
+}
 
 // Every new file in place, or none, after every target was found free to
 // be deleted. Called with the table held, so that a console event waits

@@ -21,9 +21,11 @@ namespace {
 // The longest value an environment variable can have, in characters.
 constexpr DWORD kEnvironmentCapacity = 32767;
 
-class WindowsSystem final : public SystemPlatform<WindowsFiles> {
+class WindowsSystem final
+    : public SystemPlatform<WindowsFiles, StandardConsole> {
  public:
-  WindowsSystem() : SystemPlatform(TheOpenFiles()) {
+  WindowsSystem()
+      : SystemPlatform(TheOpenFiles(), ConsoleWindowScreen, StandardOutput) {
     InstallConsoleStopHandler();
   }
 
@@ -56,7 +58,6 @@ class WindowsSystem final : public SystemPlatform<WindowsFiles> {
   uint16_t ChangeDirectory(const char* path) override {
     return SetCurrentDirectoryA(path) ? 0 : DosErrorFromWin32(GetLastError());
   }
-  Console& TheConsole() override { return console_.Get(); }
   void WriteDiagnostic(const char* text, size_t length) override {
     PutToStandardHandle(STD_ERROR_HANDLE,
                         reinterpret_cast<const uint8_t*>(text), length);
@@ -74,10 +75,6 @@ class WindowsSystem final : public SystemPlatform<WindowsFiles> {
   DosCall CreateReplacementNamed(const char* name) override {
     return CreateReplacementFile(name);
   }
-  uint16_t FinishConsole() override { return console_.Finish(); }
-
- private:
-  StandardConsole console_{ConsoleWindowScreen, StandardOutput};
 };
 
 }  // namespace
