@@ -70,19 +70,25 @@ struct OpenFileSlot : ReadAhead {
   uint16_t handle = 0;
 };
 
-// The table and the DOS calls on its handles. `Calls` is the system's side,
-// each call giving 0 or a DOS error code:
-//   using File = ...;  // an OpenFileSlot with the system's own file
-//   static uint16_t Fill(File&);  // reads ahead from the position; an
-//                                 // empty buffer afterwards is the end
-//   static uint16_t PutAt(File&, const uint8_t*, uint16_t count,
-//                         uint16_t* put);  // writes at the position
-//   static uint16_t Size(const File&, int64_t* size);
-//   static uint16_t Close(File&);
-template <typename Calls>
+// The system's calls on its open file `File` (an OpenFileSlot with the
+// system's own file), which each system defines for its File. Each gives 0
+// or a DOS error code.
+template <typename File>
+struct FileCalls {
+  // Reads ahead from the position; an empty buffer afterwards is the end.
+  static uint16_t Fill(File& file);
+  // Writes at the position; `*put` says how many bytes went.
+  static uint16_t PutAt(File& file, const uint8_t* bytes, uint16_t count,
+                        uint16_t* put);
+  static uint16_t Size(const File& file, int64_t* size);
+  static uint16_t Close(File& file);
+};
+
+// The table and the DOS calls on its handles.
+template <typename File>
 class OpenFiles {
  public:
-  using File = typename Calls::File;
+  using Calls = FileCalls<File>;
 
   bool HasFreeSlot() const { return FreeSlotIndex() >= 0; }
   // Where the next file goes (HasFreeSlot true): the system may number its

@@ -23,8 +23,10 @@ struct MemoryFile : OpenFileSlot {
   int fills = 0;
 };
 
-struct MemoryCalls {
-  using File = MemoryFile;
+}  // namespace
+
+template <>
+struct FileCalls<MemoryFile> {
   static uint16_t Fill(MemoryFile& file) {
     ++file.fills;
     file.bufferStart = file.position;
@@ -50,7 +52,9 @@ struct MemoryCalls {
   static uint16_t Close(MemoryFile& file) { return file.closeError; }
 };
 
-using Table = OpenFiles<MemoryCalls>;
+namespace {
+
+using Table = OpenFiles<MemoryFile>;
 
 constexpr uint16_t kHandle = 9;
 

@@ -53,10 +53,14 @@ ssize_t PutAt(int fd, const uint8_t* bytes, size_t count, off_t position) {
 
 }  // namespace
 
-uint16_t PosixFileCalls::Fill(OpenFile& file) { return platform::Fill(file); }
+template <>
+uint16_t FileCalls<OpenFile>::Fill(OpenFile& file) {
+  return platform::Fill(file);
+}
 
-uint16_t PosixFileCalls::PutAt(OpenFile& file, const uint8_t* bytes,
-                               uint16_t count, uint16_t* put) {
+template <>
+uint16_t FileCalls<OpenFile>::PutAt(OpenFile& file, const uint8_t* bytes,
+                                    uint16_t count, uint16_t* put) {
   ssize_t wrote;
   do {
     wrote = platform::PutAt(file.fd, bytes, count, file.position);
@@ -66,14 +70,16 @@ uint16_t PosixFileCalls::PutAt(OpenFile& file, const uint8_t* bytes,
   return 0;
 }
 
-uint16_t PosixFileCalls::Size(const OpenFile& file, int64_t* size) {
+template <>
+uint16_t FileCalls<OpenFile>::Size(const OpenFile& file, int64_t* size) {
   struct stat info;
   if (fstat(file.fd, &info) != 0) return DosErrorFromErrno(errno);
   *size = info.st_size;
   return 0;
 }
 
-uint16_t PosixFileCalls::Close(OpenFile& file) {
+template <>
+uint16_t FileCalls<OpenFile>::Close(OpenFile& file) {
   const int fd = file.fd;
   file.fd = -1;
   // On Linux the descriptor is gone even when close reports EINTR.

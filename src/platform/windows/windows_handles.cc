@@ -69,7 +69,8 @@ DWORD FreeLeadingBytes(HANDLE file, int64_t offset, DWORD count) {
 // Only the bytes that the file holds are looked at (a lock past its end
 // holds none of them), and those before another's locked range are read as
 // Linux reads them; the range itself is access denied.
-uint16_t WindowsFileCalls::Fill(OpenFile& file) {
+template <>
+uint16_t FileCalls<OpenFile>::Fill(OpenFile& file) {
   file.bufferLength = 0;
   file.bufferStart = file.position;
   int64_t size = 0;
@@ -88,8 +89,9 @@ uint16_t WindowsFileCalls::Fill(OpenFile& file) {
   return 0;
 }
 
-uint16_t WindowsFileCalls::PutAt(OpenFile& file, const uint8_t* bytes,
-                                 uint16_t count, uint16_t* put) {
+template <>
+uint16_t FileCalls<OpenFile>::PutAt(OpenFile& file, const uint8_t* bytes,
+                                    uint16_t count, uint16_t* put) {
   OVERLAPPED where = At(file.position);
   DWORD wrote = 0;
   if (!WriteFile(file.file, bytes, count, &wrote, &where)) {
@@ -99,7 +101,8 @@ uint16_t WindowsFileCalls::PutAt(OpenFile& file, const uint8_t* bytes,
   return 0;
 }
 
-uint16_t WindowsFileCalls::Size(const OpenFile& file, int64_t* size) {
+template <>
+uint16_t FileCalls<OpenFile>::Size(const OpenFile& file, int64_t* size) {
   LARGE_INTEGER length;
   if (!GetFileSizeEx(file.file, &length)) {
     return DosErrorFromWin32(GetLastError());
@@ -108,7 +111,8 @@ uint16_t WindowsFileCalls::Size(const OpenFile& file, int64_t* size) {
   return 0;
 }
 
-uint16_t WindowsFileCalls::Close(OpenFile& file) {
+template <>
+uint16_t FileCalls<OpenFile>::Close(OpenFile& file) {
   const HANDLE closing = file.file;
   file.file = nullptr;
   return CloseHandle(closing) ? 0 : DosErrorFromWin32(GetLastError());

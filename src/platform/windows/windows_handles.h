@@ -15,16 +15,18 @@ struct OpenFile : OpenFileSlot {
   void* file = nullptr;  // the Win32 HANDLE
 };
 
-struct WindowsFileCalls {
-  using File = OpenFile;
-  static uint16_t Fill(OpenFile& file);
-  static uint16_t PutAt(OpenFile& file, const uint8_t* bytes, uint16_t count,
-                        uint16_t* put);
-  static uint16_t Size(const OpenFile& file, int64_t* size);
-  static uint16_t Close(OpenFile& file);
-};
+// The system's calls (open_files.h), defined in the .cc file.
+template <>
+uint16_t FileCalls<OpenFile>::Fill(OpenFile& file);
+template <>
+uint16_t FileCalls<OpenFile>::PutAt(OpenFile& file, const uint8_t* bytes,
+                                    uint16_t count, uint16_t* put);
+template <>
+uint16_t FileCalls<OpenFile>::Size(const OpenFile& file, int64_t* size);
+template <>
+uint16_t FileCalls<OpenFile>::Close(OpenFile& file);
 
-using WindowsFiles = OpenFiles<WindowsFileCalls>;
+using WindowsFiles = OpenFiles<OpenFile>;
 
 // The process's one table.
 WindowsFiles& TheOpenFiles();
