@@ -1,7 +1,8 @@
 // What the platforms of all systems do alike: the DOS version, the DOS calls
-// on open handles (open_files.h), the note of a lasting refusal and the exit
-// rule. A system's platform derives from SystemPlatform and gives its own
-// calls; nothing here touches the operating system.
+// on open handles (open_files.h), the note of a lasting refusal, the console
+// on standard output, the exit rule and the tick count. A system's platform
+// derives from SystemPlatform and gives its own calls; nothing here touches
+// the operating system.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +40,7 @@ uint32_t TicksAtMillisOfDay(uint64_t millis);
 // bytes and zero-terminated; nothing when `capacity` is 0.
 void CopyEnvironmentValue(std::string_view value, char* out, size_t capacity);
 
-// `Files` is the system's table of open files (OpenFiles<Calls>);
+// `Files` is the system's table of open files (OpenFiles<File>);
 // `Consoles` chooses the console on standard output (StandardConsole),
 // made from `consoleArgs`.
 template <typename Files, typename Consoles>
