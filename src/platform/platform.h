@@ -157,11 +157,4 @@ void Install(Platform* platform);
 // Ends the process through the platform in use.
 [[noreturn]] void ExitProcess(int code);
 
-// The exit code of a process that ends with `code` once its console has
-// been brought up to date, which gave `consoleError` (0 or the DOS error
-// code of its first failure). A run that went well but whose console was
-// lost ends with kExitOutputFailed, said on the diagnostic channel of
-// `system`; any other code stands.
-int ExitCodeAfterConsole(Platform& system, int code, uint16_t consoleError);
-
 }  // namespace logtally::platform

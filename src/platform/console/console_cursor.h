@@ -10,10 +10,10 @@ class ConsoleCursor {
   // cursor in column 1 of row 1.
   ConsoleCursor(int width, int height);
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  int column() const { return column_; }
-  int row() const { return row_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Column() const { return column_; }
+  int Row() const { return row_; }
 
   bool Contains(int column, int row) const;
   // Moves to a position the screen contains; others are ignored.

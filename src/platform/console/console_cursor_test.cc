@@ -49,8 +49,8 @@ TEST(ConsoleCursorTest, MovesAsOnATenByThreeScreen) {
   for (const CursorCase& c : cases) {
     ConsoleCursor cursor(10, 3);
     c.steps(cursor);
-    EXPECT_EQ(cursor.column(), c.column) << c.behaviour;
-    EXPECT_EQ(cursor.row(), c.row) << c.behaviour;
+    EXPECT_EQ(cursor.Column(), c.column) << c.behaviour;
+    EXPECT_EQ(cursor.Row(), c.row) << c.behaviour;
   }
 }
 
@@ -59,13 +59,13 @@ TEST(ConsoleCursorTest, ScrollsOnlyWhenLeavingTheLastRow) {
   EXPECT_FALSE(cursor.LineFeed());
   EXPECT_FALSE(cursor.LineFeed());
   EXPECT_TRUE(cursor.LineFeed());
-  EXPECT_EQ(cursor.row(), 3);
+  EXPECT_EQ(cursor.Row(), 3);
 
   cursor.MoveTo(9, 3);
   EXPECT_FALSE(cursor.Advance());
   EXPECT_TRUE(cursor.Advance());
-  EXPECT_EQ(cursor.column(), 1);
-  EXPECT_EQ(cursor.row(), 3);
+  EXPECT_EQ(cursor.Column(), 1);
+  EXPECT_EQ(cursor.Row(), 3);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ class ConsoleOutput {
   void Raw(std::string_view text);
   // A non-negative number in decimal digits.
   void Number(int value);
-  // Hands the gathered bytes to the sink; returns error().
+  // Hands the gathered bytes to the sink; returns Error().
   uint16_t Send();
   // 0, or the DOS error code of the first sink failure.
-  uint16_t error() const { return error_; }
+  uint16_t Error() const { return error_; }
 
  private:
   static constexpr size_t kCapacity = 1024;

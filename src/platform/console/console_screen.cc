@@ -15,13 +15,13 @@ constexpr uint8_t kBlank = ' ';
 
 ConsoleScreen::ConsoleScreen(int width, int height)
     : cursor_(width, height),
-      cells_(static_cast<size_t>(cursor_.width()) *
-                 static_cast<size_t>(cursor_.height()),
+      cells_(static_cast<size_t>(cursor_.Width()) *
+                 static_cast<size_t>(cursor_.Height()),
              kBlank) {}
 
 const uint8_t* ConsoleScreen::Row(int row) const {
   return cells_.data() +
-         static_cast<size_t>(row - 1) * static_cast<size_t>(width());
+         static_cast<size_t>(row - 1) * static_cast<size_t>(Width());
 }
 
 void ConsoleScreen::Clear() {
@@ -41,8 +41,8 @@ void ConsoleScreen::Put(uint8_t byte) {
     return;
   }
   size_t cell =
-      static_cast<size_t>(cursor_.row() - 1) * static_cast<size_t>(width()) +
-      static_cast<size_t>(cursor_.column() - 1);
+      static_cast<size_t>(cursor_.Row() - 1) * static_cast<size_t>(Width()) +
+      static_cast<size_t>(cursor_.Column() - 1);
   cells_[cell] = byte == 0 ? kBlank : byte;
   if (cursor_.Advance()) Scroll();
 }
@@ -51,16 +51,16 @@ void ConsoleScreen::PutBytes(const uint8_t* bytes, size_t count) {
   while (count > 0) {
     size_t run = FindEitherByte(bytes, count, kCarriageReturn, kLineFeed);
     // Cells before the last column take text without wrapping.
-    size_t room = static_cast<size_t>(width() - cursor_.column());
+    size_t room = static_cast<size_t>(Width() - cursor_.Column());
     size_t direct = run < room ? run : room;
     uint8_t* cells =
         cells_.data() +
-        static_cast<size_t>(cursor_.row() - 1) * static_cast<size_t>(width()) +
-        static_cast<size_t>(cursor_.column() - 1);
+        static_cast<size_t>(cursor_.Row() - 1) * static_cast<size_t>(Width()) +
+        static_cast<size_t>(cursor_.Column() - 1);
     for (size_t i = 0; i < direct; ++i) {
       cells[i] = bytes[i] == 0 ? kBlank : bytes[i];
     }
-    cursor_.MoveTo(cursor_.column() + static_cast<int>(direct), cursor_.row());
+    cursor_.MoveTo(cursor_.Column() + static_cast<int>(direct), cursor_.Row());
     size_t put = direct;
     // The byte that wraps, or the CR or LF that ends the run.
     if (put < count) Put(bytes[put++]);
@@ -74,10 +74,10 @@ bool ConsoleScreen::TakeCleared() { return std::exchange(cleared_, false); }
 int ConsoleScreen::TakeScrolls() { return std::exchange(scrolls_, 0); }
 
 void ConsoleScreen::Scroll() {
-  auto rowLength = static_cast<std::ptrdiff_t>(width());
+  auto rowLength = static_cast<std::ptrdiff_t>(Width());
   std::copy(cells_.begin() + rowLength, cells_.end(), cells_.begin());
   std::fill(cells_.end() - rowLength, cells_.end(), kBlank);
-  if (scrolls_ < height()) ++scrolls_;
+  if (scrolls_ < Height()) ++scrolls_;
 }
 
 }  // namespace logtally::platform

@@ -15,9 +15,9 @@ class ConsoleScreen {
   // A blank screen, marked as cleared.
   ConsoleScreen(int width, int height);
 
-  const ConsoleCursor& cursor() const { return cursor_; }
-  int width() const { return cursor_.width(); }
-  int height() const { return cursor_.height(); }
+  const ConsoleCursor& Cursor() const { return cursor_; }
+  int Width() const { return cursor_.Width(); }
+  int Height() const { return cursor_.Height(); }
   // The `width` cells of `row` (from 1), one code page 437 byte each.
   const uint8_t* Row(int row) const;
 

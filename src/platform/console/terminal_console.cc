@@ -11,8 +11,8 @@ constexpr uint8_t kBlank = ' ';
 TerminalConsole::TerminalConsole(ByteSink& sink, int width, int height,
                                  MonotonicClock clock)
     : screen_(width, height),
-      shown_(static_cast<size_t>(screen_.width()) *
-                 static_cast<size_t>(screen_.height()),
+      shown_(static_cast<size_t>(screen_.Width()) *
+                 static_cast<size_t>(screen_.Height()),
              kBlank),
       output_(sink),
       clock_(clock) {}
@@ -23,7 +23,7 @@ void TerminalConsole::ClearScreen() {
 }
 
 void TerminalConsole::GotoXY(int column, int row) {
-  if (!screen_.cursor().Contains(column, row)) return;
+  if (!screen_.Cursor().Contains(column, row)) return;
   screen_.MoveTo(column, row);
   // A move is shown with the next text, refresh or flush; it does not read
   // the clock, since the progress text moves and writes on every log line.
@@ -33,12 +33,12 @@ void TerminalConsole::GotoXY(int column, int row) {
 uint16_t TerminalConsole::Write(const uint8_t* bytes, size_t count) {
   screen_.PutBytes(bytes, count);
   if (count > 0) Changed();
-  return output_.error();
+  return output_.Error();
 }
 
 uint16_t TerminalConsole::Flush() {
   Refresh(clock_());
-  return output_.error();
+  return output_.Error();
 }
 
 void TerminalConsole::Changed() {
@@ -60,18 +60,18 @@ void TerminalConsole::Refresh(uint64_t now) {
     shownRow_ = 1;
   }
   ScrollShown(screen_.TakeScrolls());
-  for (int row = 1; row <= screen_.height(); ++row) PaintRow(row);
-  MoveTerminalCursor(screen_.cursor().column(), screen_.cursor().row());
+  for (int row = 1; row <= screen_.Height(); ++row) PaintRow(row);
+  MoveTerminalCursor(screen_.Cursor().Column(), screen_.Cursor().Row());
   output_.Send();
 }
 
 // Scrolls the terminal as the screen scrolled, by line feeds on its last row.
 // When the whole screen has scrolled away, repainting costs no more.
 void TerminalConsole::ScrollShown(int rows) {
-  if (rows <= 0 || rows >= screen_.height()) return;
-  MoveTerminalCursor(1, screen_.height());
+  if (rows <= 0 || rows >= screen_.Height()) return;
+  MoveTerminalCursor(1, screen_.Height());
   for (int i = 0; i < rows; ++i) output_.Raw("\n");
-  auto shift = static_cast<std::ptrdiff_t>(rows) * screen_.width();
+  auto shift = static_cast<std::ptrdiff_t>(rows) * screen_.Width();
   std::copy(shown_.begin() + shift, shown_.end(), shown_.begin());
   std::fill(shown_.end() - shift, shown_.end(), kBlank);
 }
@@ -83,7 +83,7 @@ void TerminalConsole::ScrollShown(int rows) {
 void TerminalConsole::PaintRow(int row) {
   const uint8_t* cells = screen_.Row(row);
   const uint8_t* shown = ShownRow(row);
-  int end = row == screen_.height() ? screen_.width() - 1 : screen_.width();
+  int end = row == screen_.Height() ? screen_.Width() - 1 : screen_.Width();
   int first = 0;
   while (first < end && cells[first] == shown[first]) ++first;
   if (first == end) return;
@@ -108,10 +108,10 @@ void TerminalConsole::SendCells(int row, int first, int stop, bool erase) {
   }
   if (erase) {
     output_.Raw("\x1b[K");
-    std::fill(shown + stop, shown + screen_.width(), kBlank);
+    std::fill(shown + stop, shown + screen_.Width(), kBlank);
   }
   // Past the last column the terminal's cursor position is uncertain.
-  shownColumn_ = stop < screen_.width() ? stop + 1 : 0;
+  shownColumn_ = stop < screen_.Width() ? stop + 1 : 0;
 }
 
 void TerminalConsole::MoveTerminalCursor(int column, int row) {
@@ -127,7 +127,7 @@ void TerminalConsole::MoveTerminalCursor(int column, int row) {
 
 uint8_t* TerminalConsole::ShownRow(int row) {
   return shown_.data() +
-         static_cast<size_t>(row - 1) * static_cast<size_t>(screen_.width());
+         static_cast<size_t>(row - 1) * static_cast<size_t>(screen_.Width());
 }
 
 }  // namespace logtally::platform

@@ -26,7 +26,7 @@ class TerminalConsole final : public Console {
 
   void ClearScreen() override;
   void GotoXY(int column, int row) override;
-  int WhereY() override { return screen_.cursor().row(); }
+  int WhereY() override { return screen_.Cursor().Row(); }
   uint16_t Write(const uint8_t* bytes, size_t count) override;
   uint16_t Flush() override;
 

@@ -27,7 +27,7 @@ void TranscriptConsole::ClearScreen() {
 void TranscriptConsole::GotoXY(int column, int row) {
   if (!cursor_.Contains(column, row)) return;
   // The row in progress covers the screen rows it has wrapped over.
-  if (row < startRow_ || row > cursor_.row()) StartRow(row);
+  if (row < startRow_ || row > cursor_.Row()) StartRow(row);
   cursor_.MoveTo(column, row);
   output_.Send();
 }
@@ -57,9 +57,9 @@ uint16_t TranscriptConsole::Finish() {
 }
 
 size_t TranscriptConsole::Offset() const {
-  return static_cast<size_t>(cursor_.row() - startRow_) *
-             static_cast<size_t>(cursor_.width()) +
-         static_cast<size_t>(cursor_.column() - 1);
+  return static_cast<size_t>(cursor_.Row() - startRow_) *
+             static_cast<size_t>(cursor_.Width()) +
+         static_cast<size_t>(cursor_.Column() - 1);
 }
 
 void TranscriptConsole::PutText(uint8_t byte) {
@@ -81,7 +81,7 @@ bool TranscriptConsole::PutRun(const uint8_t* bytes, size_t count) {
   // Only a run that ends before the last column, in the row's buffer and
   // after what was written out, is copied at once; the rest goes byte by
   // byte with wrapping.
-  size_t room = static_cast<size_t>(cursor_.width() - cursor_.column());
+  size_t room = static_cast<size_t>(cursor_.Width() - cursor_.Column());
   size_t offset = Offset();
   if (count > room || offset < written_) return false;
   size_t index = offset - written_;
@@ -89,14 +89,14 @@ bool TranscriptConsole::PutRun(const uint8_t* bytes, size_t count) {
   if (index > length_) std::memset(text_ + length_, ' ', index - length_);
   CopyBytes(text_ + index, bytes, count);
   if (index + count > length_) length_ = index + count;
-  cursor_.MoveTo(cursor_.column() + static_cast<int>(count), cursor_.row());
+  cursor_.MoveTo(cursor_.Column() + static_cast<int>(count), cursor_.Row());
   return true;
 }
 
 void TranscriptConsole::LineFeed() {
   cursor_.LineFeed();
   EndRow();
-  startRow_ = cursor_.row();
+  startRow_ = cursor_.Row();
 }
 
 void TranscriptConsole::EndRow() {

@@ -27,10 +27,10 @@ class TranscriptConsole final : public Console {
 
   void ClearScreen() override;
   void GotoXY(int column, int row) override;
-  int WhereY() override { return cursor_.row(); }
+  int WhereY() override { return cursor_.Row(); }
   uint16_t Write(const uint8_t* bytes, size_t count) override;
   // Sends nothing (rows are written when they end); returns any sink failure.
-  uint16_t Flush() override { return output_.error(); }
+  uint16_t Flush() override { return output_.Error(); }
   // Writes out the row in progress; called at exit. Returns 0 or the DOS
   // error code of a sink failure.
   uint16_t Finish();

@@ -10,8 +10,6 @@ static_assert(sizeof(std::time_t) >= 8,
 
 namespace {
 
-constexpr uint32_t kMillisPerTick = 55;
-
 std::tm LocalTime(std::time_t seconds) {
   std::tm clock{};
   localtime_r(&seconds, &clock);
@@ -23,9 +21,8 @@ std::tm LocalTime(std::time_t seconds) {
 uint32_t TicksAt(const std::tm& clock, long nanoseconds) {
   const uint32_t seconds =
       uint32_t((clock.tm_hour * 60 + clock.tm_min) * 60 + clock.tm_sec);
-  const uint32_t millis = seconds * 1000 + uint32_t(nanoseconds / 1000000);
-  const uint32_t ticks = millis / kMillisPerTick;
-  return ticks < kTicksPerDay ? ticks : kTicksPerDay - 1;
+  return TicksAtMillisOfDay(uint64_t{seconds} * 1000 +
+                            uint64_t(nanoseconds / 1000000));
 }
 
 uint32_t TicksSinceLocalMidnight() {

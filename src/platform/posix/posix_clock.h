@@ -6,11 +6,9 @@
 #include <ctime>
 
 #include "platform/platform.h"
+#include "platform/system_platform.h"
 
 namespace logtally::platform {
-
-// Ticks per day: 24 hours of 55 ms ticks, rounded up.
-inline constexpr uint32_t kTicksPerDay = 1570910;
 
 // 55 ms ticks since midnight of the local time `clock` (seconds may be 60
 // in a leap second), plus `nanoseconds` into the second; always below

@@ -14,7 +14,7 @@
 #include "platform/cleanup_failures.h"
 #include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_new_file.h"
-#include "platform/posix/posix_replace_steps.h"
+#include "platform/posix/posix_replace.h"
 
 namespace logtally::platform {
 

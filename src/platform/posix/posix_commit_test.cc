@@ -7,13 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <ostream>
 #include <set>
 #include <string>
 
 #include "gtest/gtest.h"
 #include "platform/cleanup_failures.h"
 #include "platform/posix/posix_platform.h"
-#include "platform/posix/posix_replace_steps.h"
+#include "platform/posix/posix_replace.h"
 #include "testing/posix_test_support.h"
 
 namespace logtally::platform {
@@ -88,6 +90,37 @@ struct FaultCase {
   const char* after;  // the pair after the failed commit
 };
 
+const char* StepName(ReplaceStep step) {
+  switch (step) {
+    case ReplaceStep::kKeepMode:
+      return "KeepMode";
+    case ReplaceStep::kSync:
+      return "Sync";
+    case ReplaceStep::kCommitLock:
+      return "CommitLock";
+    case ReplaceStep::kBackup:
+      return "Backup";
+    case ReplaceStep::kRename:
+      return "Rename";
+    case ReplaceStep::kSyncDirectory:
+      return "SyncDirectory";
+    case ReplaceStep::kRemove:
+      return "Remove";
+  }
+  return "Unknown";
+}
+
+// "Rename2EACCES": the second rename fails with EACCES.
+std::string FaultName(const FaultCase& c) {
+  return std::string(StepName(c.step)) + std::to_string(c.occurrence) +
+         strerrorname_np(c.error);
+}
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << FaultName(c) << " gives DOS error " << c.code << ", leaves "
+       << c.after;
+}
+
 class PosixCommitFaultTest : public PosixCommitTest,
                              public testing::WithParamInterface<FaultCase> {};
 
@@ -120,7 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{ReplaceStep::kRename, 1, EACCES, 5, "earlier"},
                     FaultCase{ReplaceStep::kRename, 2, EIO, 31, "earlier"},
                     FaultCase{ReplaceStep::kRename, 2, EACCES, 5, "earlier"},
-                    FaultCase{ReplaceStep::kSyncDirectory, 1, EIO, 31, "new"}));
+                    FaultCase{ReplaceStep::kSyncDirectory, 1, EIO, 31, "new"}),
+    [](const testing::TestParamInfo<FaultCase>& testCase) {
+      return FaultName(testCase.param);
+    });
 
 // A stop signal at any step ends the run with both earlier files or both
 // new ones, and with nothing of the run left in the directory.

@@ -1,5 +1,3 @@
-#include "platform/posix/posix_console.h"
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -8,6 +6,8 @@
 #include "gtest/gtest.h"
 #include "platform/console/terminal_console.h"
 #include "platform/console/transcript_console.h"
+#include "platform/posix/posix_platform.h"
+#include "platform/posix/posix_stdio.h"
 #include "testing/posix_test_support.h"
 
 namespace logtally::platform {
@@ -83,7 +83,7 @@ TEST(PosixConsoleTest, TerminalOnStandardOutputGetsTheScreenConsoleUnlessDumb) {
       } else {
         setenv("TERM", c.term, 1);
       }
-      Console& console = StandardOutputConsole();
+      Console& console = PosixPlatform().TheConsole();
       const bool screen = dynamic_cast<TerminalConsole*>(&console) != nullptr;
       return screen == c.screen ? 0 : 1;
     });
@@ -97,7 +97,7 @@ TEST(PosixConsoleTest, AnythingElseOnStandardOutputGetsTheTranscript) {
   const int code = RunInChild([&] {
     const int file = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
     dup2(file, STDOUT_FILENO);
-    Console& console = StandardOutputConsole();
+    Console& console = PosixPlatform().TheConsole();
     return dynamic_cast<TranscriptConsole*>(&console) != nullptr ? 0 : 1;
   });
   EXPECT_EQ(code, 0);

@@ -1,6 +1,8 @@
 // DOS-style file names: a backslash separates the parts of a path as "/"
 // does, and letter case is not told apart, so a name that does not exist as
-// written may still refer to an entry spelled otherwise.
+// written may still refer to an entry spelled otherwise. Two names are the
+// same file when they lead to one, symbolic links followed as an open
+// follows them.
 #pragma once
 
 #include <cstddef>
@@ -26,5 +28,10 @@ bool ResolveCaseBlind(const char* name, char* out, size_t capacity);
 // the text before its last "/", "/" for an entry of the root, "." for a
 // name without a directory.
 void ParentDirectory(const char* path, char* out);
+
+// True when both names lead to one existing file (same device and inode),
+// or when neither exists and both name one place: the same directory and
+// last components that differ at most in ASCII letter case.
+bool NamesOneFile(const char* a, const char* b);
 
 }  // namespace logtally::platform

@@ -1,16 +1,18 @@
 #include "platform/posix/posix_open.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_locks.h"
 #include "platform/posix/posix_names.h"
-#include "platform/posix/posix_refusal.h"
+#include "platform/system_platform.h"
 
 namespace logtally::platform {
 
@@ -35,6 +37,57 @@ uint16_t OpenErrorCode(const char* path, int error) {
   char parent[kPathCapacity];
   ParentDirectory(path, parent);
   return IsDirectory(parent) ? kDosFileNotFound : kDosPathNotFound;
+}
+
+// "the file's permissions refuse it: owner root, mode 0444"; the owner by
+// number when the user database does not know it.
+void NotePermissions(const char* whose, const struct stat& info) {
+  char owner[64];
+  passwd entry;
+  passwd* found = nullptr;
+  char names[1024];
+  if (getpwuid_r(info.st_uid, &entry, names, sizeof names, &found) == 0 &&
+      found != nullptr) {
+    std::snprintf(owner, sizeof owner, "%s", found->pw_name);
+  } else {
+    std::snprintf(owner, sizeof owner, "%u", unsigned(info.st_uid));
+  }
+  char note[160];
+  std::snprintf(note, sizeof note,
+                "the %s permissions refuse it: owner %s, mode %04o", whose,
+                owner, unsigned(info.st_mode & 07777));
+  NoteRefusal(note);
+}
+
+// Notes why opening `path` failed with `error`, when no wait can lift it:
+// the permissions of the file or of its directory, the file's own
+// attributes, a read-only file system. Another process's lock is no such
+// failure.
+void NoteOpenFailure(const char* path, int error) {
+  ForgetRefusal();
+  if (error == EROFS) {
+    NoteRefusal("the file system is read-only");
+    return;
+  }
+  if (error != EACCES && error != EPERM) return;
+  // Permission bits give EACCES; EPERM is the file's own attributes.
+  if (error == EPERM) {
+    NoteRefusal(
+        "the file is marked immutable or append-only (lsattr shows it)");
+    return;
+  }
+  struct stat info;
+  if (stat(path, &info) == 0) {
+    NotePermissions("file's", info);
+    return;
+  }
+  char parent[kPathCapacity];
+  ParentDirectory(path, parent);
+  if (stat(parent, &info) == 0) {
+    NotePermissions("directory's", info);
+  } else {
+    NoteRefusal("the permissions of a directory on its path refuse it");
+  }
 }
 
 // Opens the resolved name without ever waiting (a FIFO without a writer, a

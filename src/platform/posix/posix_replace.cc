@@ -1,78 +1,118 @@
 #include "platform/posix/posix_replace.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstring>
-#include <utility>
 
-#include "platform/all_or_none.h"
 #include "platform/cleanup_failures.h"
 #include "platform/posix/errno_to_dos.h"
-#include "platform/posix/posix_commit_lock.h"
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_locks.h"
-#include "platform/posix/posix_names.h"
 #include "platform/posix/posix_new_file.h"
 #include "platform/posix/posix_open.h"
-#include "platform/posix/posix_replace_steps.h"
-#include "platform/posix/posix_replace_target.h"
-#include "platform/posix/posix_signal_hold.h"
 
 namespace logtally::platform {
 
 namespace {
 
-constexpr int kPendingSlots = 4;           // the run replaces two bulletins
 constexpr mode_t kNewFileMode = 0666;      // less the umask
 constexpr mode_t kPrivateFileMode = 0600;  // until the earlier mode is set
 
-struct PendingReplacement {
-  volatile sig_atomic_t pending;  // newPath names a file of ours
-  bool hadEarlier;                // target existed when newPath was made
-  bool copyInto;                  // the target has other hard links
-  int syncFd;                     // the new file, kept open for fsync
-  char newPath[kPathCapacity];
-  char target[kPathCapacity];
-  // While a commit runs: another name of the earlier file and of the new
-  // one, so that the commit can be undone; empty where links fail.
-  char backupPath[kPathCapacity];
-  char sparePath[kPathCapacity];
-};
-
-// Slots [0, pendingCount) in the order they were made; a committed or
-// discarded one is no longer pending.
-PendingReplacement pendingReplacements[kPendingSlots];
-int pendingCount = 0;
-// A commit undone without the new file of one slot: later commits fail.
-uint16_t lostReplacement = 0;
+PosixReplacements replacements;
+ReplaceStepHook installedHook = nullptr;
 
 DosCall Fail(uint16_t code) { return {false, code}; }
 
-// Drops the slots that are no longer pending, keeping the order.
-void Compact() {
-  StopSignalsHeld held;
-  int kept = 0;
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
-    if (kept != i) {
-      PendingReplacement& to = pendingReplacements[kept];
-      const PendingReplacement& from = pendingReplacements[i];
-      to.hadEarlier = from.hadEarlier;
-      to.copyInto = from.copyInto;
-      to.syncFd = from.syncFd;
-      std::memcpy(to.newPath, from.newPath, sizeof to.newPath);
-      std::memcpy(to.target, from.target, sizeof to.target);
-      to.pending = 1;
-      pendingReplacements[i].pending = 0;
-    }
-    ++kept;
+// Where the new file of a replacement goes: beside the file that a name
+// resolves to, following symbolic links (a dangling one too), or nowhere
+// when the name is to be written in place or refused.
+enum class ReplacementKind {
+  kInPlace,   // a character device or a FIFO: `target` is that entry
+  kRefused,   // a directory, a block device, a socket
+  kExisting,  // a regular file, or a link to one: `target` is that file
+  kNew,       // nothing of that name, or a link to nothing: `target` is
+              // the name that a new file takes
+  kFailed,    // the name cannot be looked up: errno says why
+};
+
+constexpr int kMostLinks = 40;  // as the kernel follows at most
+
+bool CopyPath(const char* path, char* target, size_t capacity) {
+  const size_t length = std::strlen(path);
+  if (length >= capacity) {
+    errno = ENAMETOOLONG;
+    return false;
   }
-  pendingCount = kept;
+  std::memcpy(target, path, length + 1);
+  return true;
+}
+
+// Follows the dangling link `path` to the name that a file made through it
+// would get, into `target`. False with errno set when it cannot.
+bool FollowDanglingLink(const char* path, char* target, size_t capacity) {
+  char current[PATH_MAX];
+  if (!CopyPath(path, current, sizeof current)) return false;
+  for (int link = 0; link < kMostLinks; ++link) {
+    char content[PATH_MAX];
+    const ssize_t length = readlink(current, content, sizeof content - 1);
+    // Not a link (EINVAL) or nothing there (ENOENT): the name at the end.
+    if (length < 0) {
+      const bool end = errno == EINVAL || errno == ENOENT;
+      return end && CopyPath(current, target, capacity);
+    }
+    content[length] = '\0';
+    if (content[0] == '/') {
+      std::memcpy(current, content, size_t(length) + 1);
+    } else {
+      char* slash = std::strrchr(current, '/');
+      const size_t keep = slash == nullptr ? 0 : size_t(slash - current) + 1;
+      if (keep + size_t(length) >= sizeof current) {
+        errno = ENAMETOOLONG;
+        return false;
+      }
+      std::memcpy(current + keep, content, size_t(length) + 1);
+    }
+  }
+  errno = ELOOP;
+  return false;
+}
+
+ReplacementKind Classified(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return ReplacementKind::kExisting;
+  if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+    return ReplacementKind::kInPlace;
+  }
+  return ReplacementKind::kRefused;
+}
+
+// Sorts out the resolved `path` (posix_names.h) and puts the file to be
+// replaced in `target` (`capacity` bytes).
+ReplacementKind FindReplacementTarget(const char* path, char* target,
+                                      size_t capacity) {
+  struct stat info;
+  if (stat(path, &info) != 0) {
+    struct stat link;
+    if (errno != ENOENT) return ReplacementKind::kFailed;
+    const bool dangling = lstat(path, &link) == 0;
+    const bool found = dangling ? FollowDanglingLink(path, target, capacity)
+                                : CopyPath(path, target, capacity);
+    return found ? ReplacementKind::kNew : ReplacementKind::kFailed;
+  }
+  const ReplacementKind kind = Classified(info);
+  if (kind == ReplacementKind::kRefused) return kind;
+  // A device or FIFO is opened by its own name: /dev/stdout may lead to a
+  // pipe that has no path.
+  if (kind == ReplacementKind::kInPlace) {
+    return CopyPath(path, target, capacity) ? kind : ReplacementKind::kFailed;
+  }
+  char resolved[PATH_MAX];
+  if (realpath(path, resolved) == nullptr) return ReplacementKind::kFailed;
+  return CopyPath(resolved, target, capacity) ? kind : ReplacementKind::kFailed;
 }
 
 // True when the directory of `target` would refuse to rename over it: a
@@ -116,17 +156,10 @@ bool WritesInPlaceAfter(int error) {
          error == ENOENT || error == ENOTDIR;
 }
 
-// Removes a file of the program's own; a failure is noted.
-void RemoveOwnFile(const char* path) {
-  int error = ReplaceStepFault(ReplaceStep::kRemove);
-  if (error == 0 && unlink(path) != 0 && errno != ENOENT) error = errno;
-  if (error != 0) NoteCleanupFailure(DosErrorFromErrno(error), path);
-}
-
 // Makes the new file in the next slot; -1 with errno set on failure.
 int MakePending(const char* target, mode_t mode, bool hadEarlier,
                 bool copyInto) {
-  PendingReplacement& slot = pendingReplacements[pendingCount];
+  PendingReplacement& slot = replacements.Next();
   StopSignalsHeld held;
   const int fd =
       MakeNewFileBeside(target, mode, slot.newPath, sizeof slot.newPath);
@@ -146,8 +179,7 @@ int MakePending(const char* target, mode_t mode, bool hadEarlier,
   slot.syncFd = syncFd;
   slot.backupPath[0] = '\0';
   slot.sparePath[0] = '\0';
-  slot.pending = 1;
-  ++pendingCount;
+  replacements.AddNext();
   return fd;
 }
 
@@ -157,248 +189,11 @@ int KeepEarlierState(int fd, const struct stat& earlier) {
   return fault != 0 ? fault : KeepOwnerAndMode(fd, earlier);
 }
 
-// Forgets the slot made last, removing its new file.
-void DropLastPending() {
-  StopSignalsHeld held;
-  PendingReplacement& slot = pendingReplacements[--pendingCount];
+// Removes the new file of a slot given up, and lets it go.
+void RemoveNewFile(PendingReplacement& slot) {
   RemoveOwnFile(slot.newPath);
-  slot.pending = 0;
   close(slot.syncFd);
   slot.syncFd = -1;
-}
-
-// fsync first: a crash after the rename must not find an empty file.
-uint16_t SyncNewFile(const PendingReplacement& slot) {
-  int result;
-  do {
-    const int fault = ReplaceStepFault(ReplaceStep::kSync);
-    errno = fault;
-    result = fault != 0 ? -1 : fsync(slot.syncFd);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 ? 0 : DosErrorFromErrno(errno);
-}
-
-// The commit locks of the directories that the pending files go to, taken
-// in one order (device and inode) by every run, so two runs never wait for
-// each other.
-struct DirectoryLocks {
-  int count = 0;
-  struct Entry {
-    dev_t device;
-    ino_t inode;
-    char directory[kPathCapacity];
-    CommitLock lock;
-  } entries[kPendingSlots];
-};
-
-DirectoryLocks locks;
-
-bool Before(const DirectoryLocks::Entry& a, const DirectoryLocks::Entry& b) {
-  return a.device != b.device ? a.device < b.device : a.inode < b.inode;
-}
-
-// Puts the few entries in lock order, by insertion.
-void SortByDirectory() {
-  for (int i = 1; i < locks.count; ++i) {
-    for (int j = i; j > 0 && Before(locks.entries[j], locks.entries[j - 1]);
-         --j) {
-      std::swap(locks.entries[j], locks.entries[j - 1]);
-    }
-  }
-}
-
-// Adds the directory of `target` unless it is there already; the errno of
-// a failure, or 0.
-int AddDirectoryOf(const char* target) {
-  DirectoryLocks::Entry& entry = locks.entries[locks.count];
-  struct stat info;
-  if (!DirectoryOf(target, entry.directory, sizeof entry.directory)) {
-    return ENAMETOOLONG;
-  }
-  if (stat(entry.directory, &info) != 0) return errno;
-  for (int i = 0; i < locks.count; ++i) {
-    if (locks.entries[i].device == info.st_dev &&
-        locks.entries[i].inode == info.st_ino) {
-      return 0;
-    }
-  }
-  entry.device = info.st_dev;
-  entry.inode = info.st_ino;
-  entry.lock = CommitLock{};
-  ++locks.count;
-  return 0;
-}
-
-void ReleaseLocks() {
-  for (int i = 0; i < locks.count; ++i) {
-    ReleaseCommitLock(&locks.entries[i].lock);
-  }
-  locks.count = 0;
-}
-
-// Takes the lock of every directory a pending file goes to and removes what
-// killed runs left there. 0 or the errno.
-int TakeLocks() {
-  locks.count = 0;
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
-    const int error = AddDirectoryOf(pendingReplacements[i].target);
-    if (error != 0) return error;
-  }
-  SortByDirectory();
-  for (int i = 0; i < locks.count; ++i) {
-    const int error =
-        TakeCommitLock(locks.entries[i].directory, &locks.entries[i].lock);
-    if (error != 0) {
-      ReleaseLocks();
-      return error;
-    }
-  }
-  for (int i = 0; i < locks.count; ++i) {
-    RemoveLeftovers(locks.entries[i].directory);
-  }
-  return 0;
-}
-
-// Gives `existing` another name beside `target` in `out`, or leaves `out`
-// empty where the file system has no hard links. 0 or the errno.
-int ExtraName(const char* existing, const char* target, char* out) {
-  out[0] = '\0';
-  int error = ReplaceStepFault(ReplaceStep::kBackup);
-  if (error == 0) error = LinkBeside(existing, target, out, kPathCapacity);
-  if (error == 0) return 0;
-  out[0] = '\0';
-  const bool noLinksHere = error == EPERM || error == EXDEV ||
-                           error == ENOTSUP || error == EMLINK ||
-                           error == ENOSYS;
-  return noLinksHere ? 0 : error;
-}
-
-void DropExtraNames(PendingReplacement& slot) {
-  if (slot.backupPath[0] != '\0') RemoveOwnFile(slot.backupPath);
-  if (slot.sparePath[0] != '\0') RemoveOwnFile(slot.sparePath);
-  slot.backupPath[0] = '\0';
-  slot.sparePath[0] = '\0';
-}
-
-// Puts one new file in place, keeping names to undo it by. 0 or the errno.
-int PutInPlace(PendingReplacement& slot) {
-  int error = 0;
-  if (slot.hadEarlier)
-    error = ExtraName(slot.target, slot.target, slot.backupPath);
-  if (error == 0) error = ExtraName(slot.newPath, slot.target, slot.sparePath);
-  if (error == 0) error = ReplaceStepFault(ReplaceStep::kRename);
-  // The new file's flock goes before it takes the bulletin's name, where
-  // others would read it as a lock on the bulletin.
-  if (error == 0) flock(slot.syncFd, LOCK_UN);
-  if (error == 0 && rename(slot.newPath, slot.target) != 0) error = errno;
-  if (error != 0) {
-    flock(slot.syncFd, LOCK_EX | LOCK_NB);
-    DropExtraNames(slot);
-  }
-  return error;
-}
-
-// Writes the new file's bytes over the target's, which keeps the target's
-// hard links, and syncs them. 0 or the errno.
-int CopyInto(const PendingReplacement& slot) {
-  const int fault = ReplaceStepFault(ReplaceStep::kRename);
-  if (fault != 0) return fault;
-  const int fd = open(slot.target, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno;
-  char buffer[4096];
-  off_t offset = 0;
-  int error = 0;
-  for (ssize_t got; error == 0 && (got = pread(slot.syncFd, buffer,
-                                               sizeof buffer, offset)) != 0;) {
-    if (got < 0) {
-      if (errno != EINTR) error = errno;
-      continue;
-    }
-    for (ssize_t put = 0; error == 0 && put < got;) {
-      const ssize_t wrote =
-          pwrite(fd, buffer + put, size_t(got - put), offset + put);
-      if (wrote < 0 && errno != EINTR) error = errno;
-      if (wrote > 0) put += wrote;
-    }
-    offset += got;
-  }
-  if (error == 0 && ftruncate(fd, offset) != 0) error = errno;
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  close(fd);
-  return error;
-}
-
-// Puts the earlier file back under the target's name and the new file
-// back under a name of its own, as before PutInPlace.
-void Undo(PendingReplacement& slot, uint16_t error) {
-  if (slot.backupPath[0] != '\0') {
-    rename(slot.backupPath, slot.target);
-    slot.backupPath[0] = '\0';
-  } else if (!slot.hadEarlier) {
-    unlink(slot.target);
-  }
-  if (slot.sparePath[0] == '\0') {
-    lostReplacement = error;
-    return;
-  }
-  std::memcpy(slot.newPath, slot.sparePath, sizeof slot.newPath);
-  slot.sparePath[0] = '\0';
-  flock(slot.syncFd, LOCK_EX | LOCK_NB);
-}
-
-void Finish(PendingReplacement& slot) {
-  DropExtraNames(slot);
-  if (slot.copyInto) RemoveOwnFile(slot.newPath);
-  slot.pending = 0;
-  close(slot.syncFd);
-  slot.syncFd = -1;
-}
-
-// What PutAllInPlaceOrNone does with a slot here.
-struct PosixSteps {
-  static bool Pending(const PendingReplacement& slot) { return slot.pending; }
-  static bool CopiesInto(const PendingReplacement& slot) {
-    return slot.copyInto;
-  }
-  static int PutInPlace(PendingReplacement& slot) {
-    return platform::PutInPlace(slot);
-  }
-  static int CopyInto(PendingReplacement& slot) {
-    return platform::CopyInto(slot);
-  }
-  static void Undo(PendingReplacement& slot, int error) {
-    platform::Undo(slot, DosErrorFromErrno(error));
-  }
-  static void Finish(PendingReplacement& slot) { platform::Finish(slot); }
-};
-
-// Renames every pending file over its target, or none. Called with the stop
-// signals held.
-uint16_t RenameAllOrNone() {
-  PosixSteps steps;
-  const int error =
-      PutAllInPlaceOrNone(pendingReplacements, pendingCount, steps);
-  if (error != 0) return DosErrorFromErrno(error);
-  pendingCount = 0;
-  return 0;
-}
-
-// After the renames: the directories' new entries to disk too.
-uint16_t SyncDirectories() {
-  uint16_t failure = 0;
-  for (int i = 0; i < locks.count; ++i) {
-    int error = ReplaceStepFault(ReplaceStep::kSyncDirectory);
-    if (error == 0) {
-      const int fd =
-          open(locks.entries[i].directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) continue;
-      if (fsync(fd) != 0 && errno != EINVAL) error = errno;
-      close(fd);
-    }
-    if (error != 0 && failure == 0) failure = DosErrorFromErrno(error);
-  }
-  return failure;
 }
 
 // A character device is written as a create would; a FIFO only when a
@@ -421,6 +216,20 @@ DosCall OpenInPlace(const char* target) {
 
 }  // namespace
 
+PosixReplacements& ThePendingReplacements() { return replacements; }
+
+void SetReplaceStepHook(ReplaceStepHook hook) { installedHook = hook; }
+
+int ReplaceStepFault(ReplaceStep step) {
+  return installedHook == nullptr ? 0 : installedHook(step);
+}
+
+void RemoveOwnFile(const char* path) {
+  int error = ReplaceStepFault(ReplaceStep::kRemove);
+  if (error == 0 && unlink(path) != 0 && errno != ENOENT) error = errno;
+  if (error != 0) NoteCleanupFailure(DosErrorFromErrno(error), path);
+}
+
 DosCall CreateReplacementFile(const char* name) {
   char path[kPathCapacity];
   char target[kPathCapacity];
@@ -438,8 +247,7 @@ DosCall CreateReplacementFile(const char* name) {
     if (check < 0) return CreateOrEmpty(name);
     if (check > 0) return Fail(uint16_t(check));
   }
-  if (pendingCount == kPendingSlots) Compact();
-  if (pendingCount == kPendingSlots) return Fail(kDosTooManyOpenFiles);
+  if (!replacements.MakeRoom()) return Fail(kDosTooManyOpenFiles);
   const bool existing = kind == ReplacementKind::kExisting;
   const int fd = MakePending(target, existing ? kPrivateFileMode : kNewFileMode,
                              existing, existing && earlier.st_nlink > 1);
@@ -449,46 +257,17 @@ DosCall CreateReplacementFile(const char* name) {
     const int error = KeepEarlierState(fd, earlier);
     if (error != 0) {
       close(fd);
-      DropLastPending();
+      replacements.DropLast(RemoveNewFile);
       return Fail(DosErrorFromErrno(error));
     }
   }
   return {true, Adopt(fd)};
 }
 
-DosCall CommitPendingReplacements() {
-  if (lostReplacement != 0) return Fail(lostReplacement);
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
-    const uint16_t error = SyncNewFile(pendingReplacements[i]);
-    if (error != 0) return Fail(error);
-  }
-  // From the lock to its release, so that a stop leaves no lock behind.
-  StopSignalsHeld held;
-  const int lockError = TakeLocks();
-  if (lockError != 0) return Fail(DosErrorFromErrno(lockError));
-  uint16_t error = RenameAllOrNone();
-  if (error == 0) error = SyncDirectories();
-  ReleaseLocks();
-  return error == 0 ? DosCall{true, 0} : Fail(error);
-}
-
-void DiscardPendingReplacements() {
-  StopSignalsHeld held;
-  for (int i = 0; i < pendingCount; ++i) {
-    PendingReplacement& slot = pendingReplacements[i];
-    if (!slot.pending) continue;
-    RemoveOwnFile(slot.newPath);
-    slot.pending = 0;
-    close(slot.syncFd);
-    slot.syncFd = -1;
-  }
-  pendingCount = 0;
-  lostReplacement = 0;
-}
+void DiscardPendingReplacements() { replacements.DiscardAll(RemoveNewFile); }
 
 void RemovePendingNewFiles() {
-  for (const PendingReplacement& slot : pendingReplacements) {
+  for (const PendingReplacement& slot : replacements) {
     if (slot.pending) unlink(slot.newPath);
   }
 }

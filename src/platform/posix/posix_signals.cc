@@ -3,9 +3,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/posix/posix_replace.h"
-#include "platform/posix/posix_signal_hold.h"
-
 namespace logtally::platform {
 
 namespace {
@@ -13,14 +10,33 @@ namespace {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kSignalExitBase = 128;
 
+void (*cleanUp)() = nullptr;
+
 void StopOnSignal(int signalNumber) {
-  RemovePendingNewFiles();
+  cleanUp();
   _exit(kSignalExitBase + signalNumber);
 }
 
 }  // namespace
 
-void InstallStopHandlers() {
+sigset_t StopSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signalNumber : kStopSignals) sigaddset(&set, signalNumber);
+  return set;
+}
+
+StopSignalsHeld::StopSignalsHeld() {
+  const sigset_t set = StopSignalSet();
+  sigprocmask(SIG_BLOCK, &set, &earlier_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() {
+  sigprocmask(SIG_SETMASK, &earlier_, nullptr);
+}
+
+void InstallStopHandlers(void (*onStop)()) {
+  cleanUp = onStop;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);

@@ -1,12 +1,17 @@
 #include "platform/posix/posix_stdio.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
+#include "platform/console/terminal_console.h"
 #include "platform/posix/errno_to_dos.h"
+#include "platform/posix/posix_clock.h"
 
 namespace logtally::platform {
 
@@ -21,6 +26,12 @@ void OccupyIfClosed(int fd) {
     dup2(null, fd);
     close(null);
   }
+}
+
+bool DrawsTheScreen() {
+  if (!isatty(STDOUT_FILENO)) return false;
+  const char* term = std::getenv("TERM");
+  return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
 
 }  // namespace
@@ -40,6 +51,28 @@ uint16_t DescriptorSink::Put(const uint8_t* bytes, size_t count) {
     done += size_t(put);
   }
   return 0;
+}
+
+ByteSink& StandardOutput() {
+  static DescriptorSink sink(STDOUT_FILENO);
+  return sink;
+}
+
+ScreenSize TerminalSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 ||
+      size.ws_row == 0) {
+    return kDosScreen;
+  }
+  return {size.ws_col, size.ws_row};
+}
+
+Console* TerminalScreen() {
+  if (!DrawsTheScreen()) return nullptr;
+  const ScreenSize size = TerminalSize(STDOUT_FILENO);
+  static TerminalConsole terminal(StandardOutput(), size.width, size.height,
+                                  MonotonicMillis);
+  return &terminal;
 }
 
 }  // namespace logtally::platform

@@ -1,11 +1,13 @@
-// The standard streams on POSIX: making them safe at start-up, and writing
-// to them as a console's byte sink.
+// The standard streams on POSIX: making them safe at start-up, writing to
+// them, and the console's screen where standard output is a terminal.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/console/console_sink.h"
+#include "platform/console/standard_console.h"
+#include "platform/platform.h"
 
 namespace logtally::platform {
 
@@ -26,5 +28,16 @@ class DescriptorSink final : public ByteSink {
  private:
   int fd_;
 };
+
+// Standard output, as the console's plain transcript writes it.
+ByteSink& StandardOutput();
+
+// The size of the terminal on `fd`, or the DOS screen's when it tells none.
+ScreenSize TerminalSize(int fd);
+
+// The screen drawn on standard output, made on the first call; nullptr
+// where standard output is no terminal, or one that says it cannot move its
+// cursor (TERM=dumb, as editors' shells and some service managers set it).
+Console* TerminalScreen();
 
 }  // namespace logtally::platform

@@ -7,7 +7,6 @@ namespace logtally::platform {
 
 namespace {
 
-constexpr uint32_t kMillisPerTick = 55;
 constexpr uint64_t kMillisPerDay = uint64_t{24} * 60 * 60 * 1000;
 
 uint64_t LocalMillisOfDay() {
@@ -20,8 +19,7 @@ uint64_t LocalMillisOfDay() {
 }  // namespace
 
 uint32_t TicksAtMillis(uint64_t millis) {
-  const uint32_t ticks = uint32_t((millis % kMillisPerDay) / kMillisPerTick);
-  return ticks < kWindowsTicksPerDay ? ticks : kWindowsTicksPerDay - 1;
+  return TicksAtMillisOfDay(millis % kMillisPerDay);
 }
 
 uint32_t TicksSinceLocalMidnight() {

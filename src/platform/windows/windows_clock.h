@@ -5,11 +5,9 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/system_platform.h"
 
 namespace logtally::platform {
-
-// Ticks per day: 24 hours of 55 ms ticks, rounded up.
-inline constexpr uint32_t kWindowsTicksPerDay = 1570910;
 
 // 55 ms ticks at `millis` milliseconds after a local midnight (any number of
 // days later): the count restarts at 0 at every midnight.

@@ -21,7 +21,7 @@ TEST(WindowsClock, CountsTicksOf55MsThatRestartAtMidnight) {
       {55, 1},
       {3025, 55},
       {kDay / 2, 785454},
-      {kDay - 1, kWindowsTicksPerDay - 1},
+      {kDay - 1, kTicksPerDay - 1},
       {kDay, 0},
       {3 * kDay + 110, 2},
   };
@@ -41,7 +41,7 @@ TEST(WindowsClock, TheTickCountFollowsTheLocalTimeOfDay) {
   // A second's worth of ticks either way, or the two reads fell on either
   // side of midnight.
   const int64_t apart = ticks > expected ? ticks - expected : expected - ticks;
-  EXPECT_TRUE(apart <= 19 || apart >= int64_t(kWindowsTicksPerDay) - 19)
+  EXPECT_TRUE(apart <= 19 || apart >= int64_t(kTicksPerDay) - 19)
       << ticks << " ticks against " << expected;
 }
 

@@ -5,40 +5,15 @@
 
 #include <algorithm>
 
-#include "platform/read_ahead.h"
 #include "platform/windows/win32_to_dos.h"
 
 namespace logtally::platform {
 
 namespace {
 
-constexpr int kOpenFileSlots = 8;
-// DOS gives handles 0 to 4 to its standard devices; files start at 5.
 constexpr uint16_t kFirstHandle = 5;
 
-struct OpenFile : ReadAhead {
-  HANDLE file = INVALID_HANDLE_VALUE;
-};
-
-OpenFile openFiles[kOpenFileSlots];
-
-DosCall Fail(uint16_t code) { return {false, code}; }
-DosCall FailLastError() { return Fail(DosErrorFromWin32(GetLastError())); }
-
-OpenFile* Find(uint16_t handle) {
-  if (handle < kFirstHandle || handle >= kFirstHandle + kOpenFileSlots) {
-    return nullptr;
-  }
-  OpenFile& file = openFiles[handle - kFirstHandle];
-  return file.file == INVALID_HANDLE_VALUE ? nullptr : &file;
-}
-
-OpenFile* FreeSlot() {
-  for (OpenFile& file : openFiles) {
-    if (file.file == INVALID_HANDLE_VALUE) return &file;
-  }
-  return nullptr;
-}
+WindowsFiles openFiles;
 
 OVERLAPPED At(int64_t offset) {
   OVERLAPPED where{};
@@ -89,19 +64,19 @@ DWORD FreeLeadingBytes(HANDLE file, int64_t offset, DWORD count) {
   return free;
 }
 
-// Refills the buffer from the position, so that data appended meanwhile by
-// others is seen. Only the bytes that the file holds are looked at (a lock
-// past its end holds none of them), and those before another's locked
-// range are read as Linux reads them; the range itself is access denied.
-// Returns 0 or a DOS error code; an empty buffer afterwards means the end.
-uint16_t Fill(OpenFile& file) {
+}  // namespace
+
+// Only the bytes that the file holds are looked at (a lock past its end
+// holds none of them), and those before another's locked range are read as
+// Linux reads them; the range itself is access denied.
+template <>
+uint16_t FileCalls<OpenFile>::Fill(OpenFile& file) {
   file.bufferLength = 0;
   file.bufferStart = file.position;
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.file, &size)) {
-    return DosErrorFromWin32(GetLastError());
-  }
-  const int64_t left = size.QuadPart - file.position;
+  int64_t size = 0;
+  const uint16_t sizeError = Size(file, &size);
+  if (sizeError != 0) return sizeError;
+  const int64_t left = size - file.position;
   if (left <= 0) return 0;
   const DWORD count = DWORD(std::min<int64_t>(left, int64_t{kReadAheadBytes}));
   const DWORD free = FreeLeadingBytes(file.file, file.position, count);
@@ -114,85 +89,43 @@ uint16_t Fill(OpenFile& file) {
   return 0;
 }
 
-// Where `method` puts `offset`, or -1 with the DOS error in `*error`.
-int64_t SeekTarget(const OpenFile& file, int32_t offset, uint8_t method,
-                   uint16_t* error) {
-  int64_t base = 0;
-  if (method == kSeekFromCurrent) base = file.position;
-  if (method == kSeekFromEnd) {
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.file, &size)) {
-      *error = DosErrorFromWin32(GetLastError());
-      return -1;
-    }
-    base = size.QuadPart;
+template <>
+uint16_t FileCalls<OpenFile>::PutAt(OpenFile& file, const uint8_t* bytes,
+                                    uint16_t count, uint16_t* put) {
+  OVERLAPPED where = At(file.position);
+  DWORD wrote = 0;
+  if (!WriteFile(file.file, bytes, count, &wrote, &where)) {
+    return DosErrorFromWin32(GetLastError());
   }
-  const int64_t target = base + offset;
-  if (target < 0 || target > INT32_MAX) {
-    *error = kDosInvalidParameter;
-    return -1;
-  }
-  return target;
+  *put = uint16_t(wrote);
+  return 0;
 }
 
-}  // namespace
+template <>
+uint16_t FileCalls<OpenFile>::Size(const OpenFile& file, int64_t* size) {
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(file.file, &length)) {
+    return DosErrorFromWin32(GetLastError());
+  }
+  *size = length.QuadPart;
+  return 0;
+}
 
-bool CanAdoptFile() { return FreeSlot() != nullptr; }
+template <>
+uint16_t FileCalls<OpenFile>::Close(OpenFile& file) {
+  const HANDLE closing = file.file;
+  file.file = nullptr;
+  return CloseHandle(closing) ? 0 : DosErrorFromWin32(GetLastError());
+}
+
+WindowsFiles& TheOpenFiles() { return openFiles; }
+
+bool CanAdoptFile() { return openFiles.HasFreeSlot(); }
 
 uint16_t AdoptFile(void* handle) {
-  OpenFile& file = *FreeSlot();
-  file.file = handle;
-  file.Restart();
-  return static_cast<uint16_t>(kFirstHandle + (&file - openFiles));
-}
-
-DosCall ReadDosHandle(uint16_t handle, uint8_t* buffer, uint16_t count) {
-  OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(kDosInvalidHandle);
-  return ReadThrough(*file, buffer, count,
-                     [file](uint16_t) { return Fill(*file); });
-}
-
-DosCall WriteDosHandle(uint16_t handle, const uint8_t* buffer, uint16_t count) {
-  OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(kDosInvalidHandle);
-  file->bufferLength = 0;  // the buffer may hold the bytes written over
-  uint16_t done = 0;
-  while (done < count) {
-    OVERLAPPED where = At(file->position);
-    DWORD put = 0;
-    if (!WriteFile(file->file, buffer + done, DWORD(count - done), &put,
-                   &where)) {
-      return FailLastError();
-    }
-    if (put == 0) return Fail(kDosDiskFull);
-    file->position += put;
-    done = uint16_t(done + put);
-  }
-  return {true, done};
-}
-
-DosCall SeekDosHandle(uint16_t handle, int32_t offset, uint8_t method,
-                      int32_t* position) {
-  OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(kDosInvalidHandle);
-  if (method > kSeekFromEnd) return Fail(kDosInvalidFunction);
-  uint16_t error = 0;
-  const int64_t target = SeekTarget(*file, offset, method, &error);
-  if (target < 0) return Fail(error);
-  file->position = target;
-  file->bufferLength = 0;  // the next read fetches fresh data
-  *position = int32_t(target);
-  return {true, uint16_t(target & 0xFFFF)};
-}
-
-DosCall CloseDosHandle(uint16_t handle) {
-  OpenFile* file = Find(handle);
-  if (file == nullptr) return Fail(kDosInvalidHandle);
-  const HANDLE closing = file->file;
-  file->file = INVALID_HANDLE_VALUE;
-  if (!CloseHandle(closing)) return FailLastError();
-  return {true, 0};
+  const int slot = openFiles.FreeSlotIndex();
+  openFiles.Open(slot, uint16_t(kFirstHandle + slot)).file = handle;
+  return uint16_t(kFirstHandle + slot);
 }
 
 }  // namespace logtally::platform

@@ -1,34 +1,40 @@
-// The open files behind DOS handles on Windows. Each handle owns one slot of
-// a fixed table, holding the Win32 file handle, the DOS file position and a
-// read-ahead buffer: a DOS read moves at most a record of bytes, and serving
-// those from a large buffer, as DOS served them from its disk buffers, saves
-// a system call per record. Reads and writes name their file offset, so
-// buffering never moves the position that the program sees.
+// The Windows side of the open files (open_files.h). DOS gives handles 0 to
+// 4 to its standard devices, so a file's handle is 5 plus its slot. Reads
+// and writes name their offset (OVERLAPPED); a read over bytes that another
+// process holds under an exclusive LockFileEx lock fails with access
+// denied, checked here too since wine, unlike Windows, lets such reads pass.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/open_files.h"
 
 namespace logtally::platform {
+
+struct OpenFile : OpenFileSlot {
+  void* file = nullptr;  // the Win32 HANDLE
+};
+
+// The system's calls (open_files.h), defined in the .cc file.
+template <>
+uint16_t FileCalls<OpenFile>::Fill(OpenFile& file);
+template <>
+uint16_t FileCalls<OpenFile>::PutAt(OpenFile& file, const uint8_t* bytes,
+                                    uint16_t count, uint16_t* put);
+template <>
+uint16_t FileCalls<OpenFile>::Size(const OpenFile& file, int64_t* size);
+template <>
+uint16_t FileCalls<OpenFile>::Close(OpenFile& file);
+
+using WindowsFiles = OpenFiles<OpenFile>;
+
+// The process's one table.
+WindowsFiles& TheOpenFiles();
 
 // True when a slot is free for one more open file.
 bool CanAdoptFile();
 // Makes `file` (a Win32 HANDLE opened by the caller; CanAdoptFile true) a DOS
 // handle at position 0.
 uint16_t AdoptFile(void* file);
-
-// Reads up to `count` bytes at the position, fewer only at the end of the
-// file; a read over bytes that another process holds under an exclusive
-// LockFileEx lock fails with access denied (checked here too, since wine,
-// unlike Windows, lets such reads pass).
-DosCall ReadDosHandle(uint16_t handle, uint8_t* buffer, uint16_t count);
-// Writes all `count` bytes at the position or fails; a count of 0 writes
-// nothing.
-DosCall WriteDosHandle(uint16_t handle, const uint8_t* buffer, uint16_t count);
-DosCall SeekDosHandle(uint16_t handle, int32_t offset, uint8_t method,
-                      int32_t* position);
-// Closes the file; the handle is free again even when the close fails.
-DosCall CloseDosHandle(uint16_t handle);
 
 }  // namespace logtally::platform

@@ -3,9 +3,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "platform/system_platform.h"
 #include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_handles.h"
-#include "platform/windows/windows_refusal.h"
 #include "platform/windows/windows_text.h"
 
 namespace logtally::platform {
@@ -44,6 +44,20 @@ HANDLE OpenShared(const char* name, DWORD access, DWORD disposition,
   return file;
 }
 
+// Access denied on a directory is refused as a lock is, as on POSIX; on a
+// file it is its permissions or its read-only attribute.
+std::string_view AccessDeniedNote(const wchar_t* name) {
+  const DWORD attributes = GetFileAttributesW(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return "the permissions of the file or its folder refuse it";
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "";
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    return "the file is read-only (its read-only attribute is set)";
+  }
+  return "the file's permissions refuse it";
+}
+
 // The volume and file number of an existing entry (a directory too).
 bool Identity(const wchar_t* name, BY_HANDLE_FILE_INFORMATION* info) {
   const HANDLE file = CreateFileW(name, 0, kShareAll, nullptr, OPEN_EXISTING,
@@ -68,6 +82,12 @@ bool SamePlace(const wchar_t* a, const wchar_t* b) {
 }
 
 }  // namespace
+
+void NoteOpenFailure(const wchar_t* name, uint32_t error) {
+  ForgetRefusal();
+  if (error == ERROR_WRITE_PROTECT) NoteRefusal("the disk is write-protected");
+  if (error == ERROR_ACCESS_DENIED) NoteRefusal(AccessDeniedNote(name));
+}
 
 uint16_t OpenFailureCode(uint32_t win32Error) {
   return win32Error == ERROR_INVALID_HANDLE ? kDosAccessDenied

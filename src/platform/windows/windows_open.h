@@ -24,6 +24,12 @@ DosCall OpenExisting(const char* name, uint8_t mode);
 // process holds open without sharing writing is refused, and left as it was.
 DosCall CreateOrEmpty(const char* name);
 
+// Notes why opening `name` failed with the Win32 error `error`, when no wait
+// can lift it (NoteRefusal): the file's permissions or its read-only
+// attribute, a write-protected disk. A sharing or lock violation (another
+// process's share mode or lock) is no such failure.
+void NoteOpenFailure(const wchar_t* name, uint32_t error);
+
 // The DOS code of a failed open by name: an invalid handle, which no open
 // is given, comes from a console device of a process that has no console
 // and is access denied.

@@ -1,113 +1,29 @@
 #include "platform/windows/windows_replace.h"
 
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-// After windows.h.
-#include <aclapi.h>
-
 #include <cwchar>
 
-#include "platform/all_or_none.h"
 #include "platform/cleanup_failures.h"
 #include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_handles.h"
-#include "platform/windows/windows_new_file.h"
 #include "platform/windows/windows_open.h"
-#include "platform/windows/windows_refusal.h"
 #include "platform/windows/windows_text.h"
 
 namespace logtally::platform {
 
 namespace {
 
-constexpr int kPendingSlots = 4;  // the run replaces two bulletins
-constexpr int kLockAttempts = 500;
-constexpr DWORD kLockNapMs = 10;  // 5 s in all
-constexpr wchar_t kLockName[] = L"~LTLOCK.TMP";
-constexpr DWORD kShareAll =
-    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // The attributes that a file may be given.
 constexpr DWORD kSettableAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-struct PendingReplacement {
-  bool pending;   // newPath names a file of ours
-  bool existed;   // target existed when the new file was made
-  bool copyInto;  // the target has other hard links
-  DWORD earlierAttributes;
-  FILETIME earlierCreation;
-  // A handle that does not share deletion: while the run lives, no other
-  // run's clean-up can remove the new file.
-  HANDLE keepAlive;
-  wchar_t newPath[kReplacementPathCapacity];
-  wchar_t target[kReplacementPathCapacity];
-  // While a commit runs: other names of the earlier file and of the new
-  // one, so that the commit can be undone; empty where links fail.
-  wchar_t backupPath[kReplacementPathCapacity];
-  wchar_t sparePath[kReplacementPathCapacity];
-};
-
-// Slots [0, pendingCount) in the order they were made; a committed or
-// discarded one is no longer pending. The lock keeps the stop handler's
-// thread from seeing a slot half made, and holds it off while a commit
-// renames.
-PendingReplacement pendingReplacements[kPendingSlots];
-int pendingCount = 0;
+// The stop handler runs on a thread of its own: the lock keeps it from
+// seeing a slot half made, and holds it off while a commit renames.
 SRWLOCK tableLock = SRWLOCK_INIT;
-// A commit undone without the new file of one slot: later commits fail.
-uint16_t lostReplacement = 0;
 
-class TableHeld {
- public:
-  TableHeld() { AcquireSRWLockExclusive(&tableLock); }
-  ~TableHeld() { ReleaseSRWLockExclusive(&tableLock); }
-  TableHeld(const TableHeld&) = delete;
-  TableHeld& operator=(const TableHeld&) = delete;
-};
+WindowsReplacements replacements;
 
 DosCall Fail(uint16_t code) { return {false, code}; }
-
-// Notes a file that stays, its name cut to ASCII for the report.
-void NoteStays(DWORD error, const wchar_t* path) {
-  char narrow[256];
-  size_t i = 0;
-  for (; path[i] != L'\0' && i + 1 < sizeof narrow; ++i) {
-    narrow[i] = path[i] < 128 ? char(path[i]) : '?';
-  }
-  narrow[i] = '\0';
-  NoteCleanupFailure(DosErrorFromWin32(error), narrow);
-}
-
-void RemoveOwnFile(const wchar_t* path) {
-  if (DeleteFileW(path)) return;
-  const DWORD error = GetLastError();
-  if (error != ERROR_FILE_NOT_FOUND) NoteStays(error, path);
-}
-
-HANDLE KeepAlive(const wchar_t* path) {
-  return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                     nullptr, OPEN_EXISTING, 0, nullptr);
-}
-
-void LetGo(PendingReplacement& slot) {
-  if (slot.keepAlive != INVALID_HANDLE_VALUE) CloseHandle(slot.keepAlive);
-  slot.keepAlive = INVALID_HANDLE_VALUE;
-}
-
-// Drops the slots that are no longer pending, keeping the order.
-void Compact() {
-  TableHeld held;
-  int kept = 0;
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
-    if (kept != i) pendingReplacements[kept] = pendingReplacements[i];
-    pendingReplacements[i].pending = false;
-    pendingReplacements[kept].pending = true;
-    ++kept;
-  }
-  pendingCount = kept;
-}
 
 bool FullPath(const wchar_t* name, wchar_t* out) {
   const DWORD length =
@@ -171,7 +87,7 @@ bool WritesInPlaceAfter(DWORD error) {
 HANDLE MakePending(const wchar_t* target, bool existed,
                    const BY_HANDLE_FILE_INFORMATION& earlier, uint32_t* error) {
   TableHeld held;
-  PendingReplacement& slot = pendingReplacements[pendingCount];
+  PendingReplacement& slot = replacements.Next();
   const HANDLE file =
       MakeNewFileBeside(target, slot.newPath, kReplacementPathCapacity, error);
   if (file == nullptr) return nullptr;
@@ -183,321 +99,42 @@ HANDLE MakePending(const wchar_t* target, bool existed,
   slot.keepAlive = KeepAlive(slot.newPath);
   slot.backupPath[0] = L'\0';
   slot.sparePath[0] = L'\0';
-  slot.pending = true;
-  ++pendingCount;
+  replacements.AddNext();
   return file;
 }
 
-// Writes the new file's bytes through to the disk before it is put in
-// place: a crash afterwards must not find an empty bulletin.
-DWORD FlushNewFile(const PendingReplacement& slot) {
-  const HANDLE file = CreateFileW(slot.newPath, GENERIC_WRITE, kShareAll,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return GetLastError();
-  const DWORD error = FlushFileBuffers(file) ? 0 : GetLastError();
-  CloseHandle(file);
-  return error;
-}
-
-// The new file ready to go in place: its bytes on disk and the earlier
-// file's attributes on it, so that the name never shows other attributes.
-// The earlier file's creation time, and its access list and owner where the
-// process may set them, go to the new one, as ReplaceFileW keeps them.
-void KeepEarlierIdentity(const PendingReplacement& slot) {
-  const HANDLE file =
-      CreateFileW(slot.newPath, FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
-                  OPEN_EXISTING, 0, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    SetFileTime(file, &slot.earlierCreation, nullptr, nullptr);
-    CloseHandle(file);
-  }
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  PSID owner = nullptr;
-  PACL access = nullptr;
-  wchar_t target[kReplacementPathCapacity];
-  wchar_t newPath[kReplacementPathCapacity];
-  std::wcscpy(target, slot.target);
-  std::wcscpy(newPath, slot.newPath);
-  if (GetNamedSecurityInfoW(
-          target, SE_FILE_OBJECT,
-          OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
-          nullptr, &access, nullptr, &descriptor) != ERROR_SUCCESS) {
-    return;
-  }
-  SetNamedSecurityInfoW(newPath, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                        nullptr, nullptr, access, nullptr);
-  SetNamedSecurityInfoW(newPath, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
-                        owner, nullptr, nullptr, nullptr);
-  LocalFree(descriptor);
-}
-
-DWORD Prepare(const PendingReplacement& slot) {
-  const DWORD error = FlushNewFile(slot);
-  if (error != 0) return error;
-  if (slot.existed) KeepEarlierIdentity(slot);
-  if (slot.existed && slot.earlierAttributes != 0 &&
-      !SetFileAttributesW(slot.newPath, slot.earlierAttributes)) {
-    return GetLastError();
-  }
-  return 0;
-}
-
-// The target may be deleted now: no viewer denies it.
-DWORD MayDelete(const PendingReplacement& slot) {
-  if (!slot.existed) return 0;
-  const HANDLE file = CreateFileW(slot.target, DELETE, kShareAll, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return GetLastError();
-  CloseHandle(file);
-  return 0;
-}
-
-// The commit lock of one directory: a file opened by one run at a time and
-// deleted when its handle closes, which the system does for a killed run
-// too.
-struct DirectoryLock {
-  wchar_t directory[kReplacementPathCapacity];
-  HANDLE file;
-};
-DirectoryLock locks[kPendingSlots];
-int lockCount = 0;
-
-bool SameText(const wchar_t* a, const wchar_t* b) {
-  return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
-}
-
-DWORD TakeLock(DirectoryLock& lock) {
-  wchar_t path[kReplacementPathCapacity];
-  if (std::wcslen(lock.directory) + std::wcslen(kLockName) >=
-      kReplacementPathCapacity) {
-    return ERROR_FILENAME_EXCED_RANGE;
-  }
-  std::wcscpy(path, lock.directory);
-  std::wcscat(path, kLockName);
-  for (int attempt = 1;; ++attempt) {
-    lock.file = CreateFileW(
-        path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (lock.file != INVALID_HANDLE_VALUE) return 0;
-    const DWORD error = GetLastError();
-    // Access denied: the lock file of a run that just let go is still
-    // being deleted.
-    const bool held =
-        error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
-    if (!held || attempt == kLockAttempts) {
-      return error;
-    }
-    Sleep(kLockNapMs);
-  }
-}
-
-void ReleaseLocks() {
-  for (int i = 0; i < lockCount; ++i) CloseHandle(locks[i].file);
-  lockCount = 0;
-}
-
-// Removes the files of our form in the lock's directory that no live run
-// keeps (a live run's new file refuses deletion).
-void RemoveLeftovers(const DirectoryLock& lock) {
-  wchar_t pattern[kReplacementPathCapacity];
-  wchar_t path[kReplacementPathCapacity];
-  if (!OurNamesPattern(lock.directory, pattern, kReplacementPathCapacity)) {
-    return;
-  }
-  WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW(pattern, &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if (!IsNameOfOurs(found.cFileName) ||
-        !DirectoryWithSlash(pattern, path, kReplacementPathCapacity) ||
-        std::wcslen(path) + std::wcslen(found.cFileName) >=
-            kReplacementPathCapacity) {
-      continue;
-    }
-    std::wcscat(path, found.cFileName);
-    if (DeleteFileW(path)) continue;
-    const DWORD error = GetLastError();
-    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
-        error != ERROR_FILE_NOT_FOUND) {
-      NoteStays(error, path);
-    }
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
-// Takes the commit lock of every directory a pending file goes to, in one
-// order, and removes what killed runs left there. 0 or the Win32 error.
-DWORD TakeLocks() {
-  lockCount = 0;
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
-    DirectoryLock& next = locks[lockCount];
-    if (!DirectoryWithSlash(pendingReplacements[i].target, next.directory,
-                            kReplacementPathCapacity)) {
-      return ERROR_FILENAME_EXCED_RANGE;
-    }
-    bool known = false;
-    for (int j = 0; j < lockCount; ++j) {
-      known = known || SameText(locks[j].directory, next.directory);
-    }
-    if (!known) ++lockCount;
-  }
-  if (lockCount == 2 &&
-      CompareStringOrdinal(locks[0].directory, -1, locks[1].directory, -1,
-                           TRUE) == CSTR_GREATER_THAN) {
-    const DirectoryLock first = locks[0];
-    locks[0] = locks[1];
-    locks[1] = first;
-  }
-  const int wanted = lockCount;
-  for (lockCount = 0; lockCount < wanted; ++lockCount) {
-    const DWORD error = TakeLock(locks[lockCount]);
-    if (error != 0) {
-      ReleaseLocks();
-      return error;
-    }
-  }
-  for (int i = 0; i < lockCount; ++i) RemoveLeftovers(locks[i]);
-  return 0;
-}
-
-// Gives `existing` another name beside `target`, or leaves `out` empty
-// where the file system has no hard links. 0 or the Win32 error.
-DWORD ExtraName(const wchar_t* existing, const wchar_t* target, wchar_t* out) {
-  const DWORD error =
-      LinkBeside(existing, target, out, kReplacementPathCapacity);
-  if (error == 0) return 0;
-  out[0] = L'\0';
-  const bool noLinksHere =
-      error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
-      error == ERROR_NOT_SAME_DEVICE || error == ERROR_TOO_MANY_LINKS;
-  return noLinksHere ? 0 : error;
-}
-
-void DropExtraNames(PendingReplacement& slot) {
-  if (slot.backupPath[0] != L'\0') RemoveOwnFile(slot.backupPath);
-  if (slot.sparePath[0] != L'\0') RemoveOwnFile(slot.sparePath);
-  slot.backupPath[0] = L'\0';
-  slot.sparePath[0] = L'\0';
-}
-
-// Puts one new file in place, keeping names to undo it by. 0 or the error.
-// MoveFileExW rather than ReplaceFileW: wine's ReplaceFileW leaves a
-// temporary file behind each time it fails.
-DWORD PutInPlace(PendingReplacement& slot) {
-  DWORD error = 0;
-  if (slot.existed)
-    error = ExtraName(slot.target, slot.target, slot.backupPath);
-  if (error == 0) error = ExtraName(slot.newPath, slot.target, slot.sparePath);
-  if (error == 0) {
-    LetGo(slot);
-    if (!MoveFileExW(slot.newPath, slot.target,
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      error = GetLastError();
-      slot.keepAlive = KeepAlive(slot.newPath);
-    }
-  }
-  if (error != 0) DropExtraNames(slot);
-  return error;
-}
-
-// Writes the new file's bytes over the target's, which keeps the target's
-// hard links, and flushes them. 0 or the Win32 error.
-DWORD CopyInto(const PendingReplacement& slot) {
-  const HANDLE from = CreateFileW(slot.newPath, GENERIC_READ, kShareAll,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-  if (from == INVALID_HANDLE_VALUE) return GetLastError();
-  const HANDLE to = CreateFileW(slot.target, GENERIC_WRITE, kShareAll, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-  if (to == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    CloseHandle(from);
-    return error;
-  }
-  DWORD error = 0;
-  char buffer[4096];
-  for (DWORD got = 0; error == 0;) {
-    if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr)) {
-      error = GetLastError();
-    } else if (got == 0) {
-      break;
-    } else {
-      DWORD put = 0;
-      if (!WriteFile(to, buffer, got, &put, nullptr)) error = GetLastError();
-      if (error == 0 && put != got) error = ERROR_DISK_FULL;
-    }
-  }
-  if (error == 0 && !SetEndOfFile(to)) error = GetLastError();
-  if (error == 0 && !FlushFileBuffers(to)) error = GetLastError();
-  CloseHandle(to);
-  CloseHandle(from);
-  return error;
-}
-
-// Puts the earlier file back under the target's name and keeps the new
-// file under a name of its own, as before PutInPlace.
-void Undo(PendingReplacement& slot, uint16_t code) {
-  if (slot.backupPath[0] != L'\0') {
-    MoveFileExW(slot.backupPath, slot.target,
-                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    slot.backupPath[0] = L'\0';
-  } else if (!slot.existed) {
-    DeleteFileW(slot.target);
-  }
-  if (slot.sparePath[0] == L'\0') {
-    lostReplacement = code;
-    return;
-  }
-  std::wcscpy(slot.newPath, slot.sparePath);
-  slot.sparePath[0] = L'\0';
-  slot.keepAlive = KeepAlive(slot.newPath);
-}
-
-// What PutAllInPlaceOrNone does with a slot here.
-struct WindowsSteps {
-  static bool Pending(const PendingReplacement& slot) { return slot.pending; }
-  static bool CopiesInto(const PendingReplacement& slot) {
-    return slot.copyInto;
-  }
-  static DWORD PutInPlace(PendingReplacement& slot) {
-    return platform::PutInPlace(slot);
-  }
-  static DWORD CopyInto(PendingReplacement& slot) {
-    return platform::CopyInto(slot);
-  }
-  static void Undo(PendingReplacement& slot, DWORD error) {
-    platform::Undo(slot, DosErrorFromWin32(error));
-  }
-  static void Finish(PendingReplacement& slot) {
-    DropExtraNames(slot);
-    if (slot.copyInto) {
-      LetGo(slot);
-      RemoveOwnFile(slot.newPath);
-    }
-    slot.pending = false;
-  }
-};
-
-// Every new file in place, or none, after every target was found free to
-// be deleted. Called with the table held, so that a console event waits
-// until all is settled.
-uint16_t RenameAllOrNone() {
-  DWORD error = 0;
-  for (int i = 0; i < pendingCount && error == 0; ++i) {
-    if (pendingReplacements[i].pending) {
-      error = MayDelete(pendingReplacements[i]);
-    }
-  }
-  WindowsSteps steps;
-  if (error == 0) {
-    error = PutAllInPlaceOrNone(pendingReplacements, pendingCount, steps);
-  }
-  if (error != 0) return DosErrorFromWin32(error);
-  pendingCount = 0;
-  return 0;
-}
-
 }  // namespace
+
+TableHeld::TableHeld() { AcquireSRWLockExclusive(&tableLock); }
+TableHeld::~TableHeld() { ReleaseSRWLockExclusive(&tableLock); }
+
+WindowsReplacements& ThePendingReplacements() { return replacements; }
+
+void NoteStays(DWORD error, const wchar_t* path) {
+  char narrow[256];
+  size_t i = 0;
+  for (; path[i] != L'\0' && i + 1 < sizeof narrow; ++i) {
+    narrow[i] = path[i] < 128 ? char(path[i]) : '?';
+  }
+  narrow[i] = '\0';
+  NoteCleanupFailure(DosErrorFromWin32(error), narrow);
+}
+
+void RemoveOwnFile(const wchar_t* path) {
+  if (DeleteFileW(path)) return;
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND) NoteStays(error, path);
+}
+
+HANDLE KeepAlive(const wchar_t* path) {
+  return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+void LetGo(PendingReplacement& slot) {
+  if (slot.keepAlive != INVALID_HANDLE_VALUE) CloseHandle(slot.keepAlive);
+  slot.keepAlive = INVALID_HANDLE_VALUE;
+}
 
 DosCall CreateReplacementFile(const char* name) {
   wchar_t wide[kWideNameCapacity];
@@ -508,8 +145,7 @@ DosCall CreateReplacementFile(const char* name) {
   const Earlier earlier = CheckEarlier(wide, target, &info, &refusal);
   if (earlier == Earlier::kRefused) return Fail(refusal);
   if (earlier == Earlier::kInPlace) return CreateOrEmpty(name);
-  if (pendingCount == kPendingSlots) Compact();
-  if (pendingCount == kPendingSlots || !CanAdoptFile()) {
+  if (!replacements.MakeRoom() || !CanAdoptFile()) {
     return Fail(kDosTooManyOpenFiles);
   }
   uint32_t error = 0;
@@ -520,38 +156,16 @@ DosCall CreateReplacementFile(const char* name) {
   return {true, AdoptFile(file)};
 }
 
-DosCall CommitPendingReplacements() {
-  if (lostReplacement != 0) return Fail(lostReplacement);
-  for (int i = 0; i < pendingCount; ++i) {
-    if (!pendingReplacements[i].pending) continue;
-    const DWORD error = Prepare(pendingReplacements[i]);
-    if (error != 0) return Fail(DosErrorFromWin32(error));
-  }
-  TableHeld held;
-  const DWORD lockError = TakeLocks();
-  if (lockError != 0) return Fail(DosErrorFromWin32(lockError));
-  const uint16_t error = RenameAllOrNone();
-  ReleaseLocks();
-  return error == 0 ? DosCall{true, 0} : Fail(error);
-}
-
 void DiscardPendingReplacements() {
-  TableHeld held;
-  for (int i = 0; i < pendingCount; ++i) {
-    PendingReplacement& slot = pendingReplacements[i];
-    if (!slot.pending) continue;
+  replacements.DiscardAll([](PendingReplacement& slot) {
     LetGo(slot);
     RemoveOwnFile(slot.newPath);
-    slot.pending = false;
-  }
-  pendingCount = 0;
-  lostReplacement = 0;
+  });
 }
 
 void RemovePendingNewFiles() {
   TableHeld held;
-  for (int i = 0; i < pendingCount; ++i) {
-    PendingReplacement& slot = pendingReplacements[i];
+  for (PendingReplacement& slot : replacements) {
     if (!slot.pending) continue;
     LetGo(slot);
     DeleteFileW(slot.newPath);

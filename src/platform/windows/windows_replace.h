@@ -1,36 +1,60 @@
-// Files replaced whole on Windows: a new file is written beside the earlier
-// one and put in its place only when the run commits, so that a reader
-// opening the name at any moment sees the whole earlier file or the whole
-// new one, and a run that fails or is stopped leaves the earlier file as it
-// was. The new files not yet committed are kept in a small fixed table,
-// guarded by a lock, whose files the console stop handler may remove
-// (windows_stop.h) from its own thread.
+// Files replaced whole on Windows (pending_replacements.h): the new file is
+// made beside the file that the name leads to and put in its place when the
+// run commits (windows_commit.h). The table is guarded by a lock, for the
+// console stop handler (windows_stop.h) may remove the new files from its
+// own thread.
 #pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 
 #include <cstdint>
 
+#include "platform/pending_replacements.h"
 #include "platform/platform.h"
+#include "platform/windows/windows_new_file.h"
 
 namespace logtally::platform {
 
-// Gives a handle open for writing a new file that is to take the place of
-// the file `name` leads to (links followed, the existing spelling kept).
-// Another process's deny-write or deny-all on the earlier file, a viewer
-// that does not share its deletion, or an earlier file that may not be
-// written, refuses it with access denied, and nothing is made. Where the name
-// leads to no disk file (NUL, CON) or no new file can be made beside it, the
-// handle writes the file in place as CreateOrEmpty does, and committing leaves
-// it.
-DosCall CreateReplacementFile(const char* name);
+inline constexpr DWORD kShareAll =
+    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Puts every new file in place of its target (MoveFileExW), all of them or
-// none, keeping the earlier file's attributes. Commits of other runs into
-// the same directories wait for each other (a lock file deleted on close),
-// and new files that killed runs left there are removed. A target that
-// another process holds without sharing deletion fails it with access
-// denied before anything is put in place, the replacements still pending.
-// Returns the first failure's DOS code.
-DosCall CommitPendingReplacements();
+struct PendingReplacement {
+  bool pending;   // newPath names a file of ours
+  bool existed;   // target existed when the new file was made
+  bool copyInto;  // the target has other hard links
+  DWORD earlierAttributes;
+  FILETIME earlierCreation;
+  // A handle that does not share deletion: while the run lives, no other
+  // run's clean-up can remove the new file.
+  HANDLE keepAlive;
+  wchar_t newPath[kReplacementPathCapacity];
+  wchar_t target[kReplacementPathCapacity];
+  // While a commit runs: other names of the earlier file and of the new
+  // one, so that the commit can be undone; empty where links fail.
+  wchar_t backupPath[kReplacementPathCapacity];
+  wchar_t sparePath[kReplacementPathCapacity];
+};
+
+// Holds the table's lock for its lifetime.
+class TableHeld {
+ public:
+  TableHeld();
+  ~TableHeld();
+  TableHeld(const TableHeld&) = delete;
+  TableHeld& operator=(const TableHeld&) = delete;
+};
+
+using WindowsReplacements = PendingReplacements<PendingReplacement, TableHeld>;
+
+// The process's one table.
+WindowsReplacements& ThePendingReplacements();
+
+// Platform::CreateReplacement on Windows (links followed, the existing
+// spelling kept). A viewer that does not share the earlier file's deletion
+// refuses it with access denied, as another process's deny mode does;
+// NUL and CON are written in place.
+DosCall CreateReplacementFile(const char* name);
 
 // Removes the new files not committed, and forgets them.
 void DiscardPendingReplacements();
@@ -38,5 +62,16 @@ void DiscardPendingReplacements();
 // Removes the new files not committed, from any thread; the table is left
 // as it is, for the process is about to end.
 void RemovePendingNewFiles();
+
+// Removes a file of the program's own; a failure is noted
+// (cleanup_failures.h), its name cut to ASCII.
+void RemoveOwnFile(const wchar_t* path);
+// Notes that `path` stays after the Win32 error `error`.
+void NoteStays(DWORD error, const wchar_t* path);
+
+// Opens the new file `path` without sharing deletion: while the run lives,
+// no other run's clean-up can remove it. LetGo closes that handle.
+HANDLE KeepAlive(const wchar_t* path);
+void LetGo(PendingReplacement& slot);
 
 }  // namespace logtally::platform

@@ -3,6 +3,8 @@
 // other processes' viewers of the earlier file are waited for.
 #include "platform/windows/windows_replace.h"
 
+#include "platform/windows/windows_commit.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system_platform.h"
+#include "platform/windows/windows_open.h"
 #include "platform/windows/windows_platform.h"
-#include "platform/windows/windows_refusal.h"
 #include "platform/windows/windows_test_support.h"
 #include "run/run_sequence.h"
 #include "sharedfile/dos_state.h"

@@ -1,7 +1,7 @@
 // Standard error on a console window: text that arrives in pieces, a
 // character cut between two writes included, shows as one text. Wine has a
 // console only under a terminal; ctest runs this test there as well.
-#include "platform/windows/windows_sinks.h"
+#include "platform/windows/windows_stdio.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <gtest/gtest.h>

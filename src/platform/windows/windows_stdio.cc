@@ -1,14 +1,17 @@
-#include "platform/windows/windows_sinks.h"
+#include "platform/windows/windows_stdio.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>
 
+#include "platform/console/standard_console.h"
+#include "platform/console/terminal_console.h"
 #include "platform/dos_errors.h"
 #include "platform/windows/console_window.h"
 #include "platform/windows/screen_commands.h"
 #include "platform/windows/win32_to_dos.h"
+#include "platform/windows/windows_clock.h"
 
 namespace logtally::platform {
 
@@ -44,6 +47,15 @@ struct StandardWindow {
   ScreenCommandSink sink{commands};
 };
 
+ScreenSize VisibleSize(HANDLE handle) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(handle, &info)) return kDosScreen;
+  const int width = info.srWindow.Right - info.srWindow.Left + 1;
+  const int height = info.srWindow.Bottom - info.srWindow.Top + 1;
+  if (width <= 0 || height <= 0) return kDosScreen;
+  return {width, height};
+}
+
 }  // namespace
 
 uint16_t PutToStandardHandle(uint32_t which, const uint8_t* bytes,
@@ -56,6 +68,21 @@ uint16_t PutToStandardHandle(uint32_t which, const uint8_t* bytes,
   if (kept.handle == handle) return kept.sink.Put(bytes, count);
   ConsoleWindowCommands window(handle);
   return ScreenCommandSink(window).Put(bytes, count);
+}
+
+ByteSink& StandardOutput() {
+  static FileSink file(GetStdHandle(STD_OUTPUT_HANDLE));
+  return file;
+}
+
+Console* ConsoleWindowScreen() {
+  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!IsConsoleWindow(handle)) return nullptr;
+  static ConsoleWindowCommands commands(handle);
+  static ScreenCommandSink sink(commands);
+  const ScreenSize size = VisibleSize(handle);
+  static TerminalConsole screen(sink, size.width, size.height, MonotonicMillis);
+  return &screen;
 }
 
 }  // namespace logtally::platform

@@ -1,11 +1,13 @@
-// Output to Win32 handles: a file or pipe takes the bytes as they are (UTF-8
-// text), a console window takes them as UTF-16 through the console API.
+// Output to the standard Win32 handles: a file or pipe takes the bytes as
+// they are (UTF-8 text), a console window takes them as UTF-16 through the
+// console API, where the console keeps its screen in place.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/console/console_sink.h"
+#include "platform/platform.h"
 
 namespace logtally::platform {
 
@@ -27,5 +29,14 @@ bool IsConsoleWindow(void* handle);
 // Returns 0 or a DOS error code.
 uint16_t PutToStandardHandle(uint32_t which, const uint8_t* bytes,
                              size_t count);
+
+// Standard output as a file or pipe, as the console's plain transcript
+// writes it.
+ByteSink& StandardOutput();
+
+// The screen drawn on the console window of standard output, made on the
+// first call at the window's visible size; nullptr where standard output is
+// no console window.
+Console* ConsoleWindowScreen();
 
 }  // namespace logtally::platform

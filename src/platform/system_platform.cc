@@ -1,0 +1,51 @@
+#include "platform/system_platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/exit_codes.h"
+
+namespace logtally::platform {
+
+namespace {
+
+char note[160];
+size_t noteLength = 0;
+
+}  // namespace
+
+void NoteRefusal(std::string_view text) {
+  noteLength = text.size() < sizeof note ? text.size() : sizeof note - 1;
+  std::memcpy(note, text.data(), noteLength);
+}
+
+void ForgetRefusal() { noteLength = 0; }
+
+std::string_view NotedRefusal() { return {note, noteLength}; }
+
+int ExitCodeAfterConsole(Platform& system, int code, uint16_t consoleError) {
+  if (consoleError == 0 || code != kExitSuccess) return code;
+  char line[120];
+  const int length = std::snprintf(
+      line, sizeof line,
+      "logtally: the console could not be written (DOS error %u); the run "
+      "went on without it\n",
+      unsigned(consoleError));
+  if (length > 0) system.WriteDiagnostic(line, size_t(length));
+  return kExitOutputFailed;
+}
+
+uint32_t TicksAtMillisOfDay(uint64_t millis) {
+  constexpr uint64_t kMillisPerTick = 55;
+  const uint64_t ticks = millis / kMillisPerTick;
+  return ticks < kTicksPerDay ? uint32_t(ticks) : kTicksPerDay - 1;
+}
+
+void CopyEnvironmentValue(std::string_view value, char* out, size_t capacity) {
+  if (capacity == 0) return;
+  const size_t kept = value.size() < capacity ? value.size() : capacity - 1;
+  if (kept > 0) std::memcpy(out, value.data(), kept);
+  out[kept] = '\0';
+}
+
+}  // namespace logtally::platform
