@@ -4,6 +4,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -111,14 +112,24 @@ ssize_t ReadSomeAt(int fd, char* buffer, size_t capacity, off_t offset) {
 }
 
 // The lock table stays open: it is read afresh from its start on every
-// look, which saves an open and a close per look.
+// look, which saves an open and a close per look. Looks may run on two
+// threads (posix_flock_watcher.h), hence the atomics.
+std::atomic<int> tableFd{-1};
+
 int LockTable() {
-  static int fd = -1;
-  if (fd < 0) fd = open(kLockTable, O_RDONLY | O_CLOEXEC);
+  int fd = tableFd.load(std::memory_order_acquire);
+  if (fd >= 0) return fd;
+  fd = open(kLockTable, O_RDONLY | O_CLOEXEC);
+  int none = -1;
+  if (fd >= 0 && !tableFd.compare_exchange_strong(none, fd)) {
+    close(fd);  // another thread opened it first
+    fd = none;
+  }
   return fd;
 }
 
-unsigned long tableReads = 0;
+std::atomic<unsigned long> tableReads{0};
+std::atomic<size_t> tableBytes{0};
 
 }  // namespace
 
@@ -143,14 +154,17 @@ bool ParseFlockEntry(const char* line, size_t length, FlockEntry* entry) {
 FlockHeld FlockOnFile(dev_t device, ino_t inode) {
   const int fd = LockTable();
   if (fd < 0) return FlockHeld::kNone;
-  ++tableReads;
+  tableReads.fetch_add(1, std::memory_order_relaxed);
   char text[kChunkBytes];
   size_t kept = 0;
   off_t offset = 0;
   FlockHeld held = FlockHeld::kNone;
   while (held != FlockHeld::kExclusive) {
     const ssize_t got = ReadSomeAt(fd, text + kept, sizeof text - kept, offset);
-    if (got <= 0) break;
+    if (got <= 0) {
+      if (got == 0) tableBytes.store(size_t(offset), std::memory_order_relaxed);
+      break;
+    }
     offset += got;
     const size_t length = kept + size_t(got);
     const size_t used = ScanLines(text, length, device, inode, &held);
@@ -161,7 +175,11 @@ FlockHeld FlockOnFile(dev_t device, ino_t inode) {
   return held;
 }
 
-unsigned long LockTableReads() { return tableReads; }
+unsigned long LockTableReads() {
+  return tableReads.load(std::memory_order_relaxed);
+}
+
+size_t LockTableBytes() { return tableBytes.load(std::memory_order_relaxed); }
 
 bool LockTableReadable() { return LockTable() >= 0; }
 

@@ -37,6 +37,10 @@ FlockHeld FlockOnFile(dev_t device, ino_t inode);
 // is worth counting (the tests do).
 unsigned long LockTableReads();
 
+// The length of the lock table when it was last read to its end (0 before
+// that, or where it cannot be read): how much a look costs.
+size_t LockTableBytes();
+
 // False where the lock table cannot be read, so that flock locks go unseen.
 bool LockTableReadable();
 

@@ -57,10 +57,9 @@ uint16_t Fill(OpenFile& file) {
   } while (got < 0 && errno == EINTR);
   if (got < 0) return DosErrorFromErrno(errno);
   if (got == 0) return 0;
-  const bool look = file.flockLooks.DueBefore(got);
-  const off_t freeBytes = ReadableBytes(file.fd, file.position, got, look);
+  if (!file.flockLooks.ClearFor(file.fd, got)) return kDosAccessDenied;
+  const off_t freeBytes = ReadableBytes(file.fd, file.position, got);
   if (freeBytes == 0) return kDosAccessDenied;
-  if (look) file.flockLooks.Looked();
   file.flockLooks.Read(freeBytes);
   file.bufferStart = file.position;
   file.bufferLength = size_t(freeBytes);
@@ -102,7 +101,7 @@ uint16_t Adopt(int fd) {
   OpenFile& file = *FreeSlot();
   file.fd = fd;
   file.Restart();
-  file.flockLooks.Looked();  // the open looked for others' locks
+  file.flockLooks.Opened();  // the open looked for others' locks
   return uint16_t(fd);
 }
 
@@ -148,6 +147,7 @@ DosCall CloseHandle(uint16_t handle) {
   if (file == nullptr) return Fail(kDosInvalidHandle);
   const int fd = file->fd;
   file->fd = -1;
+  file->flockLooks.Closed();
   // On Linux the descriptor is gone even when close reports EINTR.
   if (close(fd) != 0 && errno != EINTR) return FailErrno();
   return {true, 0};
