@@ -111,23 +111,15 @@ ssize_t ReadSomeAt(int fd, char* buffer, size_t capacity, off_t offset) {
   return got;
 }
 
-// The lock table stays open: it is read afresh from its start on every
-// look, which saves an open and a close per look. Looks may run on two
-// threads (posix_flock_watcher.h), hence the atomics.
-std::atomic<int> tableFd{-1};
-
+// The reading thread's lock table stays open: it is read afresh from its
+// start on every look, which saves an open and a close per look.
 int LockTable() {
-  int fd = tableFd.load(std::memory_order_acquire);
-  if (fd >= 0) return fd;
-  fd = open(kLockTable, O_RDONLY | O_CLOEXEC);
-  int none = -1;
-  if (fd >= 0 && !tableFd.compare_exchange_strong(none, fd)) {
-    close(fd);  // another thread opened it first
-    fd = none;
-  }
+  static int fd = -1;
+  if (fd < 0) fd = OpenLockTable();
   return fd;
 }
 
+// Looks may run on two threads (posix_flock_watcher.h).
 std::atomic<unsigned long> tableReads{0};
 std::atomic<size_t> tableBytes{0};
 
@@ -151,8 +143,13 @@ bool ParseFlockEntry(const char* line, size_t length, FlockEntry* entry) {
   return true;
 }
 
+int OpenLockTable() { return open(kLockTable, O_RDONLY | O_CLOEXEC); }
+
 FlockHeld FlockOnFile(dev_t device, ino_t inode) {
-  const int fd = LockTable();
+  return FlockOnFileIn(LockTable(), device, inode);
+}
+
+FlockHeld FlockOnFileIn(int fd, dev_t device, ino_t inode) {
   if (fd < 0) return FlockHeld::kNone;
   tableReads.fetch_add(1, std::memory_order_relaxed);
   char text[kChunkBytes];

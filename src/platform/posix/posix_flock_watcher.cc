@@ -1,6 +1,7 @@
 #include "platform/posix/posix_flock_watcher.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace logtally::platform {
 
@@ -21,60 +22,55 @@ void* FlockWatcher::Watch(void* self) {
   return nullptr;
 }
 
+FlockWatcher::Step FlockWatcher::AwaitStepOtherThan(Step a, Step b) {
+  Step step = step_.load(std::memory_order_acquire);
+  while (step == a || step == b) {
+    step_.wait(step, std::memory_order_acquire);
+    step = step_.load(std::memory_order_acquire);
+  }
+  return step;
+}
+
 void FlockWatcher::WatchUntilStopped() {
-  pthread_mutex_lock(&mutex_);
-  for (;;) {
-    while (step_ == Step::kIdle || step_ == Step::kAnswered) {
-      pthread_cond_wait(&asking_, &mutex_);
-    }
-    if (step_ == Step::kStopping) break;
-    const dev_t device = device_;
-    const ino_t inode = inode_;
-    pthread_mutex_unlock(&mutex_);
-    const FlockHeld found = FlockOnFile(device, inode);
-    pthread_mutex_lock(&mutex_);
-    if (step_ == Step::kAsked) {
-      found_ = found;
-      step_ = Step::kAnswered;
-      pthread_cond_signal(&answering_);
+  const int table = OpenLockTable();
+  while (AwaitStepOtherThan(Step::kIdle, Step::kAnswered) == Step::kAsked) {
+    found_ = FlockOnFileIn(table, device_, inode_);
+    Step asked = Step::kAsked;  // not kStopping meanwhile
+    if (step_.compare_exchange_strong(asked, Step::kAnswered,
+                                      std::memory_order_release)) {
+      step_.notify_one();
     }
   }
-  pthread_mutex_unlock(&mutex_);
+  if (table >= 0) close(table);
 }
 
 bool FlockWatcher::Ask(dev_t device, ino_t inode) {
   if (asked_ || (!running_ && !StartThread())) return false;
-  pthread_mutex_lock(&mutex_);
   device_ = device;
   inode_ = inode;
-  step_ = Step::kAsked;
-  pthread_cond_signal(&asking_);
-  pthread_mutex_unlock(&mutex_);
+  step_.store(Step::kAsked, std::memory_order_release);
+  step_.notify_one();
   asked_ = true;
   return true;
 }
 
 FlockHeld FlockWatcher::Collect() {
   if (!asked_) return FlockHeld::kNone;
-  pthread_mutex_lock(&mutex_);
-  while (step_ != Step::kAnswered) pthread_cond_wait(&answering_, &mutex_);
+  AwaitStepOtherThan(Step::kAsked, Step::kAsked);
   const FlockHeld found = found_;
-  step_ = Step::kIdle;
-  pthread_mutex_unlock(&mutex_);
+  step_.store(Step::kIdle, std::memory_order_relaxed);
   asked_ = false;
   return found;
 }
 
 void FlockWatcher::Stop() {
   if (!running_) return;
-  pthread_mutex_lock(&mutex_);
-  step_ = Step::kStopping;
-  pthread_cond_signal(&asking_);
-  pthread_mutex_unlock(&mutex_);
+  step_.store(Step::kStopping, std::memory_order_relaxed);
+  step_.notify_one();
   pthread_join(thread_, nullptr);
   running_ = false;
   asked_ = false;
-  step_ = Step::kIdle;
+  step_.store(Step::kIdle, std::memory_order_relaxed);
 }
 
 }  // namespace logtally::platform

@@ -9,6 +9,8 @@
 #include <pthread.h>
 #include <sys/types.h>
 
+#include <atomic>
+
 #include "platform/posix/posix_flock_table.h"
 
 namespace logtally::platform {
@@ -38,16 +40,17 @@ class FlockWatcher {
   bool StartThread();
   static void* Watch(void* self);
   void WatchUntilStopped();
+  // Waits until the step is neither of `a` and `b`, and returns it.
+  Step AwaitStepOtherThan(Step a, Step b);
 
   // Used by the reading thread alone.
   pthread_t thread_{};
   bool running_ = false;
   bool asked_ = false;
-  // Shared with the watching thread, under `mutex_`.
-  pthread_mutex_t mutex_ = PTHREAD_MUTEX_INITIALIZER;
-  pthread_cond_t asking_ = PTHREAD_COND_INITIALIZER;     // to the watcher
-  pthread_cond_t answering_ = PTHREAD_COND_INITIALIZER;  // to the reader
-  Step step_ = Step::kIdle;
+  // Shared with the watching thread: the fields below `step_` are handed
+  // over by its changes (to kAsked by the reader, to kAnswered by the
+  // watcher).
+  std::atomic<Step> step_{Step::kIdle};
   dev_t device_ = 0;
   ino_t inode_ = 0;
   FlockHeld found_ = FlockHeld::kNone;

@@ -81,8 +81,7 @@ bool FlockLooks::ClearFor(int fd, off_t bytes) {
   // The look started a MiB ago, if any; then the next look.
   FlockHeld held = watcher_.Collect();
   if (held != FlockHeld::kExclusive) {
-    const bool beside =
-        !denied_ && LockTableBytes() >= besideFromTableBytes;
+    const bool beside = !denied_ && LockTableBytes() >= besideFromTableBytes;
     if (beside && watcher_.Ask(info.st_dev, info.st_ino)) {
       unlooked_ = 0;
       return true;
