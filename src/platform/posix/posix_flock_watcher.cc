@@ -14,6 +14,9 @@ bool FlockWatcher::StartThread() {
   pthread_sigmask(SIG_SETMASK, &all, &earlier);
   running_ = pthread_create(&thread_, nullptr, &FlockWatcher::Watch, this) == 0;
   pthread_sigmask(SIG_SETMASK, &earlier, nullptr);
+#ifdef __GLIBC__
+  if (running_) pthread_setname_np(thread_, kFlockWatcherName);
+#endif
   return running_;
 }
 

@@ -15,6 +15,9 @@
 
 namespace logtally::platform {
 
+// The thread's name, as `ps -L` and `top -H` show it.
+inline constexpr char kFlockWatcherName[] = "logtally-locks";
+
 class FlockWatcher {
  public:
   FlockWatcher() = default;

@@ -3,11 +3,12 @@
 
 #include <cstdint>
 #include <fstream>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/posix/posix_flock_table.h"
+#include "platform/posix/posix_flock_watcher.h"
 #include "platform/posix/posix_locks.h"
 #include "platform/posix/posix_platform.h"
 #include "testing/posix_test_support.h"
@@ -214,8 +215,16 @@ TEST_P(PosixLookWayTest, LockTableIsReadOnceAMiB) {
   EXPECT_LE(reads, kMiBs + 1);  // not one per 64 KiB read ahead
 }
 
-// The threads of this process, by their ids.
-std::set<std::string> Threads() { return DirectoryEntries("/proc/self/task"); }
+// The ids of the threads of this process that look beside the reading.
+std::vector<std::string> Watchers() {
+  std::vector<std::string> ids;
+  for (const std::string& id : DirectoryEntries("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream("/proc/self/task/" + id + "/comm"), name);
+    if (name == kFlockWatcherName) ids.push_back(id);
+  }
+  return ids;
+}
 
 // Whether the thread `id` of this process holds off the signal `number`.
 bool HoldsOff(const std::string& id, int number) {
@@ -232,14 +241,16 @@ bool HoldsOff(const std::string& id, int number) {
 // been read past its first MiB, holds off the stop signals (which are held
 // off around renames on the reading thread alone), and ends at the close.
 TEST_F(PosixSharingTest, ThreadThatLooksBesideLivesWhileALogOverAMiBIsRead) {
-  LookBesideFrom(0);
-  const std::set<std::string> alone = Threads();
+  struct LookingBeside {
+    LookingBeside() { LookBesideFrom(0); }
+    ~LookingBeside() { LookBesideFrom(kBesideTableBytes); }
+  } lookingBeside;
   {
     const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
     ASSERT_TRUE(opened.ok);
     std::string got;
     EXPECT_TRUE(ReadOn(opened.value, got).ok);
-    EXPECT_EQ(Threads(), alone) << "a small file started a thread";
+    EXPECT_TRUE(Watchers().empty()) << "a small file started a thread";
     platform_.Close(opened.value);
   }
   WriteWholeFile(path_, PatternBytes(3 * size_t(kFlockLookBytes)));
@@ -247,18 +258,16 @@ TEST_F(PosixSharingTest, ThreadThatLooksBesideLivesWhileALogOverAMiBIsRead) {
   ASSERT_TRUE(opened.ok);
   std::string got;
   ASSERT_TRUE(ReadOn(opened.value, got, size_t(kFlockLookBytes) * 3 / 2).ok);
-  std::set<std::string> watching = Threads();
-  for (const std::string& id : alone) watching.erase(id);
-  ASSERT_EQ(watching.size(), 1u);
+  const std::vector<std::string> watchers = Watchers();
+  ASSERT_EQ(watchers.size(), 1u);
   for (int number : {SIGINT, SIGTERM, SIGHUP}) {
-    EXPECT_TRUE(HoldsOff(*watching.begin(), number)) << strsignal(number);
+    EXPECT_TRUE(HoldsOff(watchers[0], number)) << strsignal(number);
   }
   platform_.Close(opened.value);
   // The thread is joined at the close; the kernel may take a moment more
   // to drop it from the list.
-  for (int wait = 0; wait < 100 && Threads() != alone; ++wait) usleep(10000);
-  EXPECT_EQ(Threads(), alone);
-  LookBesideFrom(kBesideTableBytes);
+  for (int wait = 0; wait < 100 && !Watchers().empty(); ++wait) usleep(10000);
+  EXPECT_TRUE(Watchers().empty());
 }
 
 // Two runs at once each check the file for the locks of others, over and
