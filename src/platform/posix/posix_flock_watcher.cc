@@ -38,11 +38,8 @@ void FlockWatcher::WatchUntilStopped() {
   const int table = OpenLockTable();
   while (AwaitStepOtherThan(Step::kIdle, Step::kAnswered) == Step::kAsked) {
     found_ = FlockOnFileIn(table, device_, inode_);
-    Step asked = Step::kAsked;  // not kStopping meanwhile
-    if (step_.compare_exchange_strong(asked, Step::kAnswered,
-                                      std::memory_order_release)) {
-      step_.notify_one();
-    }
+    step_.store(Step::kAnswered, std::memory_order_release);
+    step_.notify_one();
   }
   if (table >= 0) close(table);
 }
@@ -68,6 +65,7 @@ FlockHeld FlockWatcher::Collect() {
 
 void FlockWatcher::Stop() {
   if (!running_) return;
+  Collect();  // the thread ends between looks
   step_.store(Step::kStopping, std::memory_order_relaxed);
   step_.notify_one();
   pthread_join(thread_, nullptr);

@@ -34,7 +34,7 @@ class FlockWatcher {
   // Waits for the look asked and returns the strongest lock it found
   // (none when no look was asked).
   FlockHeld Collect();
-  // Ends the thread, once it is done with a look in flight.
+  // Ends the thread, once it has finished a look in flight.
   void Stop();
 
  private:
