@@ -4,6 +4,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -110,15 +111,17 @@ ssize_t ReadSomeAt(int fd, char* buffer, size_t capacity, off_t offset) {
   return got;
 }
 
-// The lock table stays open: it is read afresh from its start on every
-// look, which saves an open and a close per look.
+// The reading thread's lock table stays open: it is read afresh from its
+// start on every look, which saves an open and a close per look.
 int LockTable() {
   static int fd = -1;
-  if (fd < 0) fd = open(kLockTable, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fd = OpenLockTable();
   return fd;
 }
 
-unsigned long tableReads = 0;
+// Looks may run on two threads (posix_flock_watcher.h).
+std::atomic<unsigned long> tableReads{0};
+std::atomic<size_t> tableBytes{0};
 
 }  // namespace
 
@@ -140,17 +143,25 @@ bool ParseFlockEntry(const char* line, size_t length, FlockEntry* entry) {
   return true;
 }
 
+int OpenLockTable() { return open(kLockTable, O_RDONLY | O_CLOEXEC); }
+
 FlockHeld FlockOnFile(dev_t device, ino_t inode) {
-  const int fd = LockTable();
+  return FlockOnFileIn(LockTable(), device, inode);
+}
+
+FlockHeld FlockOnFileIn(int fd, dev_t device, ino_t inode) {
   if (fd < 0) return FlockHeld::kNone;
-  ++tableReads;
+  tableReads.fetch_add(1, std::memory_order_relaxed);
   char text[kChunkBytes];
   size_t kept = 0;
   off_t offset = 0;
   FlockHeld held = FlockHeld::kNone;
   while (held != FlockHeld::kExclusive) {
     const ssize_t got = ReadSomeAt(fd, text + kept, sizeof text - kept, offset);
-    if (got <= 0) break;
+    if (got <= 0) {
+      if (got == 0) tableBytes.store(size_t(offset), std::memory_order_relaxed);
+      break;
+    }
     offset += got;
     const size_t length = kept + size_t(got);
     const size_t used = ScanLines(text, length, device, inode, &held);
@@ -161,7 +172,11 @@ FlockHeld FlockOnFile(dev_t device, ino_t inode) {
   return held;
 }
 
-unsigned long LockTableReads() { return tableReads; }
+unsigned long LockTableReads() {
+  return tableReads.load(std::memory_order_relaxed);
+}
+
+size_t LockTableBytes() { return tableBytes.load(std::memory_order_relaxed); }
 
 bool LockTableReadable() { return LockTable() >= 0; }
 

@@ -32,10 +32,20 @@ bool ParseFlockEntry(const char* line, size_t length, FlockEntry* entry);
 // do not appear in the table either.
 FlockHeld FlockOnFile(dev_t device, ino_t inode);
 
+// The same in the table opened by OpenLockTable as `table`: a thread that
+// looks beside the reading keeps a descriptor of its own, since the reads
+// of one descriptor from two threads would restart each other's.
+int OpenLockTable();
+FlockHeld FlockOnFileIn(int table, dev_t device, ino_t inode);
+
 // How many times this process has read the lock table. A read costs in
 // proportion to every lock on the machine, so how often readers make it
 // is worth counting (the tests do).
 unsigned long LockTableReads();
+
+// The length of the lock table when it was last read to its end (0 before
+// that, or where it cannot be read): how much a look costs.
+size_t LockTableBytes();
 
 // False where the lock table cannot be read, so that flock locks go unseen.
 bool LockTableReadable();

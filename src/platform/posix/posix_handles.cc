@@ -33,10 +33,9 @@ uint16_t Fill(OpenFile& file) {
   } while (got < 0 && errno == EINTR);
   if (got < 0) return DosErrorFromErrno(errno);
   if (got == 0) return 0;
-  const bool look = file.flockLooks.DueBefore(got);
-  const off_t freeBytes = ReadableBytes(file.fd, file.position, got, look);
+  if (!file.flockLooks.ClearFor(file.fd, got)) return kDosAccessDenied;
+  const off_t freeBytes = ReadableBytes(file.fd, file.position, got);
   if (freeBytes == 0) return kDosAccessDenied;
-  if (look) file.flockLooks.Looked();
   file.flockLooks.Read(freeBytes);
   file.bufferStart = file.position;
   file.bufferLength = size_t(freeBytes);
@@ -82,6 +81,7 @@ template <>
 uint16_t FileCalls<OpenFile>::Close(OpenFile& file) {
   const int fd = file.fd;
   file.fd = -1;
+  file.flockLooks.Closed();
   // On Linux the descriptor is gone even when close reports EINTR.
   if (close(fd) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
   return 0;
@@ -96,7 +96,7 @@ bool CanAdopt(int fd) {
 uint16_t Adopt(int fd) {
   OpenFile& file = openFiles.Open(openFiles.FreeSlotIndex(), uint16_t(fd));
   file.fd = fd;
-  file.flockLooks.Looked();  // the open looked for others' locks
+  file.flockLooks.Opened();  // the open looked for others' locks
   return uint16_t(fd);
 }
 

@@ -39,6 +39,8 @@ FlockHeld FlockOn(int fd) {
   return FlockOnFile(info.st_dev, info.st_ino);
 }
 
+size_t besideFromTableBytes = kBesideTableBytes;
+
 bool CoversWholeFile(const struct flock& lock, off_t size) {
   return lock.l_start == 0 && (lock.l_len == 0 || lock.l_len >= size);
 }
@@ -60,8 +62,7 @@ bool OthersHoldAnyLock(int fd) {
          FlockOn(fd) != FlockHeld::kNone;
 }
 
-off_t ReadableBytes(int fd, off_t start, off_t length, bool lookForFlock) {
-  if (lookForFlock && FlockOn(fd) == FlockHeld::kExclusive) return 0;
+off_t ReadableBytes(int fd, off_t start, off_t length) {
   // The lock query names one conflicting lock, not necessarily the lowest:
   // shrink the range to the part before it until no lock is left in it.
   struct flock lock;
@@ -72,5 +73,26 @@ off_t ReadableBytes(int fd, off_t start, off_t length, bool lookForFlock) {
   }
   return length;
 }
+
+bool FlockLooks::ClearFor(int fd, off_t bytes) {
+  if (!DueBefore(bytes)) return true;
+  struct stat info;
+  if (fstat(fd, &info) != 0) return true;
+  // The look started a MiB ago, if any; then the next look.
+  FlockHeld held = watcher_.Collect();
+  if (held != FlockHeld::kExclusive) {
+    const bool beside = !denied_ && LockTableBytes() >= besideFromTableBytes;
+    if (beside && watcher_.Ask(info.st_dev, info.st_ino)) {
+      unlooked_ = 0;
+      return true;
+    }
+    held = FlockOnFile(info.st_dev, info.st_ino);
+  }
+  denied_ = held == FlockHeld::kExclusive;
+  if (!denied_) unlooked_ = 0;
+  return !denied_;
+}
+
+void LookBesideFrom(size_t tableBytes) { besideFromTableBytes = tableBytes; }
 
 }  // namespace logtally::platform

@@ -10,6 +10,10 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+
+#include "platform/posix/posix_flock_watcher.h"
+
 namespace logtally::platform {
 
 // True when another process forbids opening the file for reading: a write
@@ -21,32 +25,56 @@ bool OthersDenyReadingFile(int fd, off_t size);
 bool OthersHoldAnyLock(int fd);
 
 // Checks the bytes [start, start + length) before they are handed out:
-// returns how many leading bytes are free of others' write locks. `length`
-// when all are free. With `lookForFlock` it also reads the lock table for
-// an exclusive flock, which covers everything; that look costs in
-// proportion to all the locks on the machine, so a reader makes it only as
-// often as FlockLooks allows.
-off_t ReadableBytes(int fd, off_t start, off_t length, bool lookForFlock);
+// returns how many leading bytes are free of others' record and
+// open-file-description write locks, `length` when all are. Flock locks are
+// FlockLooks' business.
+off_t ReadableBytes(int fd, off_t start, off_t length);
 
 // How often a file being read looks for others' flock locks: at its open,
-// then once for each MiB read ahead, so that a flock taken while the file
-// is read is met before another MiB of it is handed out.
+// then once for each MiB read ahead.
 inline constexpr off_t kFlockLookBytes = off_t{1} << 20;
 
+// From this length of the lock table on (about 60 locks on the machine) a
+// look costs more than keeping a thread that makes it beside the reading.
+inline constexpr size_t kBesideTableBytes = 4096;
+
+// The looks for others' flock locks of one file being read. A look is due
+// once kFlockLookBytes have been read ahead since the latest. While the
+// lock table is short, the due look is made there and then, so a flock
+// taken mid-read is met before another MiB of the file is handed out. On a
+// machine with many locks, the due look is started on a thread beside the
+// reading (posix_flock_watcher.h) and collected at the next due look, a MiB
+// later: a flock taken mid-read is then met before the end of the MiB after
+// the one being read, fewer than 2 MiB on, and the reading waits for a look
+// only when a look takes longer than reading a MiB. A file under a MiB
+// starts no thread.
 class FlockLooks {
  public:
-  // True when a read ahead of `bytes` must look first, so that no more
-  // than kFlockLookBytes are read between two looks.
+  // The open looked and found no flock in the way.
+  void Opened() {
+    unlooked_ = 0;
+    denied_ = false;
+  }
+  // Before `bytes` more of the file `fd` are read ahead: false when a look
+  // then due found an exclusive flock of another in the way (which the
+  // next call then looks for again, there and then).
+  bool ClearFor(int fd, off_t bytes);
+  void Read(off_t bytes) { unlooked_ += bytes; }
+  // At the close: ends the look in flight and its thread.
+  void Closed() { watcher_.Stop(); }
+
+ private:
   bool DueBefore(off_t bytes) const {
     return unlooked_ + bytes > kFlockLookBytes;
   }
-  // A look (the open's, or one before a read ahead) found no flock in the
-  // way; a look that found one is made again before the next read ahead.
-  void Looked() { unlooked_ = 0; }
-  void Read(off_t bytes) { unlooked_ += bytes; }
 
- private:
-  off_t unlooked_ = 0;  // bytes read ahead since the latest look
+  off_t unlooked_ = 0;   // bytes read ahead since the latest look
+  bool denied_ = false;  // the latest look met an exclusive flock
+  FlockWatcher watcher_;
 };
+
+// Tests pick the way of looking: beside the reading once the lock table is
+// `tableBytes` long or longer (kBesideTableBytes unless set).
+void LookBesideFrom(size_t tableBytes);
 
 }  // namespace logtally::platform

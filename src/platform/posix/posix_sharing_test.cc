@@ -1,8 +1,14 @@
+#include <signal.h>
+#include <string.h>
+
 #include <cstdint>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/posix/posix_flock_table.h"
+#include "platform/posix/posix_flock_watcher.h"
 #include "platform/posix/posix_locks.h"
 #include "platform/posix/posix_platform.h"
 #include "testing/posix_test_support.h"
@@ -128,41 +134,73 @@ TEST_F(PosixSharingTest, OpenForReadingIgnoresALockOnSomeBytes) {
   EXPECT_EQ(OpenCode(kOpenReadWrite), kDosAccessDenied);
 }
 
+// The two ways of looking for flock locks while a log is read: there and
+// then, while the lock table is short, or beside the reading.
+struct LookWay {
+  const char* name;
+  size_t besideFromTableBytes;
+  size_t flockMetWithin;  // bytes handed out after a flock is taken
+};
+
+void PrintTo(const LookWay& way, std::ostream* out) { *out << way.name; }
+
+class PosixLookWayTest : public PosixSharingTest,
+                         public testing::WithParamInterface<LookWay> {
+ protected:
+  void SetUp() override {
+    PosixSharingTest::SetUp();
+    LookBesideFrom(GetParam().besideFromTableBytes);
+  }
+  void TearDown() override { LookBesideFrom(kBesideTableBytes); }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PosixLookWayTest,
+    testing::Values(LookWay{"AtOnce", SIZE_MAX, size_t(kFlockLookBytes)},
+                    LookWay{"Beside", 0, 2 * size_t(kFlockLookBytes)}),
+    [](const testing::TestParamInfo<LookWay>& way) {
+      return std::string(way.param.name);
+    });
+
 // Another node may lock the log while it is being read. Every kind of
 // write lock over the whole file is met before another MiB is handed out
 // (record locks at the next read ahead, flock locks at the next look at
-// the lock table); once it is released, reading goes on where it stopped.
-TEST_F(PosixSharingTest, WriteLockTakenMidReadIsMetWithinTheNextMiB) {
-  const std::string content = PatternBytes(3 * size_t(kFlockLookBytes));
+// the lock table), or before 2 MiB where the look runs beside the reading;
+// once it is released, reading goes on where it stopped.
+TEST_P(PosixLookWayTest, WriteLockTakenMidReadIsMetWithinTheNextMiB) {
+  const std::string content = PatternBytes(4 * size_t(kFlockLookBytes));
   WriteWholeFile(path_, content);
   for (LockKind kind : {LockKind::kRecordWrite, LockKind::kOfdWrite,
                         LockKind::kFlockExclusive}) {
-    SCOPED_TRACE(LockKindName(kind));
-    const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
-    ASSERT_TRUE(opened.ok);
-    std::string got;
-    ASSERT_TRUE(ReadOn(opened.value, got, 100000).ok);
-    LockHolder holder(path_, kind);
-    ASSERT_TRUE(holder.Holding());
-    const size_t readBeforeLock = got.size();
-    DosCall read = ReadOn(opened.value, got);
-    EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.value, kDosAccessDenied);
-    EXPECT_LE(got.size() - readBeforeLock, size_t(kFlockLookBytes));
-    read = ReadOn(opened.value, got);  // a retry
-    EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.value, kDosAccessDenied);
+    for (size_t lockAt : {size_t{100000}, size_t(kFlockLookBytes) + 100000}) {
+      SCOPED_TRACE(std::string(LockKindName(kind)) + " taken at byte " +
+                   std::to_string(lockAt));
+      const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
+      ASSERT_TRUE(opened.ok);
+      std::string got;
+      ASSERT_TRUE(ReadOn(opened.value, got, lockAt).ok);
+      LockHolder holder(path_, kind);
+      ASSERT_TRUE(holder.Holding());
+      const size_t readBeforeLock = got.size();
+      DosCall read = ReadOn(opened.value, got);
+      EXPECT_FALSE(read.ok);
+      EXPECT_EQ(read.value, kDosAccessDenied);
+      EXPECT_LE(got.size() - readBeforeLock, GetParam().flockMetWithin);
+      read = ReadOn(opened.value, got);  // a retry
+      EXPECT_FALSE(read.ok);
+      EXPECT_EQ(read.value, kDosAccessDenied);
 
-    holder.Release();
-    EXPECT_TRUE(ReadOn(opened.value, got).ok);
-    EXPECT_EQ(got, content);
-    platform_.Close(opened.value);
+      holder.Release();
+      EXPECT_TRUE(ReadOn(opened.value, got).ok);
+      EXPECT_EQ(got, content);
+      platform_.Close(opened.value);
+    }
   }
 }
 
 // The lock table lists every lock on the machine: it is read at the open
 // and then once a MiB, not on every read ahead.
-TEST_F(PosixSharingTest, LockTableIsReadOnceAMiB) {
+TEST_P(PosixLookWayTest, LockTableIsReadOnceAMiB) {
   constexpr size_t kMiBs = 4;
   WriteWholeFile(path_, PatternBytes(kMiBs * size_t(kFlockLookBytes)));
   const unsigned long before = LockTableReads();
@@ -175,6 +213,61 @@ TEST_F(PosixSharingTest, LockTableIsReadOnceAMiB) {
   const unsigned long reads = LockTableReads() - before;
   EXPECT_GE(reads, kMiBs);      // the open's, then one a MiB after the first
   EXPECT_LE(reads, kMiBs + 1);  // not one per 64 KiB read ahead
+}
+
+// The ids of the threads of this process that look beside the reading.
+std::vector<std::string> Watchers() {
+  std::vector<std::string> ids;
+  for (const std::string& id : DirectoryEntries("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream("/proc/self/task/" + id + "/comm"), name);
+    if (name == kFlockWatcherName) ids.push_back(id);
+  }
+  return ids;
+}
+
+// Whether the thread `id` of this process holds off the signal `number`.
+bool HoldsOff(const std::string& id, int number) {
+  std::ifstream status("/proc/self/task/" + id + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) != 0) continue;
+    const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+    return (blocked >> (number - 1)) & 1;
+  }
+  return false;
+}
+
+// The thread that looks beside the reading is started only once a log has
+// been read past its first MiB, holds off the stop signals (which are held
+// off around renames on the reading thread alone), and ends at the close.
+TEST_F(PosixSharingTest, ThreadThatLooksBesideLivesWhileALogOverAMiBIsRead) {
+  struct LookingBeside {
+    LookingBeside() { LookBesideFrom(0); }
+    ~LookingBeside() { LookBesideFrom(kBesideTableBytes); }
+  } lookingBeside;
+  {
+    const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
+    ASSERT_TRUE(opened.ok);
+    std::string got;
+    EXPECT_TRUE(ReadOn(opened.value, got).ok);
+    EXPECT_TRUE(Watchers().empty()) << "a small file started a thread";
+    platform_.Close(opened.value);
+  }
+  WriteWholeFile(path_, PatternBytes(3 * size_t(kFlockLookBytes)));
+  const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
+  ASSERT_TRUE(opened.ok);
+  std::string got;
+  ASSERT_TRUE(ReadOn(opened.value, got, size_t(kFlockLookBytes) * 3 / 2).ok);
+  const std::vector<std::string> watchers = Watchers();
+  ASSERT_EQ(watchers.size(), 1u);
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    EXPECT_TRUE(HoldsOff(watchers[0], number)) << strsignal(number);
+  }
+  platform_.Close(opened.value);
+  // The thread is joined at the close; the kernel may take a moment more
+  // to drop it from the list.
+  for (int wait = 0; wait < 100 && !Watchers().empty(); ++wait) usleep(10000);
+  EXPECT_TRUE(Watchers().empty());
 }
 
 // Two runs at once each check the file for the locks of others, over and
