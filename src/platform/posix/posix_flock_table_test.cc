@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -18,6 +19,10 @@ struct LineCase {
   bool held;
   FlockEntry entry;
 };
+
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << '"' << c.line << '"';
+}
 
 class PosixFlockTableLineTest : public testing::TestWithParam<LineCase> {};
 
