@@ -85,8 +85,8 @@ summary() {
     END {
       printf "On a caller log of %s lines (%.0f MB, the sample board'"'"'s records)", thousands(lines), bytes / 1e6
       printf " logtally takes %s s: %s times a minimal C tally of the same records", seconds, floor
-      printf " and %s times `wc -l`. Callgrind counts %s instructions a line", wc, sample
-      printf " on that log, and %s to %s over the %d shapes of log", least, most, shapes
+      printf " and %s times `wc -l`. Callgrind counts %s instructions a line of such", wc, sample
+      printf " records, and %s to %s over the %d shapes of log", least, most, shapes
       printf " that the benchmark makes. The run peaks at %s KiB resident", thousands(kib)
       printf " (%s KiB on a 10-line log) and makes %s heap allocations", thousands(small_kib), allocations
       if (allocations == small_allocations) printf ", whatever the log'"'"'s length."
