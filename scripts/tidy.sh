@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the checks of .clang-tidy over the files of src/ that
 # the build compiles, as its compile_commands.json gives them, and the
-# headers of src/ they include. Any finding fails the run.
+# headers of src/ they include. Any finding fails the run; the compiler's
+# own warnings are the build's business (under -Werror too), not tidy's.
 #
 #   scripts/tidy.sh [BUILD_DIR]     (default build/, configured if needed)
 #
@@ -19,7 +20,8 @@ trap 'rm -f "$findings"' EXIT
 sed -n 's/^ *"file": "\(.*\)",*$/\1/p' "$build/compile_commands.json" |
   grep "^$root/src/" | sort -u |
   xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet \
-    --header-filter="^$root/src/" >"$findings" 2>/dev/null || status=$?
+    --header-filter="^$root/src/" --extra-arg=-Wno-error >"$findings" 2>/dev/null ||
+  status=$?
 if [ "${status:-0}" -ne 0 ]; then
   cat "$findings"
   echo "tidy: $(grep -E '(warning|error):' "$findings" | sort -u | wc -l) finding(s)" >&2
