@@ -15,11 +15,16 @@ jobs=${LOGTALLY_TIDY_JOBS:-2}
 "$root/scripts/setup.sh" clang-tidy
 [ -f "$build/compile_commands.json" ] || cmake -S "$root" -B "$build" >/dev/null
 
+sources=$(sed -n 's/^ *"file": "\(.*\)",*$/\1/p' "$build/compile_commands.json" |
+  grep "^$root/src/" | sort -u) || true
+if [ -z "$sources" ]; then
+  echo "tidy: $build/compile_commands.json names no file of $root/src" >&2
+  exit 1
+fi
 findings=$(mktemp)
 trap 'rm -f "$findings"' EXIT
-sed -n 's/^ *"file": "\(.*\)",*$/\1/p' "$build/compile_commands.json" |
-  grep "^$root/src/" | sort -u |
-  xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet \
+echo "$sources" |
+  xargs -r -P "$jobs" -n 4 clang-tidy -p "$build" --quiet \
     --header-filter="^$root/src/" --extra-arg=-Wno-error >"$findings" 2>/dev/null ||
   status=$?
 if [ "${status:-0}" -ne 0 ]; then
