@@ -22,6 +22,20 @@ if [ ${#layers[@]} -eq 0 ] || [ ${#system_layers[@]} -eq 0 ]; then
   exit 1
 fi
 
+# Each layer links only layers listed before it, below it.
+failures=0
+listed=" "
+for folder in "${layers[@]}"; do
+  for linked in ${links[$folder]}; do
+    case "$listed" in
+      *" $linked "*) ;;
+      *) echo "CMakeLists.txt: $folder links $linked, which is not listed below it"
+         failures=$((failures + 1)) ;;
+    esac
+  done
+  listed="$listed$folder "
+done
+
 # The folders that files of FOLDER may include: itself and every layer its
 # links reach.
 allowed_for() {
@@ -47,7 +61,6 @@ is_test_file() {
   esac
 }
 
-failures=0
 while IFS= read -r file; do
   folder=$(dirname "${file#src/}")
   [ "$folder" = testing ] && continue
