@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Measures Logtally on large caller logs in the sample board's format.
 #
-#   scripts/benchmark.sh [LINES]        (default 3000000 lines, about 97 MB)
+#   scripts/benchmark.sh [--update-docs] [LINES]   (default 3000000 lines, about 97 MB)
+#   scripts/benchmark.sh --docs-from FILE
 #
-# Prints:
+# --update-docs writes the figures into docs/speed.md (between its
+# "benchmark figures" markers) and their summary into README.md (between its
+# "speed summary" markers); it takes a run of the default sizes only.
+# --docs-from does the same from the saved output of an earlier run, without
+# measuring.
+#
+# Prints the machine and the day, then:
 #   - the instructions a log line, counted by callgrind on a release build
 #     with the console as a transcript, for nine shapes of log (see
 #     scripts/benchmark-board.sh): short and long lines with 8 callers
@@ -29,11 +36,98 @@
 #     10-line run and of the large one.
 # Builds a release binary in build-bench/ (LOGTALLY_BENCH_BUILD_DIR chooses
 # another) and the two C helpers with cc -O2. LOGTALLY_BENCH_PAIRS sets
-# PAIRS (default 11).
+# PAIRS (default 11); LOGTALLY_BENCH_COUNTED sets the lines of the runs that
+# callgrind counts (default 300000), for a quick try.
 set -euo pipefail
 
-lines=${1:-3000000}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+default_lines=3000000
+default_counted=300000
+
+# The figures of a run's output ($1) into docs/speed.md, whole, and into
+# README.md, in short.
+update_docs() {
+  local figures=$1 block
+  block=$(mktemp)
+  {
+    sed -n 's/^machine: \(.*\); \(.*\)$/Latest figures, from `scripts\/benchmark.sh` on the development machine (\1; files in the page cache), \2:/p' "$figures" | fmt -w 75
+    echo
+    sed '/^machine: /d; s/^/    /' "$figures"
+  } >"$block"
+  replace_between docs/speed.md "benchmark figures" "$block"
+  summary "$figures" | fmt -w 75 >"$block"
+  replace_between README.md "speed summary" "$block"
+  rm -f "$block"
+}
+# The README's paragraph on speed, from a run's output ($1).
+summary() {
+  awk '
+    function thousands(n,   s) {
+      s = sprintf("%d", n)
+      while (s ~ /[0-9][0-9][0-9][0-9]/) sub(/[0-9][0-9][0-9]($|,)/, ",&", s)
+      return s
+    }
+    /^machine: / { day = $0; sub(/.*; /, "", day) }
+    /^  shape / { table = 1; next }
+    table && /^  / {
+      count = $4 + 0
+      if (least == "" || count < least) least = count
+      if (count > most) most = count
+      if ($1 == "sample") sample = count
+      shapes++
+      next
+    }
+    { table = 0 }
+    /^caller log: / { lines = $3; bytes = $5 }
+    /^logtally, console as a transcript/ { seconds = $6; floor = $8; wc = $12 }
+    /^10-line log / { small_kib = $3; small_allocations = $7 }
+    /^[0-9]+-line log / { kib = $3; allocations = $7 }
+    END {
+      printf "On a caller log of %s lines (%.0f MB, the sample board'"'"'s records)", thousands(lines), bytes / 1e6
+      printf " logtally takes %s s: %s times a minimal C tally of the same records", seconds, floor
+      printf " and %s times `wc -l`. Callgrind counts %s instructions a line of such", wc, sample
+      printf " records, and %s to %s over the %d shapes of log", least, most, shapes
+      printf " that the benchmark makes. The run peaks at %s KiB resident", thousands(kib)
+      printf " (%s KiB on a 10-line log) and makes %s heap allocations", thousands(small_kib), allocations
+      if (allocations == small_allocations) printf ", whatever the log'"'"'s length."
+      else printf " (%s on a 10-line log).", small_allocations
+      printf " Measured by `scripts/benchmark.sh` on %s; how, and every figure:", day
+      print " [docs/speed.md](docs/speed.md)."
+    }
+  ' "$1"
+}
+# Replaces the lines between the markers <!-- NAME --> and <!-- end of NAME -->
+# of the file $1 (under the project's root) with the file $3.
+replace_between() {
+  local file=$root/$1 begin="<!-- $2 -->" end="<!-- end of $2 -->"
+  if ! grep -qx -- "$begin" "$file" || ! grep -qx -- "$end" "$file"; then
+    echo "benchmark: $1 lacks the lines $begin and $end" >&2
+    exit 1
+  fi
+  awk -v begin="$begin" -v end="$end" -v block="$3" '
+    $0 == end { skipping = 0 }
+    !skipping { print }
+    $0 == begin { while ((getline line < block) > 0) print line; skipping = 1 }
+  ' "$file" >"$file.new"
+  mv "$file.new" "$file"
+  echo "benchmark: rewrote the figures in $1" >&2
+}
+
+update=""
+case "${1:-}" in
+  --docs-from)
+    [ $# -eq 2 ] || { echo "usage: $0 --docs-from FILE" >&2; exit 64; }
+    update_docs "$2"
+    exit 0
+    ;;
+  --update-docs) update=1; shift ;;
+esac
+lines=${1:-$default_lines}
+counted=${LOGTALLY_BENCH_COUNTED:-$default_counted}
+if [ -n "$update" ] && { [ "$lines" != "$default_lines" ] || [ "$counted" != "$default_counted" ]; }; then
+  echo "benchmark: --update-docs takes a run of the default sizes only" >&2
+  exit 64
+fi
 build=$(realpath -m "${LOGTALLY_BENCH_BUILD_DIR:-$root/build-bench}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/logtally-bench.XXXXXX")
 trap 'stop_lock_holder; [ -n "${LOGTALLY_BENCH_KEEP:-}" ] || rm -rf "$work"' EXIT
@@ -67,6 +161,10 @@ done
   cmake --build "$build" -j2 --target logtally; } >"$work/build.log" 2>&1 ||
   { cat "$work/build.log" >&2; exit 1; }
 program=$build/logtally
+if [ -n "$update" ]; then
+  exec 3>&1 > >(tee "$work/figures")
+  tee_pid=$!
+fi
 floor=$work/benchmark-floor
 locks=$work/benchmark-locks
 for helper in floor locks; do
@@ -165,6 +263,11 @@ instructions_a_line() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3g", a / b }'; }
 
+compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER_\(ID\|VERSION\) "\(.*\)")$/\2/p' \
+  "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | paste -sd ' ' | sed 's/^GNU /GCC /')
+awk_version=$("$awk_tool" -W version 2>&1 | head -1 | cut -d' ' -f1-2)
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+echo "machine: ${cpu:-$(uname -m)}, $(nproc) processors, $(uname -s) $(uname -r), $compiler, $awk_version; $(date '+%-d %B %Y')"
 echo "instructions a log line (callgrind, console as a transcript; logtally's ratio to each):"
 print_row() { printf '  %-7s %7s %5s %9s %6s %7s %6s %7s %6s %7s\n' "$@"; }
 print_row shape callers bytes logtally floor "x floor" "wc -l" "x wc -l" awk "x awk"
@@ -174,9 +277,9 @@ for shape in "short 8" "long 8" "sample -" "short 1" "short 150" "short 10000" \
   read -r name callers <<<"$shape"
   [ "$callers" = - ] && callers=""
   make_board "$work/$name-small" 10 "$name" "$callers"
-  make_board "$work/$name-counted" 300000 "$name" "$callers"
-  bytes=$(awk -v s="$(stat -c %s "$work/$name-counted/CALLER")" \
-    'BEGIN { printf "%.0f", s / 300000 }')
+  make_board "$work/$name-counted" "$counted" "$name" "$callers"
+  bytes=$(awk -v s="$(stat -c %s "$work/$name-counted/CALLER")" -v n="$counted" \
+    'BEGIN { printf "%.0f", s / n }')
   for tally in logtally floor wc awk; do
     count[$tally]=$(instructions_a_line "$work/$name-small" "$work/$name-counted" "$tally")
   done
@@ -253,4 +356,9 @@ printf '%-34s %8s KiB peak resident, %s heap allocations\n' "$lines-line log" \
 if [ "$(date +%m-%d-%y)" != "$today" ]; then
   echo "benchmark: the date changed during the run; its figures do not hold" >&2
   exit 1
+fi
+if [ -n "$update" ]; then
+  exec >&3 3>&-
+  wait "$tee_pid"
+  update_docs "$work/figures"
 fi

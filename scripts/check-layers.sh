@@ -1,26 +1,57 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a layer above its own or across: each
-# folder may include only itself and the folders listed for it below. Tests
+# folder may include only itself and the layers that it links, directly or
+# through others, in the list of layers in CMakeLists.txt. Tests
 # (*_test.cc and the test fixtures beside them), src/testing/, tests/ and
 # fuzz/ may include any layer. Also fails when two files of one folder
 # include each other's headers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The layers and what each links, as "FOLDER: LINKS..." lines of
+# set(LOGTALLY_LAYERS ...) in CMakeLists.txt, and the system layers.
+declare -A links
+layers=()
+while IFS=: read -r folder linked; do
+  layers+=("$folder")
+  links[$folder]=$linked
+done < <(sed -n '/^set(LOGTALLY_LAYERS$/,/^)$/s/^ *"\(.*\)"$/\1/p' CMakeLists.txt)
+read -r -a system_layers < <(sed -n 's/^set(LOGTALLY_SYSTEM_LAYERS \(.*\))$/\1/p' CMakeLists.txt)
+if [ ${#layers[@]} -eq 0 ] || [ ${#system_layers[@]} -eq 0 ]; then
+  echo "check-layers: no LOGTALLY_LAYERS or LOGTALLY_SYSTEM_LAYERS in CMakeLists.txt" >&2
+  exit 1
+fi
+
+# Each layer links only layers listed before it, below it.
+failures=0
+listed=" "
+for folder in "${layers[@]}"; do
+  for linked in ${links[$folder]}; do
+    case "$listed" in
+      *" $linked "*) ;;
+      *) echo "CMakeLists.txt: $folder links $linked, which is not listed below it"
+         failures=$((failures + 1)) ;;
+    esac
+  done
+  listed="$listed$folder "
+done
+
+# The folders that files of FOLDER may include: itself and every layer its
+# links reach.
 allowed_for() {
-  case "$1" in
-    base) echo "base" ;;
-    platform) echo "platform base" ;;
-    platform/console) echo "platform/console platform base" ;;
-    platform/posix) echo "platform/posix platform/console platform base" ;;
-    platform/windows) echo "platform/windows platform/console platform base" ;;
-    textio) echo "textio platform base" ;;
-    sharedfile) echo "sharedfile textio platform base" ;;
-    callerlog) echo "callerlog sharedfile textio platform base" ;;
-    bulletin) echo "bulletin callerlog sharedfile textio platform base" ;;
-    run) echo "run bulletin callerlog sharedfile textio platform base" ;;
-    *) echo "" ;;
-  esac
+  local pending=("$1") reached=() next layer seen
+  while [ ${#pending[@]} -gt 0 ]; do
+    next=${pending[0]}
+    pending=("${pending[@]:1}")
+    seen=0
+    for layer in "${reached[@]}"; do [ "$layer" = "$next" ] && seen=1; done
+    [ $seen -eq 1 ] && continue
+    reached+=("$next")
+    # shellcheck disable=SC2206
+    pending+=(${links[$next]:-})
+  done
+  [ -n "${links[$1]+set}" ] && echo "${reached[*]}"
+  return 0
 }
 
 is_test_file() {
@@ -30,14 +61,13 @@ is_test_file() {
   esac
 }
 
-failures=0
 while IFS= read -r file; do
   folder=$(dirname "${file#src/}")
   [ "$folder" = testing ] && continue
   is_test_file "$file" && continue
   allowed=$(allowed_for "$folder")
   # main.cc chooses the platform the program runs on.
-  [ "$file" = src/run/main.cc ] && allowed="$allowed platform/posix platform/windows"
+  [ "$file" = src/run/main.cc ] && allowed="$allowed ${system_layers[*]}"
   while IFS= read -r included; do
     target=$(dirname "$included")
     ok=0
@@ -67,8 +97,16 @@ while IFS= read -r file; do
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(find src -name '*.cc' -o -name '*.h' | grep -v -e _test -e '^src/testing/' | sort)
 
+# The table of folders in docs/internals.md names the layers in their order.
+documented=$(sed -n 's/^| `src\/\(.*\)\/` |.*/\1/p' docs/internals.md | grep -vx testing || true)
+if [ "$documented" != "$(printf '%s\n' "${layers[@]}")" ]; then
+  echo "docs/internals.md's table of folders does not name the layers of CMakeLists.txt in order:"
+  diff <(printf '%s\n' "${layers[@]}") <(echo "$documented") || true
+  failures=$((failures + 1))
+fi
+
 if [ $failures -gt 0 ]; then
-  echo "check-layers: $failures include(s) out of layer order"
+  echo "check-layers: $failures fault(s) in the layer order"
   exit 1
 fi
 echo "check-layers: every include follows the layer order"
