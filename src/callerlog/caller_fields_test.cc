@@ -96,7 +96,7 @@ TEST_F(CallerFieldsTest, NamesAndPlacesOfEveryLengthAreFilledWithBlanks) {
   for (size_t length = 0; length <= 30; ++length) {
     const std::string name(length, 'n');
     const std::string place(length, 'p');
-    Extract(head + name + " (A) " + place);
+    Extract(head + name + (" (A) " + place));
     const std::string kept = name + " ";
     EXPECT_EQ(Name(), kept.size() >= 25 ? kept.substr(0, 25) : Padded(kept))
         << length;

@@ -216,7 +216,7 @@ TEST_P(RecordScannerTest, IgnoredLinesCountWhereverTheyMeetTheBufferEnd) {
       }
       lines.push_back(Line("14:31", "Logoff"));
     }
-    lines.push_back("");
+    lines.emplace_back("");
     ResetCallerTable();
     ResetRecordScanner();
     RestartLineCount();

@@ -8,7 +8,7 @@ namespace {
 class PauseMillisTest : public FakePlatformTest {};
 
 TEST_F(PauseMillisTest, APauseOfThreeSecondsEndsAtTheFiftyFifthTick) {
-  fake.SetMillisSinceMidnight(1000 * 55);
+  fake.SetMillisSinceMidnight(uint64_t{1000} * 55);
   PauseMillis(3000);
   EXPECT_EQ(ClockMillis(), (1000 + 55) * 55u);
 }

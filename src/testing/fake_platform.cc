@@ -23,7 +23,7 @@ void FakePlatform::PutFile(const std::string& name, const std::string& bytes) {
 }
 
 bool FakePlatform::HasFile(const std::string& name) const {
-  return files_.count(name) != 0;
+  return files_.contains(name);
 }
 
 std::string FakePlatform::FileBytes(const std::string& name) const {
@@ -83,7 +83,7 @@ bool FakePlatform::TakeFailure(FakeCall call, const std::string& name,
 
 bool FakePlatform::DirectoryOf(const std::string& name) const {
   std::string parent = ParentOf(name);
-  return parent.empty() || directories_.count(parent) != 0;
+  return parent.empty() || directories_.contains(parent);
 }
 
 DosCall FakePlatform::NewHandle(const std::string& name) {
@@ -226,7 +226,7 @@ bool FakePlatform::SameFile(const char* a, const char* b) {
 }
 
 bool FakePlatform::FindFirst(const char* name, uint8_t) {
-  return HasFile(name) || directories_.count(name) != 0;
+  return HasFile(name) || directories_.contains(name);
 }
 
 uint32_t FakePlatform::TicksSinceMidnight() {

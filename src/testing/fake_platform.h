@@ -139,7 +139,7 @@ class FakePlatform : public Platform {
   uint16_t nextHandle_ = 5;
   std::map<FakeCall, std::deque<Failure>> failures_;
   std::vector<FakeCallRecord> calls_;
-  uint64_t millis_ = 12 * 3600 * 1000;
+  uint64_t millis_ = uint64_t{12} * 3600 * 1000;
   uint64_t nappedMillis_ = 0;
   Date date_{1991, 12, 27};
   std::map<std::string, std::string> environment_;

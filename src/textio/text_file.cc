@@ -213,7 +213,7 @@ int32_t ReadNumber(TextFile& file) {
   if (byte == kNoByte) return 0;
   char characters[kNumberCharacters];
   int count = 0;
-  while (byte != kNoByte && byte > ' ') {
+  while (byte > ' ') {  // kNoByte is below the blank
     if (count < kNumberCharacters)
       characters[count++] = static_cast<char>(byte);
     SkipByte(file);

@@ -182,7 +182,7 @@ TEST_F(TextFileTest,
       const std::string first(shift, 's');
       many.bytes = first + "\r\n" + many.bytes + "last\r\n\x1a" + "after\r\n";
       many.lines.insert(many.lines.begin(), first.substr(0, 80));
-      many.lines.push_back("last");
+      many.lines.emplace_back("last");
       fake.readLimit = way.readLimit;
       fake.PutFile("IN.TXT", many.bytes);
       AssignShared(file, "IN.TXT");

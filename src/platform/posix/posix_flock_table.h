@@ -32,11 +32,11 @@ bool ParseFlockEntry(const char* line, size_t length, FlockEntry* entry);
 // do not appear in the table either.
 FlockHeld FlockOnFile(dev_t device, ino_t inode);
 
-// The same in the table opened by OpenLockTable as `table`: a thread that
+// The same in the table opened by OpenLockTable as `fd`: a thread that
 // looks beside the reading keeps a descriptor of its own, since the reads
 // of one descriptor from two threads would restart each other's.
 int OpenLockTable();
-FlockHeld FlockOnFileIn(int table, dev_t device, ino_t inode);
+FlockHeld FlockOnFileIn(int fd, dev_t device, ino_t inode);
 
 // How many times this process has read the lock table. A read costs in
 // proportion to every lock on the machine, so how often readers make it
