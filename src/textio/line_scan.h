@@ -134,6 +134,8 @@ inline size_t LineTextLengthInSpan(const uint8_t* bytes) {
     size_t at = FirstLineEnd(bytes, 0, firstBits);
     if (at != kNone) return at;
   }
+  // Unrolled: the loop's own count and test cost as much as a block's.
+#pragma GCC unroll 4
   for (size_t i = 32; i < kLineSpan; i += 16) {
     uint32_t bits = LowBytes16(bytes + i);
     if (bits == 0) continue;
