@@ -83,12 +83,12 @@ void StartCallerTable() {
   table.NextSlot = 1;
 }
 
-void TallyCaller() { TallyCalls(1, CallerFields().CallMinutes); }
+void TallyCaller() { TallyCalls(1, CallMinutesField()); }
 
 void TallyCalls(int32_t calls, int32_t minutes) {
-  const CallerFieldsRecord& fields = CallerFields();
-  const uint32_t hash = NameHash(fields.CallerName.View());
-  const int found = FindName(fields.CallerName, hash);
+  const Name& name = CallerNameField();
+  const uint32_t hash = NameHash(name.View());
+  const int found = FindName(name, hash);
   if (found < 0) return;
   if (found > 0) {
     AddCalls(table[found], calls, minutes);
@@ -100,8 +100,8 @@ void TallyCalls(int32_t calls, int32_t minutes) {
     return;
   }
   CallerEntry& entry = table[table.NextSlot];
-  entry.Name = fields.CallerName;
-  entry.Place = fields.CallerPlace;
+  entry.Name = name;
+  entry.Place = CallerPlaceField();
   entry.Calls = calls;
   entry.Minutes = minutes;
   AddToIndex(table.index, hash, table.NextSlot);
