@@ -243,12 +243,19 @@ size_t ReadableFrom(LogLine line, std::string_view text) {
 
 // The name runs from column 18, or 22 after a tag "(" in column 18, up to
 // the next "(", at most 30 characters; only its first 25 are kept, so only
-// they are searched: two blocks of sixteen from the name's start, which lie
-// within the line's storage.
+// they are searched: the two blocks of sixteen from the name's start, which
+// lie within the line's storage, in one mask.
 void SetCallerName(LogLine logon) {
   int start = At(logon, kNameColumn) == '(' ? kNameAfterTagColumn : kNameColumn;
   std::string_view name = Columns(logon, start, kNameWidth);
-  const size_t end = FirstByteInBlocks(name.data(), name.size(), '(');
+  size_t end = 0;
+  if (!name.empty()) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+    const uint32_t opens =
+        EqualBytes16(bytes, '(') | EqualBytes16(bytes + 16, '(') << 16;
+    end =
+        opens != 0 ? static_cast<size_t>(std::countr_zero(opens)) : kNameWidth;
+  }
   SetPadded(fields.CallerName, name.substr(0, end), ReadableFrom(logon, name));
 }
 
