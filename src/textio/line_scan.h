@@ -23,11 +23,11 @@ namespace line_scan_detail {
 // superset of the bytes that end line text, which are all below 27.
 inline uint32_t LowBytes16(const uint8_t* bytes) {
 #if LOGTALLY_SSE2
-  // What is left of a byte of 26 or less after taking 26 off, saturating,
-  // is 0.
+  // A byte of 26 or less leaves 26 the larger of the two: one constant,
+  // which the loop over the lines keeps in a register.
+  const __m128i limit = _mm_set1_epi8(kEndOfFileMark);
   __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  __m128i excess = _mm_subs_epu8(word, _mm_set1_epi8(kEndOfFileMark));
-  __m128i low = _mm_cmpeq_epi8(excess, _mm_setzero_si128());
+  __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(word, limit), limit);
   return static_cast<uint32_t>(_mm_movemask_epi8(low));
 #else
   uint32_t bits = 0;
