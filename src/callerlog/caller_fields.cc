@@ -118,14 +118,12 @@ unsigned MinuteOfDigits(uint64_t word) {
   return MinuteOfDayByColumns(line);
 }
 
-// Where a logon line holds a "(", and where a marker "(" with a ")" two
-// characters on, both within the line: bits 0 to 63 for its first 64
-// characters, sixteen at a time. The name and the place are found from one
-// such look at the line: its storage holds all its kLineWidth characters
-// and two more, whatever its length.
+// Where a logon line holds a marker "(" with a ")" two characters on, both
+// within the line: bits 0 to 63 for its first 64 characters, sixteen at a
+// time (its storage holds all its kLineWidth characters and two more,
+// whatever its length).
 struct LogonMarks {
-  uint64_t opens = 0;    // bits past the line's end mean nothing
-  uint64_t markers = 0;  // only those whose ")" lies within the line
+  uint64_t markers = 0;
 };
 
 LogonMarks MarksOf(LogLine text) {
@@ -134,10 +132,9 @@ LogonMarks MarksOf(LogLine text) {
   LogonMarks marks;
   auto look = [&](size_t block) {
     const uint64_t opens = EqualBytes16(bytes + block, '(');
-    marks.opens |= opens << block;
     marks.markers |= (opens & EqualBytes16(bytes + block + 2, ')')) << block;
   };
-  // The first three blocks cover the name's columns whatever the length.
+  // Logon lines reach past column 34: no test for the first three blocks.
   look(0);
   look(16);
   look(32);
@@ -246,14 +243,19 @@ size_t ReadableFrom(LogLine line, std::string_view text) {
 
 // The name runs from column 18, or 22 after a tag "(" in column 18, up to
 // the next "(", at most 30 characters; only its first 25 are kept, so only
-// they are searched.
-void SetCallerName(LogLine logon, const LogonMarks& marks) {
+// they are searched: the two blocks of sixteen from the name's start, which
+// lie within the line's storage, in one mask.
+void SetCallerName(LogLine logon) {
   int start = At(logon, kNameColumn) == '(' ? kNameAfterTagColumn : kNameColumn;
   std::string_view name = Columns(logon, start, kNameWidth);
-  // The marks cover the name's columns: it ends before column 47.
-  const uint64_t opens = marks.opens >> (start - 1);
-  const size_t end =
-      opens != 0 ? static_cast<size_t>(std::countr_zero(opens)) : name.size();
+  size_t end = 0;
+  if (!name.empty()) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+    const uint32_t opens =
+        EqualBytes16(bytes, '(') | EqualBytes16(bytes + 16, '(') << 16;
+    end =
+        opens != 0 ? static_cast<size_t>(std::countr_zero(opens)) : kNameWidth;
+  }
   SetPadded(fields.CallerName, name.substr(0, end), ReadableFrom(logon, name));
 }
 
@@ -265,23 +267,71 @@ void SetCallerPlace(LogLine logon, const LogonMarks& marks) {
   SetPadded(fields.CallerPlace, place, ReadableFrom(logon, place));
 }
 
+// A copy of the logon line, with its storage, whose name and place are
+// taken when first asked for: a record that is cut short, and a caller the
+// table holds already or has no room for, need no search for its place.
+struct KeptLogonRecord {
+  char storage[kLineStorage];
+  uint8_t length = 0;
+  bool nameDue = false;
+  bool placeDue = false;
+};
+KeptLogonRecord kept;
+
+LogLine KeptLine() { return {kept.storage, kept.length}; }
+
+void ForgetKeptLine() {
+  kept.nameDue = false;
+  kept.placeDue = false;
+}
+
 }  // namespace
 
-const CallerFieldsRecord& CallerFields() { return fields; }
-void ResetCallerFields() { fields = CallerFieldsRecord{}; }
+const CallerFieldsRecord& CallerFields() {
+  CallerNameField();
+  CallerPlaceField();
+  return fields;
+}
+
+const BoundedString<kNameWidth>& CallerNameField() {
+  if (kept.nameDue) {
+    kept.nameDue = false;
+    SetCallerName(KeptLine());
+  }
+  return fields.CallerName;
+}
+
+int16_t CallMinutesField() { return fields.CallMinutes; }
+
+const BoundedString<kNameWidth>& CallerPlaceField() {
+  if (kept.placeDue) {
+    kept.placeDue = false;
+    const LogLine line = KeptLine();
+    SetCallerPlace(line, MarksOf(line));
+  }
+  return fields.CallerPlace;
+}
+
+void ResetCallerFields() {
+  fields = CallerFieldsRecord{};
+  ForgetKeptLine();
+}
 
 void ExtractCallerName(std::string_view logon) {
-  SetCallerName(logon, MarksOf(logon));
+  kept.nameDue = false;
+  SetCallerName(logon);
 }
 
 void ExtractCallerPlace(std::string_view logon) {
+  kept.placeDue = false;
   SetCallerPlace(logon, MarksOf(logon));
 }
 
 void ExtractLogonFields(std::string_view logon) {
-  const LogonMarks marks = MarksOf(logon);
-  SetCallerName(logon, marks);
-  SetCallerPlace(logon, marks);
+  std::memcpy(kept.storage, logon.data(), kLineStorage);
+  kept.length = static_cast<uint8_t>(logon.size());
+  kept.nameDue = true;
+  kept.placeDue = true;
   NoteLogonTime(logon);
 }
 
@@ -300,6 +350,7 @@ void ComputeCallMinutes(std::string_view leaving) {
 
 void SetCallerFields(std::string_view name, std::string_view place,
                      int16_t minutes) {
+  ForgetKeptLine();
   SetPadded(fields.CallerName, name, 0);
   SetPadded(fields.CallerPlace, place, 0);
   fields.CallMinutes = minutes;

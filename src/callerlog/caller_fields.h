@@ -1,7 +1,8 @@
 // The caller's name, place and minutes on line, taken from the two accepted
-// lines of a complete caller record where the lines lie: each is a log line
-// as the line cursor hands it out (textio/line_cursor.h), at most 80
-// characters with the storage of a line behind them.
+// lines of a complete caller record: each is a log line as the line cursor
+// hands it out (textio/line_cursor.h), at most 80 characters with the
+// storage of a line behind them. The leaving line is read where it lies,
+// the logon line from a copy of that storage.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +22,18 @@ struct CallerFieldsRecord {
 };
 
 const CallerFieldsRecord& CallerFields();
+// Fields one by one, for a tally that may need no place.
+const BoundedString<kNameWidth>& CallerNameField();
+const BoundedString<kNameWidth>& CallerPlaceField();
+int16_t CallMinutesField();
 void ResetCallerFields();
 
 // From the logon line, when it is met.
 void ExtractCallerName(std::string_view logon);
 void ExtractCallerPlace(std::string_view logon);
 void NoteLogonTime(std::string_view logon);
-// The three above, from one look at the line's parentheses.
+// The three above, the name and the place from a copy of the line when
+// first asked for.
 void ExtractLogonFields(std::string_view logon);
 // From the line the caller left on and the logon time noted before.
 void ComputeCallMinutes(std::string_view leaving);

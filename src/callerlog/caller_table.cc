@@ -4,6 +4,7 @@
 
 #include "base/byte_scan.h"
 #include "base/saturating_sum.h"
+#include "base/vector_code.h"
 #include "callerlog/caller_fields.h"
 
 namespace logtally {
@@ -26,15 +27,28 @@ CallerTableRecord table;
 using Name = BoundedString<kNameWidth>;
 
 // Exact equality over the whole 25 characters. Names always hold 25, so the
-// comparison is one of four fixed words (the last overlapping the third).
+// comparison is one of two overlapping sixteen-byte blocks, or of four fixed
+// words (the last overlapping the third).
 bool SameName(const Name& a, const Name& b) {
   if (a.Length() != kNameWidth || b.Length() != kNameWidth) return a == b;
   const char* x = a.View().data();
   const char* y = b.View().data();
+#if LOGTALLY_SSE2
+  auto same16 = [&](int at) {
+    auto load = [](const char* from) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    };
+    return _mm_cmpeq_epi8(load(x + at), load(y + at));
+  };
+  constexpr int kSecondBlock = kNameWidth - 16;
+  return _mm_movemask_epi8(_mm_and_si128(same16(0), same16(kSecondBlock))) ==
+         0xFFFF;
+#else
   return ((LoadWord64(x) ^ LoadWord64(y)) |
           (LoadWord64(x + 8) ^ LoadWord64(y + 8)) |
           (LoadWord64(x + 16) ^ LoadWord64(y + 16)) |
           (LoadWord64(x + 17) ^ LoadWord64(y + 17))) == 0;
+#endif
 }
 
 [[gnu::noinline]] void IndexSkipNames() {
@@ -83,12 +97,12 @@ void StartCallerTable() {
   table.NextSlot = 1;
 }
 
-void TallyCaller() { TallyCalls(1, CallerFields().CallMinutes); }
+void TallyCaller() { TallyCalls(1, CallMinutesField()); }
 
 void TallyCalls(int32_t calls, int32_t minutes) {
-  const CallerFieldsRecord& fields = CallerFields();
-  const uint32_t hash = NameHash(fields.CallerName.View());
-  const int found = FindName(fields.CallerName, hash);
+  const Name& name = CallerNameField();
+  const uint32_t hash = NameHash(name.View());
+  const int found = FindName(name, hash);
   if (found < 0) return;
   if (found > 0) {
     AddCalls(table[found], calls, minutes);
@@ -100,8 +114,8 @@ void TallyCalls(int32_t calls, int32_t minutes) {
     return;
   }
   CallerEntry& entry = table[table.NextSlot];
-  entry.Name = fields.CallerName;
-  entry.Place = fields.CallerPlace;
+  entry.Name = name;
+  entry.Place = CallerPlaceField();
   entry.Calls = calls;
   entry.Minutes = minutes;
   AddToIndex(table.index, hash, table.NextSlot);

@@ -13,7 +13,8 @@ namespace logtally {
 
 inline constexpr int kCallerSlots = 200;
 
-struct CallerEntry {
+// 64 bytes, so that a slot's address is its number shifted.
+struct alignas(64) CallerEntry {
   BoundedString<kNameWidth> Name;
   BoundedString<kNameWidth> Place;
   int32_t Calls = 0;

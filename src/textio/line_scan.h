@@ -23,11 +23,11 @@ namespace line_scan_detail {
 // superset of the bytes that end line text, which are all below 27.
 inline uint32_t LowBytes16(const uint8_t* bytes) {
 #if LOGTALLY_SSE2
-  // What is left of a byte of 26 or less after taking 26 off, saturating,
-  // is 0.
+  // A byte of 26 or less leaves 26 the larger of the two: one constant,
+  // which the loop over the lines keeps in a register.
+  const __m128i limit = _mm_set1_epi8(kEndOfFileMark);
   __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  __m128i excess = _mm_subs_epu8(word, _mm_set1_epi8(kEndOfFileMark));
-  __m128i low = _mm_cmpeq_epi8(excess, _mm_setzero_si128());
+  __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(word, limit), limit);
   return static_cast<uint32_t>(_mm_movemask_epi8(low));
 #else
   uint32_t bits = 0;
@@ -134,6 +134,8 @@ inline size_t LineTextLengthInSpan(const uint8_t* bytes) {
     size_t at = FirstLineEnd(bytes, 0, firstBits);
     if (at != kNone) return at;
   }
+  // Unrolled: the loop's own count and test cost as much as a block's.
+#pragma GCC unroll 4
   for (size_t i = 32; i < kLineSpan; i += 16) {
     uint32_t bits = LowBytes16(bytes + i);
     if (bits == 0) continue;
