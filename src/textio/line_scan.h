@@ -71,21 +71,6 @@ inline uint32_t EqualBytes16(const uint8_t* bytes, uint8_t value) {
 #endif
 }
 
-// The index of the first `value` in `text[0..count)`, or `count`. The
-// sixteen-byte blocks that cover those bytes are loaded whole, so the
-// storage of `text` must reach the end of the last of them.
-inline size_t FirstByteInBlocks(const char* text, size_t count, char value) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-  for (size_t block = 0; block < count; block += 16) {
-    uint32_t bits = EqualBytes16(bytes + block, static_cast<uint8_t>(value));
-    if (bits != 0) {
-      size_t at = block + static_cast<size_t>(std::countr_zero(bits));
-      return at < count ? at : count;
-    }
-  }
-  return count;
-}
-
 // The index of the first CR, LF or 26 in `bytes[0..count)`, or `count`.
 // `readable` (at least `count`) bytes may be loaded: whole blocks of sixteen
 // are read past `count` while they stay within it, and what they hold
