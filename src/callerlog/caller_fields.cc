@@ -92,17 +92,25 @@ uint64_t NonTimeDigits(uint64_t word) {
 
 bool HoldsTimeDigits(uint64_t word) { return NonTimeDigits(word) == 0; }
 
-// The time of a word whose digits are checked (HoldsTimeDigits) as minutes
-// since midnight: ten times each digit plus the next makes byte 0 the hour
-// and byte 3 the minute.
-unsigned MinuteOfDigits(uint64_t word) {
+// The hour (byte 0) and the minute (byte 3) of a word whose digits are
+// checked (HoldsTimeDigits): ten times each digit plus the next.
+uint32_t HourAndMinute(uint64_t word) {
   const uint64_t digits = word & 0x0000000F0F000F0Full;
   const uint64_t pairs = digits * 10 + (digits >> 8);
-  unsigned hour = static_cast<unsigned>(pairs & 0xFF);
-  unsigned minute = static_cast<unsigned>((pairs >> 24) & 0xFF);
-  if (hour >= kHoursPerDay) hour = 0;
-  if (minute >= kMinutesPerHour) minute = 0;
-  return hour * kMinutesPerHour + minute;
+  return static_cast<uint32_t>(pairs) & 0xFF0000FFu;
+}
+
+// Not 0 when the hour is past 23 or the minute past 59 (both below 100):
+// adding 104 and 68 sets the top bit of their bytes.
+uint32_t OutsideTheDay(uint32_t hourAndMinute) {
+  return (hourAndMinute + 0x44000068u) & 0x80000080u;
+}
+
+// hour * 60 + minute in one multiply: from bit 24 on, the product holds
+// minute + 60 * hour (below 2^16), then 60 * minute from bit 48.
+unsigned MinuteOf(uint32_t hourAndMinute) {
+  constexpr uint64_t kTimeToMinutes = 1 + (uint64_t{kMinutesPerHour} << 24);
+  return static_cast<uint16_t>((hourAndMinute * kTimeToMinutes) >> 24);
 }
 
 // The time in columns 11 to 15 as minutes since midnight. An hour outside
@@ -112,7 +120,10 @@ unsigned MinuteOfDigits(uint64_t word) {
   if constexpr (std::endian::native == std::endian::little) {
     uint64_t word;
     if (TimeWord(line, word) && HoldsTimeDigits(word)) {
-      return static_cast<int>(MinuteOfDigits(word));
+      // A time outside the day takes the column by column rule, which
+      // counts each field outside its range as 0.
+      const uint32_t time = HourAndMinute(word);
+      if (OutsideTheDay(time) == 0) return static_cast<int>(MinuteOf(time));
     }
   }
   return MinuteOfDayByColumns(line);

@@ -137,6 +137,9 @@ TEST_F(CallerFieldsTest, CallMinutesCountBothEndsAndPassMidnight) {
       {"14:05", "99:99", 24 * 60 - (14 * 60 + 5) + 1},
       {"24:00", "00:10", 11},
       {"00:60", "00:10", 11},
+      // The other field of such a time still counts.
+      {"24:30", "00:40", 11},
+      {"12:60", "12:10", 11},
       {"-5:10", "00:-5", 24 * 60 - 10 + 1},
       {"23:59", "23:59", 1},
       // Only the four digit columns are read.
