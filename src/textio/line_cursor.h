@@ -55,28 +55,32 @@ template <class Visit>
 [[gnu::always_inline]] inline size_t ForEachBufferedLine(TextFile& file,
                                                          Visit visit) {
   // Kept in locals: `visit` may store through pointers that alias `file`.
-  const uint8_t* buffer = file.Buffer;
+  // Walked by pointer, which saves forming an address from an index for
+  // each line.
+  const uint8_t* const buffer = file.Buffer;
   const size_t end = file.BufferEnd;
-  size_t position = file.BufferPos;
+  // A line end from here on lacks the two bytes after its first.
+  const uint8_t* const endsLimit = buffer + (end >= 2 ? end - 2 : 0);
+  const uint8_t* position = buffer + file.BufferPos;
   size_t lines = 0;
   for (;;) {
-    const size_t run = LineTextLengthInSpan(buffer + position);
+    const size_t run = LineTextLengthInSpan(position);
     if (run == kNoLineEnd) break;
-    const size_t at = position + run;
+    const uint8_t* const at = position + run;
     // The line end and the two bytes after its first are buffered, so a CR
     // LF is not split and what follows it is known.
-    if (at + 2 >= end) break;
+    if (at >= endsLimit) break;
     // 0 for the end mark 26: the input ends there.
-    const size_t lineEnd = BufferedLineEndLength(buffer + at);
-    if (lineEnd == 0 || buffer[at + lineEnd] == kEndOfFileMark) break;
+    const size_t lineEnd = BufferedLineEndLength(at);
+    if (lineEnd == 0 || at[lineEnd] == kEndOfFileMark) break;
     const size_t length = run < kLineWidth ? run : kLineWidth;
-    const std::string_view text(
-        reinterpret_cast<const char*>(buffer + position), length);
+    const std::string_view text(reinterpret_cast<const char*>(position),
+                                length);
     position = at + lineEnd;
     ++lines;
     if (!visit(text)) break;
   }
-  file.BufferPos = static_cast<uint16_t>(position);
+  file.BufferPos = static_cast<uint16_t>(position - buffer);
   return lines;
 }
 
