@@ -80,23 +80,23 @@ bool TimeWord(LogLine text, uint64_t& word) {
   return true;
 }
 
-// Not 0 unless bytes 0, 1, 3 and 4 of the word are digits: their high half
-// is 3 both as they are and with 6 added.
-uint64_t NonTimeDigits(uint64_t word) {
-  constexpr uint64_t kHighHalves = 0x000000F0F000F0F0ull;
-  constexpr uint64_t kThrees = 0x0000003030003030ull;
-  constexpr uint64_t kSixes = 0x0000000606000606ull;
-  return ((word & kHighHalves) ^ kThrees) |
-         (((word + kSixes) & kHighHalves) ^ kThrees);
+// Bytes 0, 1, 3 and 4 of the word less "0", the others cleared: the
+// digits' values when they are digits.
+uint64_t TimeDigitValues(uint64_t word) {
+  return (word ^ 0x0000003030003030ull) & 0x000000FFFF00FFFFull;
 }
 
-bool HoldsTimeDigits(uint64_t word) { return NonTimeDigits(word) == 0; }
+// Not 0 unless each of those bytes is 9 or less: adding 118 sets the top bit
+// of a larger one that lacks it. (A carry out of a byte leaves that byte's
+// own top bit set, so it cannot hide a fault.)
+uint64_t NonDigitValues(uint64_t values) {
+  return ((values + 0x0000007676007676ull) | values) & 0x0000008080008080ull;
+}
 
-// The hour (byte 0) and the minute (byte 3) of a word whose digits are
-// checked (HoldsTimeDigits): ten times each digit plus the next.
-uint32_t HourAndMinute(uint64_t word) {
-  const uint64_t digits = word & 0x0000000F0F000F0Full;
-  const uint64_t pairs = digits * 10 + (digits >> 8);
+// The hour (byte 0) and the minute (byte 3) of checked digit values: ten
+// times each digit plus the next.
+uint32_t HourAndMinute(uint64_t values) {
+  const uint64_t pairs = values * 10 + (values >> 8);
   return static_cast<uint32_t>(pairs) & 0xFF0000FFu;
 }
 
@@ -119,11 +119,14 @@ unsigned MinuteOf(uint32_t hourAndMinute) {
 [[gnu::always_inline]] inline int MinuteOfDay(LogLine line) {
   if constexpr (std::endian::native == std::endian::little) {
     uint64_t word;
-    if (TimeWord(line, word) && HoldsTimeDigits(word)) {
+    if (TimeWord(line, word)) {
+      const uint64_t values = TimeDigitValues(word);
       // A time outside the day takes the column by column rule, which
       // counts each field outside its range as 0.
-      const uint32_t time = HourAndMinute(word);
-      if (OutsideTheDay(time) == 0) return static_cast<int>(MinuteOf(time));
+      const uint32_t time = HourAndMinute(values);
+      if (NonDigitValues(values) == 0 && OutsideTheDay(time) == 0) {
+        return static_cast<int>(MinuteOf(time));
+      }
     }
   }
   return MinuteOfDayByColumns(line);
