@@ -281,18 +281,21 @@ void SetCallerPlace(LogLine logon, const LogonMarks& marks) {
   SetPadded(fields.CallerPlace, place, ReadableFrom(logon, place));
 }
 
-// A copy of the logon line, with its storage, whose name and place are
-// taken when first asked for: a record that is cut short, and a caller the
-// table holds already or has no room for, need no search for its place.
+// The logon line, whose name and place are taken when first asked for: a
+// record that is cut short, and a caller the table holds already or has no
+// room for, need no search for its place. It is kept where the line cursor
+// handed it out until the log is read on, and copied with its storage only
+// then, when it is still due.
 struct KeptLogonRecord {
-  char storage[kLineStorage];
+  const char* text = nullptr;  // where it lies, or `storage` once copied
   uint8_t length = 0;
   bool nameDue = false;
   bool placeDue = false;
+  char storage[kLineStorage];
 };
 KeptLogonRecord kept;
 
-LogLine KeptLine() { return {kept.storage, kept.length}; }
+LogLine KeptLine() { return {kept.text, kept.length}; }
 
 void ForgetKeptLine() {
   kept.nameDue = false;
@@ -342,11 +345,17 @@ void ExtractCallerPlace(std::string_view logon) {
 }
 
 void ExtractLogonFields(std::string_view logon) {
-  std::memcpy(kept.storage, logon.data(), kLineStorage);
+  kept.text = logon.data();
   kept.length = static_cast<uint8_t>(logon.size());
   kept.nameDue = true;
   kept.placeDue = true;
   NoteLogonTime(logon);
+}
+
+[[gnu::noinline]] void HoldLogonLine() {
+  if (!(kept.nameDue || kept.placeDue) || kept.text == kept.storage) return;
+  std::memcpy(kept.storage, kept.text, kLineStorage);
+  kept.text = kept.storage;
 }
 
 void NoteLogonTime(std::string_view logon) {

@@ -32,9 +32,12 @@ void ResetCallerFields();
 void ExtractCallerName(std::string_view logon);
 void ExtractCallerPlace(std::string_view logon);
 void NoteLogonTime(std::string_view logon);
-// The three above, the name and the place from a copy of the line when
-// first asked for.
+// The three above, the name and the place when first asked for: the line
+// must stay where it lies until then, or until HoldLogonLine.
 void ExtractLogonFields(std::string_view logon);
+// Copies the logon line kept by ExtractLogonFields, while its name or place
+// is due, before the reading moves on and the line's storage is reused.
+void HoldLogonLine();
 // From the line the caller left on and the logon time noted before.
 void ComputeCallMinutes(std::string_view leaving);
 

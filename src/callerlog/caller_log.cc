@@ -22,8 +22,9 @@ LogSelectionRecord selection;
 TextFile callerLogFile;
 // The caller log is read in blocks of this size rather than the 128 bytes
 // of other files: each read still goes through the shared read path (its
-// retries, reports and others' locks), but once per hundreds of lines.
-constexpr uint16_t kLogBufferSize = 8192;
+// retries, reports and others' locks), but once per thousands of lines, and
+// a block this large is read straight into the buffer.
+constexpr uint16_t kLogBufferSize = 60 * 1024;
 LineBuffer<kLogBufferSize> logBuffer;
 
 void ShowLogHeading() {

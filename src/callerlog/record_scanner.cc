@@ -217,6 +217,7 @@ void ReadRecords(const LineTests& tests) {
     });
     if (lines != 0) CountLinesRead(lines);
     if (kOneRecord && recordEnded) return;
+    HoldLogonLine();  // the read may refill the buffer it lies in
     const TextLine line = ReadNextLine(log);
     CheckIo(log, "READ");
     CountLineRead(line.last);

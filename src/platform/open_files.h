@@ -40,22 +40,41 @@ struct ReadAhead {
   }
 };
 
+// A read that asks for at least this much while nothing is read ahead goes
+// straight into the reader's buffer: a copy through the read-ahead would
+// cost more than the system call it saves.
+inline constexpr size_t kDirectReadBytes = kReadAheadBytes / 2;
+
 // Copies up to `count` bytes from the position on into `out`. When the
-// buffer is used up, `refill(wanted)` reads ahead again from the position
-// (setting bufferStart and bufferLength) and returns 0 or a DOS error
-// code; an empty buffer after it is the end of the file. An error after
-// some bytes were copied ends the read with those bytes.
-template <typename Refill>
+// buffer is used up, `readAt(into, capacity, &got)` reads up to `capacity`
+// bytes at the position into `into`, the read-ahead or, for a large read,
+// `out` itself, and returns 0 or a DOS error code (with nothing read); 0
+// bytes read is the end of the file. An error after some bytes were
+// copied ends the read with those bytes.
+template <typename ReadAt>
 DosCall ReadThrough(ReadAhead& ahead, uint8_t* out, uint16_t count,
-                    Refill refill) {
+                    ReadAt readAt) {
   uint16_t done = 0;
   while (done < count) {
+    const size_t wanted = count - done;
     if (ahead.Buffered() == 0) {
-      const uint16_t error = refill(static_cast<uint16_t>(count - done));
+      const bool direct = wanted >= kDirectReadBytes;
+      uint8_t* const into = direct ? out + done : ahead.buffer;
+      ahead.bufferLength = 0;
+      size_t got = 0;
+      const uint16_t error =
+          readAt(into, direct ? wanted : kReadAheadBytes, &got);
       if (error != 0 && done == 0) return {false, error};
-      if (error != 0 || ahead.bufferLength == 0) break;
+      if (error != 0 || got == 0) break;
+      if (direct) {
+        ahead.position += static_cast<int64_t>(got);
+        done = static_cast<uint16_t>(done + got);
+        continue;
+      }
+      ahead.bufferStart = ahead.position;
+      ahead.bufferLength = got;
     }
-    const size_t take = std::min<size_t>(count - done, ahead.Buffered());
+    const size_t take = std::min<size_t>(wanted, ahead.Buffered());
     std::memcpy(out + done, ahead.buffer + (ahead.position - ahead.bufferStart),
                 take);
     ahead.position += static_cast<int64_t>(take);
@@ -75,8 +94,10 @@ struct OpenFileSlot : ReadAhead {
 // or a DOS error code.
 template <typename File>
 struct FileCalls {
-  // Reads ahead from the position; an empty buffer afterwards is the end.
-  static uint16_t Fill(File& file);
+  // Reads up to `capacity` bytes at the position into `into`, without
+  // moving it; `*got` says how many, 0 at the end of the file.
+  static uint16_t ReadAt(File& file, uint8_t* into, size_t capacity,
+                         size_t* got);
   // Writes at the position; `*put` says how many bytes went.
   static uint16_t PutAt(File& file, const uint8_t* bytes, uint16_t count,
                         uint16_t* put);
@@ -109,13 +130,15 @@ class OpenFiles {
     return file;
   }
 
-  // Reads up to `count` bytes at the position, fewer only where Fill
+  // Reads up to `count` bytes at the position, fewer only where ReadAt
   // stops (the end of the file, or bytes another process holds).
   DosCall Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
     File* file = Find(handle);
     if (file == nullptr) return Fail(kDosInvalidHandle);
     return ReadThrough(*file, buffer, count,
-                       [file](uint16_t) { return Calls::Fill(*file); });
+                       [file](uint8_t* into, size_t capacity, size_t* got) {
+                         return Calls::ReadAt(*file, into, capacity, got);
+                       });
   }
 
   // Writes all `count` bytes at the position or fails; a count of 0

@@ -15,26 +15,28 @@ namespace {
 
 struct MemoryFile : OpenFileSlot {
   std::string bytes;
-  size_t fillLimit = kReadAheadBytes;  // the most one Fill reads ahead
+  size_t fillLimit = kReadAheadBytes;  // the most one ReadAt reads
   size_t putLimit = 0xFFFF;            // the most one PutAt writes
-  uint16_t fillError = 0;              // given by Fill once the bytes end
+  uint16_t fillError = 0;              // given by ReadAt once the bytes end
   uint16_t sizeError = 0;
   uint16_t closeError = 0;
   int fills = 0;
+  bool intoReadAhead = false;  // the latest ReadAt went into the read-ahead
 };
 
 }  // namespace
 
 template <>
 struct FileCalls<MemoryFile> {
-  static uint16_t Fill(MemoryFile& file) {
+  static uint16_t ReadAt(MemoryFile& file, uint8_t* into, size_t capacity,
+                         size_t* got) {
     ++file.fills;
-    file.bufferStart = file.position;
-    file.bufferLength = 0;
+    file.intoReadAhead = into == file.buffer;
+    *got = 0;
     const size_t at = size_t(file.position);
     if (at >= file.bytes.size()) return file.fillError;
-    file.bufferLength = std::min(file.fillLimit, file.bytes.size() - at);
-    std::memcpy(file.buffer, file.bytes.data() + at, file.bufferLength);
+    *got = std::min({capacity, file.fillLimit, file.bytes.size() - at});
+    std::memcpy(into, file.bytes.data() + at, *got);
     return 0;
   }
   static uint16_t PutAt(MemoryFile& file, const uint8_t* bytes, uint16_t count,
@@ -134,6 +136,21 @@ TEST_F(OpenFilesTest, AReadIsServedFromTheReadAheadAndRefillsIt) {
   EXPECT_EQ(file.fills, 2);
   EXPECT_EQ(Read(20), "ghijkl");
   EXPECT_EQ(Read(20), "");
+}
+
+TEST_F(OpenFilesTest, ALargeReadGoesStraightIntoTheReadersBuffer) {
+  std::string bytes(kDirectReadBytes + 100, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + i % 26);
+  MemoryFile& file = OpenWith(bytes);
+  EXPECT_EQ(Read(uint16_t(kDirectReadBytes)),
+            bytes.substr(0, kDirectReadBytes));
+  EXPECT_FALSE(file.intoReadAhead);
+  EXPECT_EQ(Read(10), bytes.substr(kDirectReadBytes, 10));
+  EXPECT_TRUE(file.intoReadAhead);
+  // What is read ahead comes first; the file's end stops the large read.
+  EXPECT_EQ(Read(uint16_t(kDirectReadBytes)),
+            bytes.substr(kDirectReadBytes + 10));
+  EXPECT_EQ(file.fills, 3);  // the third finds the end
 }
 
 TEST_F(OpenFilesTest, AFillErrorEndsAReadWithTheBytesCopiedBeforeIt) {

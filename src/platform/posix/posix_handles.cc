@@ -21,24 +21,23 @@ constexpr int kHighestHandle = 0xFFFE;  // 0xFFFF means "no handle"
 
 PosixFiles openFiles;
 
-// Refills the buffer from the position: data appended meanwhile by others
-// is seen, and only bytes free of others' write locks are kept (record
-// locks on every refill, flock locks when a look is due). Returns 0 or a
-// DOS error code; an empty buffer afterwards means the end of file.
-uint16_t Fill(OpenFile& file) {
-  file.bufferLength = 0;
-  ssize_t got;
+// Reads at the position into `into`: data appended meanwhile by others is
+// seen, and only bytes free of others' write locks are kept (record locks
+// on every read, flock locks when a look is due). Returns 0 or a DOS error
+// code; 0 bytes read means the end of file.
+uint16_t ReadAt(OpenFile& file, uint8_t* into, size_t capacity, size_t* got) {
+  *got = 0;
+  ssize_t read;
   do {
-    got = pread(file.fd, file.buffer, kReadAheadBytes, file.position);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) return DosErrorFromErrno(errno);
-  if (got == 0) return 0;
-  if (!file.flockLooks.ClearFor(file.fd, got)) return kDosAccessDenied;
-  const off_t freeBytes = ReadableBytes(file.fd, file.position, got);
+    read = pread(file.fd, into, capacity, file.position);
+  } while (read < 0 && errno == EINTR);
+  if (read < 0) return DosErrorFromErrno(errno);
+  if (read == 0) return 0;
+  if (!file.flockLooks.ClearFor(file.fd, read)) return kDosAccessDenied;
+  const off_t freeBytes = ReadableBytes(file.fd, file.position, read);
   if (freeBytes == 0) return kDosAccessDenied;
   file.flockLooks.Read(freeBytes);
-  file.bufferStart = file.position;
-  file.bufferLength = size_t(freeBytes);
+  *got = size_t(freeBytes);
   return 0;
 }
 
@@ -53,8 +52,9 @@ ssize_t PutAt(int fd, const uint8_t* bytes, size_t count, off_t position) {
 }  // namespace
 
 template <>
-uint16_t FileCalls<OpenFile>::Fill(OpenFile& file) {
-  return platform::Fill(file);
+uint16_t FileCalls<OpenFile>::ReadAt(OpenFile& file, uint8_t* into,
+                                     size_t capacity, size_t* got) {
+  return platform::ReadAt(file, into, capacity, got);
 }
 
 template <>

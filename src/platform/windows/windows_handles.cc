@@ -24,8 +24,8 @@ OVERLAPPED At(int64_t offset) {
 
 // Reads up to `count` bytes at `offset`; returns 0 or a DOS error code. The
 // end of the file reads as 0 bytes.
-uint16_t ReadAt(HANDLE file, int64_t offset, uint8_t* buffer, DWORD count,
-                DWORD* got) {
+uint16_t ReadFileAt(HANDLE file, int64_t offset, uint8_t* buffer, DWORD count,
+                    DWORD* got) {
   OVERLAPPED where = At(offset);
   *got = 0;
   if (ReadFile(file, buffer, count, got, &where)) return 0;
@@ -70,22 +70,22 @@ DWORD FreeLeadingBytes(HANDLE file, int64_t offset, DWORD count) {
 // holds none of them), and those before another's locked range are read as
 // Linux reads them; the range itself is access denied.
 template <>
-uint16_t FileCalls<OpenFile>::Fill(OpenFile& file) {
-  file.bufferLength = 0;
-  file.bufferStart = file.position;
+uint16_t FileCalls<OpenFile>::ReadAt(OpenFile& file, uint8_t* into,
+                                     size_t capacity, size_t* got) {
+  *got = 0;
   int64_t size = 0;
   const uint16_t sizeError = Size(file, &size);
   if (sizeError != 0) return sizeError;
   const int64_t left = size - file.position;
   if (left <= 0) return 0;
-  const DWORD count = DWORD(std::min<int64_t>(left, int64_t{kReadAheadBytes}));
+  const DWORD count = DWORD(std::min<int64_t>(left, int64_t(capacity)));
   const DWORD free = FreeLeadingBytes(file.file, file.position, count);
   if (free == 0) return kDosAccessDenied;
-  DWORD got = 0;
+  DWORD read = 0;
   const uint16_t error =
-      ReadAt(file.file, file.position, file.buffer, free, &got);
+      ReadFileAt(file.file, file.position, into, free, &read);
   if (error != 0) return error;
-  file.bufferLength = got;
+  *got = read;
   return 0;
 }
 

@@ -17,7 +17,8 @@ struct OpenFile : OpenFileSlot {
 
 // The system's calls (open_files.h), defined in the .cc file.
 template <>
-uint16_t FileCalls<OpenFile>::Fill(OpenFile& file);
+uint16_t FileCalls<OpenFile>::ReadAt(OpenFile& file, uint8_t* into,
+                                     size_t capacity, size_t* got);
 template <>
 uint16_t FileCalls<OpenFile>::PutAt(OpenFile& file, const uint8_t* bytes,
                                     uint16_t count, uint16_t* put);
