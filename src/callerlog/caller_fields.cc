@@ -352,6 +352,8 @@ void ExtractLogonFields(std::string_view logon) {
   NoteLogonTime(logon);
 }
 
+// Out of line: called once a buffer, beside the loop over the lines, which
+// then keeps its registers for its own work.
 [[gnu::noinline]] void HoldLogonLine() {
   if (!(kept.nameDue || kept.placeDue) || kept.text == kept.storage) return;
   std::memcpy(kept.storage, kept.text, kLineStorage);
