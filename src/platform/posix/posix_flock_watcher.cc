@@ -7,7 +7,7 @@ namespace logtally::platform {
 
 namespace {
 
-FlockLookPace pace = FlockLookPace::kAsItTakes;
+FlockLookPace pacing = FlockLookPace::kAsItTakes;
 
 }  // namespace
 
@@ -57,7 +57,7 @@ bool FlockWatcher::Ask(dev_t device, ino_t inode) {
   step_.store(Step::kAsked, std::memory_order_release);
   step_.notify_one();
   asked_ = true;
-  if (pace != FlockLookPace::kAsItTakes) {
+  if (pacing != FlockLookPace::kAsItTakes) {
     AwaitStepOtherThan(Step::kAsked, Step::kAsked);
   }
   return true;
@@ -66,7 +66,7 @@ bool FlockWatcher::Ask(dev_t device, ino_t inode) {
 // The acquire load pairs with the watcher's release of kAnswered: its
 // answer is then visible to this thread.
 bool FlockWatcher::Answered() const {
-  return asked_ && pace != FlockLookPace::kSlow &&
+  return asked_ && pacing != FlockLookPace::kSlow &&
          step_.load(std::memory_order_acquire) == Step::kAnswered;
 }
 
@@ -90,6 +90,6 @@ void FlockWatcher::Stop() {
   step_.store(Step::kIdle, std::memory_order_relaxed);
 }
 
-void PaceFlockLooks(FlockLookPace chosen) { pace = chosen; }
+void PaceFlockLooks(FlockLookPace pace) { pacing = pace; }
 
 }  // namespace logtally::platform
