@@ -5,6 +5,12 @@
 
 namespace logtally::platform {
 
+namespace {
+
+FlockLookPace pacing = FlockLookPace::kAsItTakes;
+
+}  // namespace
+
 // The new thread takes on the signal mask of its creator: every signal is
 // blocked around its creation.
 bool FlockWatcher::StartThread() {
@@ -51,7 +57,17 @@ bool FlockWatcher::Ask(dev_t device, ino_t inode) {
   step_.store(Step::kAsked, std::memory_order_release);
   step_.notify_one();
   asked_ = true;
+  if (pacing != FlockLookPace::kAsItTakes) {
+    AwaitStepOtherThan(Step::kAsked, Step::kAsked);
+  }
   return true;
+}
+
+// The acquire load pairs with the watcher's release of kAnswered: its
+// answer is then visible to this thread.
+bool FlockWatcher::Answered() const {
+  return asked_ && pacing != FlockLookPace::kSlow &&
+         step_.load(std::memory_order_acquire) == Step::kAnswered;
 }
 
 FlockHeld FlockWatcher::Collect() {
@@ -73,5 +89,7 @@ void FlockWatcher::Stop() {
   asked_ = false;
   step_.store(Step::kIdle, std::memory_order_relaxed);
 }
+
+void PaceFlockLooks(FlockLookPace pace) { pacing = pace; }
 
 }  // namespace logtally::platform

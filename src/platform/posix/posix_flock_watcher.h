@@ -31,6 +31,9 @@ class FlockWatcher {
   bool Ask(dev_t device, ino_t inode);
   // True from Ask until Collect.
   bool Asked() const { return asked_; }
+  // True once the look asked has been made, so that Collect returns at
+  // once; it never waits.
+  bool Answered() const;
   // Waits for the look asked and returns the strongest lock it found
   // (none when no look was asked).
   FlockHeld Collect();
@@ -58,5 +61,11 @@ class FlockWatcher {
   ino_t inode_ = 0;
   FlockHeld found_ = FlockHeld::kNone;
 };
+
+// Tests pick how long a look takes: as long as it takes, or made before
+// Ask returns and then Answered at once (prompt), or only once collected
+// (slow, as a look that takes longer than any reading would).
+enum class FlockLookPace { kAsItTakes, kPrompt, kSlow };
+void PaceFlockLooks(FlockLookPace pace);
 
 }  // namespace logtally::platform

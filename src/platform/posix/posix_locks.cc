@@ -75,12 +75,12 @@ off_t ReadableBytes(int fd, off_t start, off_t length) {
 }
 
 bool FlockLooks::ClearFor(int fd, off_t bytes) {
-  if (!DueBefore(bytes)) return true;
-  struct stat info;
-  if (fstat(fd, &info) != 0) return true;
-  // The look started a MiB ago, if any; then the next look.
+  if (!DueBefore(bytes) || MayRunOnFor(bytes)) return true;
+  // The look started beside the reading, if any; then the next look.
   FlockHeld held = watcher_.Collect();
   if (held != FlockHeld::kExclusive) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return true;
     const bool beside = !denied_ && LockTableBytes() >= besideFromTableBytes;
     if (beside && watcher_.Ask(info.st_dev, info.st_ino)) {
       unlooked_ = 0;

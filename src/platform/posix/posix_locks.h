@@ -34,6 +34,10 @@ off_t ReadableBytes(int fd, off_t start, off_t length);
 // then once for each MiB read ahead.
 inline constexpr off_t kFlockLookBytes = off_t{1} << 20;
 
+// How far the reading may run on from the start of a look made beside it
+// before it waits for that look's answer.
+inline constexpr off_t kFlockLookLagBytes = 2 * kFlockLookBytes;
+
 // From this length of the lock table on (about 60 locks on the machine) a
 // look costs more than keeping a thread that makes it beside the reading.
 inline constexpr size_t kBesideTableBytes = 4096;
@@ -41,13 +45,17 @@ inline constexpr size_t kBesideTableBytes = 4096;
 // The looks for others' flock locks of one file being read. A look is due
 // once kFlockLookBytes have been read ahead since the latest. While the
 // lock table is short, the due look is made there and then, so a flock
-// taken mid-read is met before another MiB of the file is handed out. On a
-// machine with many locks, the due look is started on a thread beside the
-// reading (posix_flock_watcher.h) and collected at the next due look, a MiB
-// later: a flock taken mid-read is then met before the end of the MiB after
-// the one being read, fewer than 2 MiB on, and the reading waits for a look
-// only when a look takes longer than reading a MiB. A file under a MiB
-// starts no thread.
+// taken mid-read is met before another MiB of the file is handed out.
+// On a machine with many locks, a look is started on a thread beside the
+// reading (posix_flock_watcher.h); at each read ahead once the next look is
+// due, an answered look is collected and the next one started, and an
+// unanswered one is let run, unless kFlockLookLagBytes have been read since
+// it was started: then the reading waits for it. Between a look's start
+// and the use of its answer at most kFlockLookLagBytes are read ahead, so
+// a flock taken mid-read, which the look running then may miss but the
+// next one sees, is met before twice that (4 MiB) more of the file are
+// handed out, and before 2 MiB while looks take less time than reading a
+// MiB. A file under a MiB starts no thread.
 class FlockLooks {
  public:
   // The open looked and found no flock in the way.
@@ -67,8 +75,13 @@ class FlockLooks {
   bool DueBefore(off_t bytes) const {
     return unlooked_ + bytes > kFlockLookBytes;
   }
+  // The look beside the reading may run on while `bytes` more are read.
+  bool MayRunOnFor(off_t bytes) const {
+    return watcher_.Asked() && !watcher_.Answered() &&
+           unlooked_ + bytes <= kFlockLookLagBytes;
+  }
 
-  off_t unlooked_ = 0;   // bytes read ahead since the latest look
+  off_t unlooked_ = 0;   // bytes read ahead since the latest look began
   bool denied_ = false;  // the latest look met an exclusive flock
   FlockWatcher watcher_;
 };

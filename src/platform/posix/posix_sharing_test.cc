@@ -134,11 +134,14 @@ TEST_F(PosixSharingTest, OpenForReadingIgnoresALockOnSomeBytes) {
   EXPECT_EQ(OpenCode(kOpenReadWrite), kDosAccessDenied);
 }
 
-// The two ways of looking for flock locks while a log is read: there and
-// then, while the lock table is short, or beside the reading.
+// The ways of looking for flock locks while a log is read: there and
+// then, while the lock table is short, or beside the reading, where a look
+// takes as long as it takes, less than reading a MiB (prompt) or longer
+// than any reading (slow).
 struct LookWay {
   const char* name;
   size_t besideFromTableBytes;
+  FlockLookPace pace;
   size_t flockMetWithin;  // bytes handed out after a flock is taken
 };
 
@@ -150,14 +153,24 @@ class PosixLookWayTest : public PosixSharingTest,
   void SetUp() override {
     PosixSharingTest::SetUp();
     LookBesideFrom(GetParam().besideFromTableBytes);
+    PaceFlockLooks(GetParam().pace);
   }
-  void TearDown() override { LookBesideFrom(kBesideTableBytes); }
+  void TearDown() override {
+    LookBesideFrom(kBesideTableBytes);
+    PaceFlockLooks(FlockLookPace::kAsItTakes);
+  }
 };
+
+constexpr size_t kMiB = size_t(kFlockLookBytes);
+constexpr size_t kLag = size_t(kFlockLookLagBytes);
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, PosixLookWayTest,
-    testing::Values(LookWay{"AtOnce", SIZE_MAX, size_t(kFlockLookBytes)},
-                    LookWay{"Beside", 0, 2 * size_t(kFlockLookBytes)}),
+    testing::Values(
+        LookWay{"AtOnce", SIZE_MAX, FlockLookPace::kAsItTakes, kMiB},
+        LookWay{"Beside", 0, FlockLookPace::kAsItTakes, 2 * kLag},
+        LookWay{"BesidePrompt", 0, FlockLookPace::kPrompt, 2 * kMiB},
+        LookWay{"BesideSlow", 0, FlockLookPace::kSlow, 2 * kLag}),
     [](const testing::TestParamInfo<LookWay>& way) {
       return std::string(way.param.name);
     });
@@ -165,14 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
 // Another node may lock the log while it is being read. Every kind of
 // write lock over the whole file is met before another MiB is handed out
 // (record locks at the next read ahead, flock locks at the next look at
-// the lock table), or before 2 MiB where the look runs beside the reading;
-// once it is released, reading goes on where it stopped.
-TEST_P(PosixLookWayTest, WriteLockTakenMidReadIsMetWithinTheNextMiB) {
-  const std::string content = PatternBytes(4 * size_t(kFlockLookBytes));
+// the lock table); where the look runs beside the reading, before 4 MiB,
+// or 2 MiB while looks take less than reading a MiB. Once it is released,
+// reading goes on where it stopped. A flock taken just after a look began
+// beside the reading is the latest met.
+TEST_P(PosixLookWayTest, WriteLockTakenMidReadIsMetWithinItsBound) {
+  const std::string content = PatternBytes(8 * kMiB);
   WriteWholeFile(path_, content);
   for (LockKind kind : {LockKind::kRecordWrite, LockKind::kOfdWrite,
                         LockKind::kFlockExclusive}) {
-    for (size_t lockAt : {size_t{100000}, size_t(kFlockLookBytes) + 100000}) {
+    for (size_t lockAt : {size_t{100000}, kMiB + 128}) {
       SCOPED_TRACE(std::string(LockKindName(kind)) + " taken at byte " +
                    std::to_string(lockAt));
       const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
@@ -199,20 +214,56 @@ TEST_P(PosixLookWayTest, WriteLockTakenMidReadIsMetWithinTheNextMiB) {
 }
 
 // The lock table lists every lock on the machine: it is read at the open
-// and then once a MiB, not on every read ahead.
-TEST_P(PosixLookWayTest, LockTableIsReadOnceAMiB) {
+// and then at most once a MiB, not on every read ahead; beside the reading
+// at least once for every 2 MiB read.
+TEST_P(PosixLookWayTest, LockTableIsReadAtMostOnceAMiB) {
   constexpr size_t kMiBs = 4;
-  WriteWholeFile(path_, PatternBytes(kMiBs * size_t(kFlockLookBytes)));
+  WriteWholeFile(path_, PatternBytes(kMiBs * kMiB));
   const unsigned long before = LockTableReads();
   const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
   ASSERT_TRUE(opened.ok);
   std::string got;
   EXPECT_TRUE(ReadOn(opened.value, got).ok);
-  EXPECT_EQ(got.size(), kMiBs * size_t(kFlockLookBytes));
+  EXPECT_EQ(got.size(), kMiBs * kMiB);
   platform_.Close(opened.value);
   const unsigned long reads = LockTableReads() - before;
-  EXPECT_GE(reads, kMiBs);      // the open's, then one a MiB after the first
-  EXPECT_LE(reads, kMiBs + 1);  // not one per 64 KiB read ahead
+  EXPECT_GE(reads, 1 + (kMiBs * kMiB) / kLag);  // the open's, then one a lag
+  EXPECT_LE(reads, kMiBs + 1);                  // not one per 64 KiB read ahead
+}
+
+// A look that takes longer than reading stops the reading only once 2 MiB
+// have been read since it began: a flock taken before the first look
+// beside the reading (begun at the first MiB) is met there, 3 MiB in, and
+// one taken just after it at the next look's lag, 5 MiB in.
+TEST_F(PosixSharingTest, SlowLookIsWaitedForOnlyOnceTheReadingLagsTwoMiB) {
+  struct SlowLooksBeside {
+    SlowLooksBeside() {
+      LookBesideFrom(0);
+      PaceFlockLooks(FlockLookPace::kSlow);
+    }
+    ~SlowLooksBeside() {
+      LookBesideFrom(kBesideTableBytes);
+      PaceFlockLooks(FlockLookPace::kAsItTakes);
+    }
+  } slowLooksBeside;
+  WriteWholeFile(path_, PatternBytes(8 * kMiB));
+  const struct {
+    size_t lockAt;
+    size_t deniedAt;
+  } cases[] = {{100000, kMiB + kLag}, {kMiB + 128, kMiB + 2 * kLag}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("flock taken at byte " + std::to_string(c.lockAt));
+    const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
+    ASSERT_TRUE(opened.ok);
+    std::string got;
+    ASSERT_TRUE(ReadOn(opened.value, got, c.lockAt).ok);
+    LockHolder holder(path_, LockKind::kFlockExclusive);
+    ASSERT_TRUE(holder.Holding());
+    const DosCall read = ReadOn(opened.value, got);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(got.size(), c.deniedAt);
+    platform_.Close(opened.value);
+  }
 }
 
 // The ids of the threads of this process that look beside the reading.
@@ -253,11 +304,11 @@ TEST_F(PosixSharingTest, ThreadThatLooksBesideLivesWhileALogOverAMiBIsRead) {
     EXPECT_TRUE(Watchers().empty()) << "a small file started a thread";
     platform_.Close(opened.value);
   }
-  WriteWholeFile(path_, PatternBytes(3 * size_t(kFlockLookBytes)));
+  WriteWholeFile(path_, PatternBytes(3 * kMiB));
   const DosCall opened = platform_.Open(path_.c_str(), kOpenRead);
   ASSERT_TRUE(opened.ok);
   std::string got;
-  ASSERT_TRUE(ReadOn(opened.value, got, size_t(kFlockLookBytes) * 3 / 2).ok);
+  ASSERT_TRUE(ReadOn(opened.value, got, kMiB * 3 / 2).ok);
   const std::vector<std::string> watchers = Watchers();
   ASSERT_EQ(watchers.size(), 1u);
   for (int number : {SIGINT, SIGTERM, SIGHUP}) {
