@@ -25,6 +25,9 @@
 #     ratio to the floor, to `wc -l` and to the awk tally, each the median
 #     of PAIRS paired runs (each pair runs both, one right after the other,
 #     and gives one ratio);
+#   - the same run right after another read of /proc/locks (untimed), as a
+#     ratio to the floor: the first read of that table after a quiet spell
+#     waits for the kernel (an RCU grace period), which these runs do not;
 #   - the same run while another process holds 1,000 flock locks on files
 #     of its own (benchmark-locks.c, started before and stopped after each
 #     timed run), as a ratio to the run without them, the median of PAIRS
@@ -80,12 +83,15 @@ summary() {
     { table = 0 }
     /^caller log: / { lines = $3; bytes = $5 }
     /^logtally, console as a transcript/ { seconds = $6; floor = $8; wc = $12 }
+    /^  right after a look at \/proc\/locks/ { after_look = $9 }
     /^10-line log / { small_kib = $3; small_allocations = $7 }
     /^[0-9]+-line log / { kib = $3; allocations = $7 }
     END {
       printf "On a caller log of %s lines (%.0f MB, the sample board'"'"'s records)", thousands(lines), bytes / 1e6
       printf " logtally takes %s s: %s times a minimal C tally of the same records", seconds, floor
-      printf " and %s times `wc -l`. Callgrind counts %s instructions a line of such", wc, sample
+      printf " and %s times `wc -l`", wc
+      if (after_look != "") printf " (%s times the tally when the kernel'"'"'s lock table was read just before: its first read after a quiet spell waits for the kernel)", after_look
+      printf ". Callgrind counts %s instructions a line of such", sample
       printf " records, and %s to %s over the %d shapes of log", least, most, shapes
       printf " that the benchmark makes. The run peaks at %s KiB resident", thousands(kib)
       printf " (%s KiB on a 10-line log) and makes %s heap allocations", thousands(small_kib), allocations
@@ -316,9 +322,25 @@ lock_pairs() {
   done
 }
 
+# Pairs of the floor and logtally, logtally run right after another read of
+# the kernel's lock table (untimed), into the file $1: the first read after
+# a quiet spell waits for an RCU grace period, and these runs show what is
+# left beside it.
+after_look_pairs() {
+  local i floor_time
+  : >"$1"
+  for (( i = 0; i < pairs; i++ )); do
+    floor_time=$(nanoseconds run_floor)
+    cat /proc/locks >/dev/null 2>&1 || true
+    echo "$(nanoseconds run_logtally) $floor_time" >>"$1"
+  done
+}
+
 read -r floor_ratio logtally_median floor_median < <(median_ratio run_logtally run_floor)
 read -r wc_ratio _ wc_median < <(median_ratio run_logtally run_wc)
 read -r awk_ratio _ awk_median < <(median_ratio run_logtally run_awk)
+after_look_pairs "$work/after-look-times"
+read -r after_look_ratio after_look_median _ < <(pair_summary "$work/after-look-times")
 lock_pairs "$work/lock-times"
 read -r locks_ratio locked_median unlocked_median < <(pair_summary "$work/lock-times")
 terminal_time=$(best_of_five run_terminal "$work/large")
@@ -338,6 +360,9 @@ printf '%-34s %8s s   (median of %d runs, %s)\n' \
 printf '%-34s %8s s   %s x the floor, %s x wc -l, %s x awk (medians of %d paired runs)\n' \
   "logtally, console as a transcript" "$logtally_median" "$floor_ratio" \
   "$wc_ratio" "$awk_ratio" "$pairs"
+printf '%-34s %8s s   %5s x the floor (median of %d paired runs)\n' \
+  "  right after a look at /proc/locks" "$after_look_median" \
+  "$after_look_ratio" "$pairs"
 printf '%-34s %8s s   %5s x without them (%s s; median of %d paired runs)\n' \
   "  with 1000 locks held elsewhere" "$locked_median" "$locks_ratio" \
   "$unlocked_median" "$pairs"
