@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/byte_blocks.h"
 #include "base/byte_scan.h"
 #include "base/number_text.h"
-#include "base/vector_code.h"
 #include "textio/line_cursor.h"
 
 namespace logtally {
@@ -197,7 +197,6 @@ int PlaceColumn(LogLine text, const LogonMarks& marks) {
   return first == kNone ? 0 : column(first);
 }
 
-#if LOGTALLY_SSE2
 // 32 bytes of `kKept`, then 32 of `kFill`: from 32 - count on, the masks
 // that keep a text's first `count` bytes and fill the rest with blanks.
 constexpr int kPadWindow = 32;
@@ -213,38 +212,26 @@ constexpr auto PadBytes() {
 }
 constexpr auto kKeptBytes = PadBytes<0xFF, 0>();
 constexpr auto kFillBlanks = PadBytes<0, ' '>();
-#endif
 
 // `field` := `text` cut or filled with blanks to exactly 25 characters:
-// two sixteen-byte blends when 25 bytes are `readable` from the text's
-// start.
+// two overlapping sixteen-byte blocks, each kept where the text lies and
+// blanks after it, when 25 bytes are `readable` from the text's start.
 [[gnu::always_inline]] inline void SetPadded(BoundedString<kNameWidth>& field,
                                              std::string_view text,
-                                             [[maybe_unused]] size_t readable) {
+                                             size_t readable) {
   char* chars = field.Data();
   const size_t count = text.size() < kNameWidth ? text.size() : kNameWidth;
   field.SetLength(kNameWidth);
-#if LOGTALLY_SSE2
   if (readable >= kNameWidth) {
-    constexpr int kSecondBlock = kNameWidth - 16;
+    constexpr size_t kSecondBlock = kNameWidth - 16;
     const size_t window = kPadWindow - count;
-    auto blend = [&](size_t at) {
-      auto load = [](const void* from) {
-        return _mm_loadu_si128(static_cast<const __m128i*>(from));
-      };
-      __m128i bytes = load(text.data() + at);
-      __m128i keep = load(kKeptBytes.bytes + window + at);
-      __m128i fill = load(kFillBlanks.bytes + window + at);
-      __m128i padded = _mm_or_si128(_mm_and_si128(keep, bytes), fill);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + at), padded);
-    };
-    blend(0);
-    blend(kSecondBlock);
+    for (size_t at : {size_t{0}, kSecondBlock}) {
+      KeepAndFill16(chars + at, text.data() + at,
+                    kKeptBytes.bytes + window + at,
+                    kFillBlanks.bytes + window + at);
+    }
     return;
   }
-#else
-  static_cast<void>(readable);  // the blends need SSE2
-#endif
   std::memset(chars, ' ', kNameWidth);
   CopyBytes(chars, text.data(), count);
 }

@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-#include "base/byte_scan.h"
+#include "base/byte_blocks.h"
 #include "base/saturating_sum.h"
-#include "base/vector_code.h"
 #include "callerlog/caller_fields.h"
 
 namespace logtally {
@@ -27,28 +26,11 @@ CallerTableRecord table;
 using Name = BoundedString<kNameWidth>;
 
 // Exact equality over the whole 25 characters. Names always hold 25, so the
-// comparison is one of two overlapping sixteen-byte blocks, or of four fixed
-// words (the last overlapping the third).
+// comparison is one of two overlapping sixteen-byte blocks.
 bool SameName(const Name& a, const Name& b) {
   if (a.Length() != kNameWidth || b.Length() != kNameWidth) return a == b;
-  const char* x = a.View().data();
-  const char* y = b.View().data();
-#if LOGTALLY_SSE2
-  auto same16 = [&](int at) {
-    auto load = [](const char* from) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    };
-    return _mm_cmpeq_epi8(load(x + at), load(y + at));
-  };
   constexpr int kSecondBlock = kNameWidth - 16;
-  return _mm_movemask_epi8(_mm_and_si128(same16(0), same16(kSecondBlock))) ==
-         0xFFFF;
-#else
-  return ((LoadWord64(x) ^ LoadWord64(y)) |
-          (LoadWord64(x + 8) ^ LoadWord64(y + 8)) |
-          (LoadWord64(x + 16) ^ LoadWord64(y + 16)) |
-          (LoadWord64(x + 17) ^ LoadWord64(y + 17))) == 0;
-#endif
+  return SameTwoBlocks16(a.View().data(), b.View().data(), kSecondBlock);
 }
 
 [[gnu::noinline]] void IndexSkipNames() {

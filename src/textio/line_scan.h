@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/byte_blocks.h"
 #include "base/dos_text.h"
-#include "base/vector_code.h"
 
 namespace logtally {
 
@@ -22,20 +22,7 @@ namespace line_scan_detail {
 // Bit i is set when byte i of the sixteen at `bytes` is 26 or less: a
 // superset of the bytes that end line text, which are all below 27.
 inline uint32_t LowBytes16(const uint8_t* bytes) {
-#if LOGTALLY_SSE2
-  // A byte of 26 or less leaves 26 the larger of the two: one constant,
-  // which the loop over the lines keeps in a register.
-  const __m128i limit = _mm_set1_epi8(kEndOfFileMark);
-  __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(word, limit), limit);
-  return static_cast<uint32_t>(_mm_movemask_epi8(low));
-#else
-  uint32_t bits = 0;
-  for (int i = 0; i < 16; ++i) {
-    if (bytes[i] <= kEndOfFileMark) bits |= 1u << i;
-  }
-  return bits;
-#endif
+  return BytesAtMost16(bytes, kEndOfFileMark);
 }
 
 // The index of the first byte that ends line text among the candidates
@@ -55,21 +42,6 @@ inline size_t FirstLineEnd(const uint8_t* bytes, size_t at, uint32_t bits) {
 }
 
 }  // namespace line_scan_detail
-
-// Bit i is set when byte i of the sixteen at `bytes` equals `value`.
-inline uint32_t EqualBytes16(const uint8_t* bytes, uint8_t value) {
-#if LOGTALLY_SSE2
-  __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  __m128i same = _mm_cmpeq_epi8(word, _mm_set1_epi8(static_cast<char>(value)));
-  return static_cast<uint32_t>(_mm_movemask_epi8(same));
-#else
-  uint32_t bits = 0;
-  for (int i = 0; i < 16; ++i) {
-    if (bytes[i] == value) bits |= 1u << i;
-  }
-  return bits;
-#endif
-}
 
 // The index of the first CR, LF or 26 in `bytes[0..count)`, or `count`.
 // `readable` (at least `count`) bytes may be loaded: whole blocks of sixteen
