@@ -102,16 +102,18 @@ class Platform {
   // included), or when neither exists and both name one place.
   virtual bool SameFile(const char* a, const char* b) = 0;
   // Where the process runs with the privileges of root: true, with the
-  // directory in `directory` and its owner's name in `owner` (both cut to
-  // their capacities), when a directory on the way to `name` (the one that
-  // holds it, or one that a symbolic link on the way passes through) may be
-  // written by a user other than root or a group other than root's, so that
-  // another user could make the name lead anywhere. False elsewhere.
+  // directory in `directory`, its owner's name in `owner` and the reason in
+  // `why` (all cut to their capacities), when a directory on the way to
+  // `name` (any from the root of the file system down, or one that a
+  // symbolic link on the way passes through) may be changed by a user other
+  // than root, so that another user could make the name lead anywhere.
+  // False elsewhere.
   virtual bool UnsafeForRoot(const char* name, char* directory,
                              size_t directoryCapacity, char* owner,
-                             size_t ownerCapacity) {
+                             size_t ownerCapacity, char* why,
+                             size_t whyCapacity) {
     (void)name, (void)directory, (void)directoryCapacity, (void)owner,
-        (void)ownerCapacity;
+        (void)ownerCapacity, (void)why, (void)whyCapacity;
     return false;
   }
   // True when a name that begins with a drive letter and ":" names a place

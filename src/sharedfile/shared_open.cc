@@ -31,15 +31,19 @@ uint8_t OpenModeByte(uint8_t access) {
 void RefuseIfUnsafeForRoot() {
   char directory[256];
   char owner[64];
+  char why[96];
   if (!System().UnsafeForRoot(CurrentFileNameForDos(), directory,
-                              sizeof directory, owner, sizeof owner)) {
+                              sizeof directory, owner, sizeof owner, why,
+                              sizeof why)) {
     return;
   }
   const bool rootsOwn = std::strcmp(owner, "root") == 0;
   TextFile& console = Console();
   WriteText(console, "Refusing to run as root: the directory ");
   WriteText(console, directory);
-  WriteText(console, " may be written by other users, who could make [");
+  WriteText(console, " may be changed by other users (");
+  WriteText(console, why);
+  WriteText(console, "), who could make [");
   WriteText(console, CurrentFileName());
   WriteText(console, "] lead to any file.");
   WriteLineEnd(console);

@@ -50,9 +50,10 @@ class RealFilesPlatform : public Platform {
   void DiscardReplacements() override { real_.DiscardReplacements(); }
   bool UnsafeForRoot(const char* name, char* directory,
                      size_t directoryCapacity, char* owner,
-                     size_t ownerCapacity) override {
+                     size_t ownerCapacity, char* why,
+                     size_t whyCapacity) override {
     return real_.UnsafeForRoot(name, directory, directoryCapacity, owner,
-                               ownerCapacity);
+                               ownerCapacity, why, whyCapacity);
   }
   bool SameFile(const char* a, const char* b) override {
     return real_.SameFile(a, b);

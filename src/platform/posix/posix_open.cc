@@ -12,6 +12,7 @@
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_locks.h"
 #include "platform/posix/posix_names.h"
+#include "platform/posix/posix_walk.h"
 #include "platform/system_platform.h"
 
 namespace logtally::platform {
@@ -90,6 +91,35 @@ void NoteOpenFailure(const char* path, int error) {
   }
 }
 
+// Opens `path` (resolved, posix_names.h) through the walk (posix_walk.h),
+// relative to the directory it found: a link there is followed only as the
+// walk followed it, and as root only through directories that no other user
+// may change. -1 with errno set on failure.
+int OpenWalked(const char* path, int flags) {
+  WalkedEntry entry;
+  const int error = WalkToEntry(path, &entry, nullptr);
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  const int fd = openat(entry.directory, entry.leaf,
+                        flags | (entry.stoppedAtLink ? 0 : O_NOFOLLOW),
+                        kNewFileMode);
+  const int failure = errno;
+  CloseWalkedEntry(&entry);
+  // A link kept by the walk leads to a device, FIFO or socket; one that
+  // leads to a file by the time it is opened was changed meanwhile.
+  struct stat info;
+  if (fd >= 0 && entry.stoppedAtLink &&
+      (fstat(fd, &info) != 0 || S_ISREG(info.st_mode))) {
+    close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  errno = failure;
+  return fd;
+}
+
 // Opens the resolved name without ever waiting (a FIFO without a writer, a
 // device) and makes sure a handle slot is free for it. Returns the
 // descriptor, or -1 with the DOS error code in `*error`.
@@ -99,8 +129,7 @@ int OpenDescriptor(const char* name, int flags, uint16_t* error) {
     *error = DosErrorFromErrno(ENAMETOOLONG);
     return -1;
   }
-  const int fd =
-      open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  const int fd = OpenWalked(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int failure = errno;
     NoteOpenFailure(path, failure);

@@ -40,9 +40,10 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
   }
   bool UnsafeForRoot(const char* name, char* directory,
                      size_t directoryCapacity, char* owner,
-                     size_t ownerCapacity) override {
+                     size_t ownerCapacity, char* why,
+                     size_t whyCapacity) override {
     return UnsafeDirectoryForRoot(name, directory, directoryCapacity, owner,
-                                  ownerCapacity);
+                                  ownerCapacity, why, whyCapacity);
   }
   bool DriveLettersNamePlaces() override { return false; }
   std::string_view UnseenLocks() override {

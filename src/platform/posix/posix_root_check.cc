@@ -1,27 +1,36 @@
 #include "platform/posix/posix_root_check.h"
 
 #include <pwd.h>
-#include <stdlib.h>
-#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <climits>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/posix/posix_names.h"
-#include "platform/posix/posix_new_file.h"
+#include "platform/posix/posix_walk.h"
 
 namespace logtally::platform {
 
 namespace {
 
-constexpr int kMostLinks = 40;
+// The access control list as the kernel keeps it in this attribute: a
+// 4-byte version, then entries of a 2-byte tag, 2-byte permissions and
+// 4-byte id, all little-endian.
+constexpr char kAccessAclAttribute[] = "system.posix_acl_access";
+constexpr size_t kAclHeaderSize = 4;
+constexpr size_t kAclEntrySize = 8;
+constexpr uint16_t kAclUser = 0x02;
+constexpr uint16_t kAclGroupObject = 0x04;
+constexpr uint16_t kAclGroup = 0x08;
+constexpr uint16_t kAclMask = 0x10;
+constexpr uint16_t kAclWrite = 0x02;
 
-bool WritableByOthers(const struct stat& info) {
-  return (info.st_uid != 0 && (info.st_mode & S_IWUSR) != 0) ||
-         (info.st_gid != 0 && (info.st_mode & S_IWGRP) != 0) ||
-         (info.st_mode & S_IWOTH) != 0;
+uint32_t LittleEndian(const uint8_t* bytes, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+  return value;
 }
 
 void CopyCut(const char* from, char* to, size_t capacity) {
@@ -32,57 +41,103 @@ void CopyCut(const char* from, char* to, size_t capacity) {
 }
 
 void OwnerName(uid_t uid, char* out, size_t capacity) {
-  const passwd* entry = getpwuid(uid);
-  if (entry != nullptr) {
-    CopyCut(entry->pw_name, out, capacity);
+  passwd entry;
+  passwd* found = nullptr;
+  char names[1024];
+  if (getpwuid_r(uid, &entry, names, sizeof names, &found) == 0 &&
+      found != nullptr) {
+    CopyCut(found->pw_name, out, capacity);
   } else {
     std::snprintf(out, capacity, "%u", unsigned(uid));
   }
 }
 
-// The path of the link target `content` read from the link `link`.
-bool LinkTarget(const char* link, const char* content, char* out,
-                size_t capacity) {
-  if (content[0] == '/') {
-    CopyCut(content, out, capacity);
+// An entry of the list that lets someone other than root write: its text
+// in `why`. False when none does.
+bool AclLetsOthersWrite(int fd, gid_t group, char* why, size_t capacity) {
+  uint8_t acl[kAclHeaderSize + 64 * kAclEntrySize];
+  const ssize_t size = fgetxattr(fd, kAccessAclAttribute, acl, sizeof acl);
+  if (size < 0) return false;  // no list (ENODATA), or none kept here
+  uint16_t mask = 0xFFFF;
+  for (size_t at = kAclHeaderSize; at + kAclEntrySize <= size_t(size);
+       at += kAclEntrySize) {
+    if (LittleEndian(acl + at, 2) == kAclMask) {
+      mask = uint16_t(LittleEndian(acl + at + 2, 2));
+    }
+  }
+  for (size_t at = kAclHeaderSize; at + kAclEntrySize <= size_t(size);
+       at += kAclEntrySize) {
+    const uint32_t tag = LittleEndian(acl + at, 2);
+    const uint32_t permissions = LittleEndian(acl + at + 2, 2) & mask;
+    const uint32_t id = LittleEndian(acl + at + 4, 4);
+    if ((permissions & kAclWrite) == 0) continue;
+    if (tag == kAclUser && id != 0) {
+      std::snprintf(why, capacity, "an ACL lets uid %u write", unsigned(id));
+      return true;
+    }
+    if (tag == kAclGroup && id != 0) {
+      std::snprintf(why, capacity, "an ACL lets group %u write", unsigned(id));
+      return true;
+    }
+    if (tag == kAclGroupObject && group != 0) {
+      std::snprintf(why, capacity, "group %u may write", unsigned(group));
+      return true;
+    }
+  }
+  return false;
+}
+
+// The reason the directory is unsafe, in `why`; false when it is safe.
+bool UnsafeBecause(int fd, const struct stat& info, char* why,
+                   size_t capacity) {
+  if (info.st_uid != 0) {
+    std::snprintf(why, capacity, "owned by uid %u", unsigned(info.st_uid));
     return true;
   }
-  const char* slash = std::strrchr(link, '/');
-  const size_t keep = slash == nullptr ? 0 : size_t(slash - link) + 1;
-  if (keep + std::strlen(content) >= capacity) return false;
-  std::memmove(out, link, keep);
-  std::memcpy(out + keep, content, std::strlen(content) + 1);
-  return true;
+  if ((info.st_mode & S_IWOTH) != 0) {
+    CopyCut((info.st_mode & S_ISVTX) != 0 ? "all users may write (sticky)"
+                                          : "all users may write",
+            why, capacity);
+    return true;
+  }
+  // With an access control list the group bits are its mask; the list says
+  // who may write.
+  if (AclLetsOthersWrite(fd, info.st_gid, why, capacity)) return true;
+  if ((info.st_mode & S_IWGRP) != 0 && info.st_gid != 0) {
+    std::snprintf(why, capacity, "group %u may write", unsigned(info.st_gid));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
 
+bool DirectoryUnsafeForRoot(int fd, const struct stat& info, const char* path,
+                            RootRefusal* refusal) {
+  RootRefusal ignored;
+  RootRefusal& out = refusal != nullptr ? *refusal : ignored;
+  if (!UnsafeBecause(fd, info, out.why, sizeof out.why)) return false;
+  CopyCut(path, out.directory, sizeof out.directory);
+  OwnerName(info.st_uid, out.owner, sizeof out.owner);
+  return true;
+}
+
 bool UnsafeDirectoryForRoot(const char* name, char* directory,
                             size_t directoryCapacity, char* owner,
-                            size_t ownerCapacity) {
-  if (geteuid() != 0) return false;
-  char current[kPathCapacity];
-  if (!ResolveCaseBlind(name, current, sizeof current)) return false;
-  for (int link = 0; link <= kMostLinks; ++link) {
-    char parent[kPathCapacity];
-    struct stat info;
-    if (DirectoryOf(current, parent, sizeof parent) &&
-        stat(parent, &info) == 0 && WritableByOthers(info)) {
-      char real[PATH_MAX];
-      CopyCut(realpath(parent, real) != nullptr ? real : parent, directory,
-              directoryCapacity);
-      OwnerName(info.st_uid, owner, ownerCapacity);
-      return true;
-    }
-    char content[PATH_MAX];
-    const ssize_t length = readlink(current, content, sizeof content - 1);
-    if (length < 0) return false;
-    content[length] = '\0';
-    char next[kPathCapacity];
-    if (!LinkTarget(current, content, next, sizeof next)) return false;
-    std::memcpy(current, next, sizeof current);
-  }
-  return false;
+                            size_t ownerCapacity, char* why,
+                            size_t whyCapacity) {
+  if (!WalksAsRoot()) return false;
+  char path[kPathCapacity];
+  if (!ResolveCaseBlind(name, path, sizeof path)) return false;
+  WalkedEntry entry;
+  RootRefusal refusal;
+  const int error = WalkToEntry(path, &entry, &refusal);
+  CloseWalkedEntry(&entry);
+  if (error != EACCES || refusal.why[0] == '\0') return false;
+  CopyCut(refusal.directory, directory, directoryCapacity);
+  CopyCut(refusal.owner, owner, ownerCapacity);
+  CopyCut(refusal.why, why, whyCapacity);
+  return true;
 }
 
 }  // namespace logtally::platform

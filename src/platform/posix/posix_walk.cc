@@ -1,0 +1,256 @@
+#include "platform/posix/posix_walk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace logtally::platform {
+
+namespace {
+
+constexpr int kMostLinks = 40;  // as the kernel follows at most
+
+// The state of one walk: the directory reached, its path, and the text of
+// the path still to walk.
+struct Walk {
+  int directory = -1;
+  char at[kPathCapacity] = {};
+  char remaining[kPathCapacity] = {};
+  int links = 0;
+  bool checked = false;
+  RootRefusal* refusal = nullptr;
+};
+
+int OpenDirectoryAt(int from, const char* name) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = openat(from, name, flags);
+  // A directory that may be passed through but not listed.
+  if (fd < 0 && errno == EACCES) fd = openat(from, name, flags | O_PATH);
+  return fd;
+}
+
+// Makes `fd` (whose path is walk.at) the directory reached, after checking
+// it where the walk checks. 0 or the errno.
+int Enter(Walk& walk, int fd) {
+  if (walk.checked) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+      const int error = errno;
+      close(fd);
+      return error;
+    }
+    if (DirectoryUnsafeForRoot(fd, info, walk.at, walk.refusal)) {
+      close(fd);
+      return EACCES;
+    }
+  }
+  if (walk.directory >= 0) close(walk.directory);
+  walk.directory = fd;
+  return 0;
+}
+
+int EnterRoot(Walk& walk) {
+  std::memcpy(walk.at, "/", 2);
+  const int fd = OpenDirectoryAt(AT_FDCWD, "/");
+  return fd < 0 ? errno : Enter(walk, fd);
+}
+
+// Appends "/" and `name` to walk.at, or drops its last component for "..".
+int Append(Walk& walk, const char* name) {
+  size_t length = std::strlen(walk.at);
+  if (std::strcmp(name, "..") == 0) {
+    char* slash = std::strrchr(walk.at, '/');
+    if (slash != nullptr) *(slash == walk.at ? slash + 1 : slash) = '\0';
+    return 0;
+  }
+  const bool atRoot = length == 1 && walk.at[0] == '/';
+  const size_t nameLength = std::strlen(name);
+  if (length + 1 + nameLength >= sizeof walk.at) return ENAMETOOLONG;
+  if (!atRoot) walk.at[length++] = '/';
+  std::memcpy(walk.at + length, name, nameLength + 1);
+  return 0;
+}
+
+// Puts the target of the link `name` in the directory reached in front of
+// `rest`, the text after the link. 0 or the errno.
+int Splice(Walk& walk, const char* name, const char* rest) {
+  if (++walk.links > kMostLinks) return ELOOP;
+  char content[kPathCapacity];
+  const ssize_t length = readlinkat(walk.directory, name, content,
+                                    sizeof content - 1);
+  if (length < 0) return errno;
+  content[length] = '\0';
+  const size_t restLength = std::strlen(rest);
+  if (size_t(length) + 1 + restLength >= sizeof walk.remaining) {
+    return ENAMETOOLONG;
+  }
+  char joined[kPathCapacity];
+  std::memcpy(joined, content, size_t(length));
+  joined[length] = '/';
+  std::memcpy(joined + length + 1, rest, restLength + 1);
+  std::memcpy(walk.remaining, joined, sizeof joined);
+  return content[0] == '/' ? EnterRoot(walk) : 0;
+}
+
+bool IsLinkAt(int directory, const char* name) {
+  struct stat info;
+  return fstatat(directory, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(info.st_mode);
+}
+
+// True when the link `name` leads to something that is neither a regular
+// file nor a directory nor nothing: a device, a FIFO, a socket.
+bool LeadsToSpecialFile(int directory, const char* name) {
+  struct stat info;
+  return fstatat(directory, name, &info, 0) == 0 && !S_ISREG(info.st_mode) &&
+         !S_ISDIR(info.st_mode);
+}
+
+int Finish(Walk& walk, const char* leaf, WalkedEntry* entry) {
+  if (std::strlen(leaf) >= sizeof entry->leaf) return ENAMETOOLONG;
+  std::memcpy(entry->leaf, leaf, std::strlen(leaf) + 1);
+  const int error = Append(walk, leaf);
+  if (error != 0) return error;
+  std::memcpy(entry->path, walk.at, sizeof walk.at);
+  entry->directory = walk.directory;
+  walk.directory = -1;
+  return 0;
+}
+
+// Takes the next component of walk.remaining into `name`, the rest staying
+// in `rest`; false when none is left.
+bool NextComponent(Walk& walk, char* name, char* rest) {
+  const char* at = walk.remaining;
+  while (*at == '/') ++at;
+  if (*at == '\0') return false;
+  const char* end = std::strchr(at, '/');
+  if (end == nullptr) end = at + std::strlen(at);
+  const size_t length = size_t(end - at);
+  std::memcpy(name, at, length);
+  name[length] = '\0';
+  std::memmove(rest, end, std::strlen(end) + 1);
+  return true;
+}
+
+bool OnlySlashes(const char* text) {
+  while (*text == '/') ++text;
+  return *text == '\0';
+}
+
+// One step of the walk: 1 when it is to go on, 0 when `entry` is filled, or
+// -errno.
+int Step(Walk& walk, WalkedEntry* entry) {
+  char name[kPathCapacity];
+  char rest[kPathCapacity];
+  if (!NextComponent(walk, name, rest)) {
+    const int error = Finish(walk, ".", entry);
+    return error == 0 ? 0 : -error;
+  }
+  const bool last = OnlySlashes(rest);
+  if (std::strcmp(name, ".") == 0) {
+    std::memcpy(walk.remaining, rest, sizeof rest);
+    return 1;
+  }
+  if (last && std::strcmp(name, "..") != 0) {
+    if (IsLinkAt(walk.directory, name)) {
+      if (LeadsToSpecialFile(walk.directory, name)) {
+        entry->stoppedAtLink = true;
+      } else {
+        const int error = Splice(walk, name, rest);
+        return error == 0 ? 1 : -error;
+      }
+    }
+    const int error = Finish(walk, name, entry);
+    return error == 0 ? 0 : -error;
+  }
+  const int fd = OpenDirectoryAt(walk.directory, name);
+  if (fd < 0) {
+    const int error = errno;
+    if ((error == ELOOP || error == ENOTDIR || error == EMLINK) &&
+        IsLinkAt(walk.directory, name)) {
+      const int spliced = Splice(walk, name, rest);
+      return spliced == 0 ? 1 : -spliced;
+    }
+    return -error;
+  }
+  int error = Append(walk, name);
+  if (error == 0) error = Enter(walk, fd);
+  if (error != 0) return -error;
+  std::memcpy(walk.remaining, rest, sizeof rest);
+  return 1;
+}
+
+// Starts a walk as root: from the root directory, with the current
+// directory's path in front of a relative `path`.
+int StartChecked(Walk& walk, const char* path) {
+  walk.checked = true;
+  size_t length = 0;
+  if (path[0] != '/') {
+    if (getcwd(walk.remaining, sizeof walk.remaining) == nullptr) return errno;
+    length = std::strlen(walk.remaining);
+    if (length + 1 >= sizeof walk.remaining) return ENAMETOOLONG;
+    walk.remaining[length++] = '/';
+  }
+  if (length + std::strlen(path) >= sizeof walk.remaining) return ENAMETOOLONG;
+  std::memcpy(walk.remaining + length, path, std::strlen(path) + 1);
+  return EnterRoot(walk);
+}
+
+// Starts an unchecked walk: the directory part of `path` is opened as the
+// system resolves it, and only the last component is walked.
+int StartUnchecked(Walk& walk, const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  char directory[kPathCapacity];
+  if (slash == nullptr) {
+    std::memcpy(directory, ".", 2);
+  } else {
+    const size_t length = slash == path ? 1 : size_t(slash - path);
+    std::memcpy(directory, path, length);
+    directory[length] = '\0';
+  }
+  const char* last = slash == nullptr ? path : slash + 1;
+  std::memcpy(walk.remaining, last, std::strlen(last) + 1);
+  if (directory[0] == '/') {
+    std::memcpy(walk.at, directory, std::strlen(directory) + 1);
+  } else {
+    if (getcwd(walk.at, sizeof walk.at) == nullptr) return errno;
+    if (std::strcmp(directory, ".") != 0) {
+      const int error = Append(walk, directory);
+      if (error != 0) return error;
+    }
+  }
+  int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    fd = open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (fd < 0) return errno;
+  return Enter(walk, fd);
+}
+
+}  // namespace
+
+bool WalksAsRoot() { return geteuid() == 0; }
+
+int WalkToEntry(const char* path, WalkedEntry* entry, RootRefusal* refusal) {
+  Walk walk;
+  walk.refusal = refusal;
+  entry->directory = -1;
+  entry->stoppedAtLink = false;
+  if (std::strlen(path) >= sizeof walk.remaining) return ENAMETOOLONG;
+  int error = WalksAsRoot() ? StartChecked(walk, path)
+                            : StartUnchecked(walk, path);
+  int step = error == 0 ? 1 : -error;
+  while (step == 1) step = Step(walk, entry);
+  if (walk.directory >= 0) close(walk.directory);
+  return step == 0 ? 0 : -step;
+}
+
+void CloseWalkedEntry(WalkedEntry* entry) {
+  if (entry->directory >= 0) close(entry->directory);
+  entry->directory = -1;
+}
+
+}  // namespace logtally::platform
