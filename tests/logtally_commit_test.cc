@@ -35,6 +35,7 @@ const CommitStep kSync{"Sync", {"fsync", "fdatasync"}};
 const CommitStep kLink{"Link", {"link", "linkat"}};
 const CommitStep kRename{"Rename", {"rename", "renameat", "renameat2"}};
 const CommitStep kUnlink{"Unlink", {"unlink", "unlinkat"}};
+const CommitStep kFlock{"Flock", {"flock"}};
 
 std::string CallList(const std::vector<std::string>& calls) {
   std::string list;
@@ -212,10 +213,25 @@ class CommitFaultTest : public testing::TestWithParam<StepFault> {
   }
 };
 
-// A signal ends the run with 128 + its number once the pair is whole, and
-// the run removes all it made.
+// The exit code tells the pair: 0 or 74 (the bulletins written, something
+// after that lost) with both new, any other code with both earlier. After
+// 0 nothing of the program's is left.
+void ExpectCodeTellsThePair(CommitBoard& board, const ProgramRun& run) {
+  if (run.exitCode == 0 || run.exitCode == 74) {
+    EXPECT_TRUE(board.HoldsNewPair()) << run.exitCode << run.out << run.err;
+  } else {
+    EXPECT_TRUE(board.HoldsEarlierPair()) << run.exitCode << run.out;
+  }
+  if (run.exitCode == 0) {
+    EXPECT_EQ(board.Leftovers(), std::set<std::string>{});
+  }
+}
+
+// A signal ends the run with 128 + its number while the earlier pair is in
+// place, with 74 once the new one is; the run removes all it made.
 void ExpectStoppedRun(CommitBoard& board, const ProgramRun& run, int signal) {
-  EXPECT_EQ(run.exitCode, 128 + signal) << run.out << run.err;
+  EXPECT_EQ(run.exitCode, board.HoldsNewPair() ? 74 : 128 + signal)
+      << run.out << run.err;
   EXPECT_EQ(board.Leftovers(), std::set<std::string>{});
 }
 
@@ -223,7 +239,6 @@ void ExpectStoppedRun(CommitBoard& board, const ProgramRun& run, int signal) {
 // be removed is reported, and the next run removes it.
 void ExpectFailedCallRun(CommitBoard& board, const ProgramRun& run) {
   if (board.HoldsEarlierPair()) {
-    EXPECT_NE(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("Runtime error "), std::string::npos) << run.out;
   }
   const std::set<std::string> leftovers = board.Leftovers();
@@ -255,6 +270,7 @@ TEST_P(CommitFaultTest, LeavesBothBulletinsEarlierOrBothNew) {
       EXPECT_NE(run.exitCode, 124) << "the run was killed by its timeout";
       EXPECT_TRUE(board.HoldsEarlierPair() || board.HoldsNewPair())
           << "a mixed or damaged pair: " << board.board().Read("BULL.TXT");
+      ExpectCodeTellsThePair(board, run);
       if (c.signal) {
         ExpectStoppedRun(board, run, c.signal);
       } else {
@@ -271,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StepFault{kSync, "ENOSPC", 0}, StepFault{kLink, "EIO", 0},
                     StepFault{kLink, "EMLINK", 0}, StepFault{kRename, "EIO", 0},
                     StepFault{kUnlink, "EIO", 0},
+                    StepFault{kFlock, "EIO", 0},
+                    StepFault{kFlock, "SIGTERM", SIGTERM},
                     StepFault{kSync, "SIGTERM", SIGTERM},
                     StepFault{kLink, "SIGINT", SIGINT},
                     StepFault{kRename, "SIGTERM", SIGTERM},

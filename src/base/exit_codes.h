@@ -12,6 +12,13 @@ inline constexpr int kExitNoDirectory = 66;
 // Standard output could not be written: the text of --help or --version,
 // or the console of a run that went well otherwise (its bulletins written).
 inline constexpr int kExitOutputFailed = 74;
+// A commit that failed and could not leave that bulletin as it was: it is
+// damaged, or the new one, or its earlier bytes are kept under another name
+// (the console says which). Every other failure code leaves both earlier
+// bulletins.
+inline constexpr int kExitPlainBulletinLost = 71;
+inline constexpr int kExitAnsiBulletinLost = 72;
+inline constexpr int kExitBothBulletinsLost = 73;
 // Run as root where other users could make a file name lead anywhere.
 inline constexpr int kExitUnsafeAsRoot = 77;
 // "Logtally.CFG" was read but cannot give a meaningful run.

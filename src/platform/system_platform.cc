@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/exit_codes.h"
+#include "platform/commit_outcome.h"
 
 namespace logtally::platform {
 
@@ -23,7 +24,30 @@ void ForgetRefusal() { noteLength = 0; }
 
 std::string_view NotedRefusal() { return {note, noteLength}; }
 
+namespace {
+
+void Say(Platform& system, const char* line) {
+  system.WriteDiagnostic(line, std::strlen(line));
+  system.WriteDiagnostic("\n", 1);
+}
+
+}  // namespace
+
 int ExitCodeAfterConsole(Platform& system, int code, uint16_t consoleError) {
+  // Once the new files are in place, the code says so whatever followed.
+  if (FilesReplaced() && code != kExitSuccess && code != kExitOutputFailed) {
+    char line[120];
+    std::snprintf(line, sizeof line,
+                  "logtally: the run ended with code %d after both bulletins "
+                  "were replaced",
+                  code);
+    Say(system, line);
+    code = kExitOutputFailed;
+  }
+  if (FilesReplaced() && ReplacedButTrouble()[0] != '\0') {
+    Say(system, ReplacedButTrouble());
+    if (code == kExitSuccess) code = kExitOutputFailed;
+  }
   if (consoleError == 0 || code != kExitSuccess) return code;
   char line[120];
   const int length = std::snprintf(

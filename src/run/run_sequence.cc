@@ -100,6 +100,15 @@ void CloseBulletins() {
 void ReplaceBulletins() {
   CommitSharedReplacements();
   if (PendingIoError() == 0) return;
+  // Not both earlier bulletins: the code says which one is not.
+  const bool plainLost = CommitLostEarlierOf(BoundNameOf(PlainBulletin()));
+  const bool ansiLost = CommitLostEarlierOf(BoundNameOf(AnsiBulletin()));
+  if (plainLost || ansiLost) {
+    TakePendingIoError();
+    SetPendingIoError(plainLost ? (ansiLost ? kExitBothBulletinsLost
+                                            : kExitPlainBulletinLost)
+                                : kExitAnsiBulletinLost);
+  }
   BoundedString<255> names;
   names.Assign(BoundNameOf(PlainBulletin()));
   names.Append(" and ");

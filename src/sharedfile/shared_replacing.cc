@@ -1,11 +1,16 @@
 #include "sharedfile/shared_replacing.h"
 
+#include <cstdio>
+
 #include "platform/cleanup_failures.h"
+#include "platform/commit_outcome.h"
 #include "platform/platform.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
 #include "sharedfile/shared_driver.h"
 #include "sharedfile/shared_open.h"
+#include "textio/console_file.h"
+#include "textio/io_check.h"
 
 namespace logtally {
 
@@ -16,8 +21,66 @@ namespace {
 void ReportCleanupFailures() {
   uint16_t code = 0;
   char path[256];
+  bool any = false;
   while (platform::TakeCleanupFailure(&code, path, sizeof path)) {
     ReportDosErrorOn(code, path, kOperationDelete);
+    any = true;
+  }
+  // A run that replaced the bulletins ends with 0 only when it left
+  // nothing of its own behind.
+  if (any && platform::FilesReplaced()) {
+    platform::NoteReplacedButTrouble(
+        "logtally: both bulletins were replaced, but files of its own could "
+        "not be removed (the console names them; the next run removes them)");
+  }
+}
+
+constexpr int kKeptLosses = 4;
+char lostTargets[kKeptLosses][256];
+int lostCount = 0;
+
+void ConsoleNote(std::string_view before, const char* name,
+                 std::string_view after) {
+  TextFile& console = Console();
+  WriteText(console, "  ");
+  WriteText(console, before);
+  WriteText(console, name);
+  WriteText(console, after);
+  WriteLineEnd(console);
+  EndStatement(console);
+}
+
+// Reports, one line each, what the commit could not keep as it was: a name
+// that led elsewhere, an earlier file kept under another name, a file
+// damaged by its rewrite, a new file that could not be taken back.
+void ReportCommitTroubles() {
+  platform::CommitTrouble kind;
+  char target[256];
+  char other[256];
+  while (platform::TakeCommitTrouble(&kind, target, sizeof target, other,
+                                     sizeof other)) {
+    switch (kind) {
+      case platform::CommitTrouble::kNameChanged:
+        ConsoleNote("[", target,
+                    "] leads to another file than when it was checked; "
+                    "nothing was written through it");
+        continue;
+      case platform::CommitTrouble::kEarlierKeptAs:
+        ConsoleNote("the earlier [", target, "] could not be put back; it is ");
+        ConsoleNote("kept as [", other, "]");
+        break;
+      case platform::CommitTrouble::kDamaged:
+        ConsoleNote("[", target,
+                    "] was being rewritten in place and is damaged");
+        break;
+      case platform::CommitTrouble::kNewLeft:
+        ConsoleNote("[", target, "] could not be given back its earlier bytes");
+        break;
+    }
+    if (lostCount < kKeptLosses) {
+      std::snprintf(lostTargets[lostCount++], sizeof lostTargets[0], "%s",
+                    target);
+    }
   }
 }
 
@@ -34,11 +97,22 @@ int CommitRetried() {
     ReportDosError(kOperationRename);
     if (call.ok || LastDosError() != platform::kDosAccessDenied) break;
   }
+  ReportCommitTroubles();
   ReportCleanupFailures();
   return call.ok ? 0 : kNoFile;
 }
 
 }  // namespace
+
+bool CommitLostEarlierOf(std::string_view name) {
+  PrepareFileName(name);
+  for (int i = 0; i < lostCount; ++i) {
+    if (platform::Current().SameFile(CurrentFileNameForDos(), lostTargets[i])) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void AssignSharedReplacing(TextFile& file, std::string_view name) {
   AssignShared(file, name);

@@ -21,6 +21,10 @@ uint16_t SharedReplacingOpenHook(TextFile& file);
 // reported too.
 void CommitSharedReplacements();
 
+// True when a failed commit left the file `name` replaced neither by its
+// new bytes nor kept with its earlier ones (reported on the console).
+bool CommitLostEarlierOf(std::string_view name);
+
 // Removes the replacements not committed, reporting those that stay.
 void SharedDiscardReplacements();
 

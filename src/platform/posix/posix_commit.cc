@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/cleanup_failures.h"
+#include "platform/commit_outcome.h"
 #include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_commit_lock.h"
 #include "platform/posix/posix_names.h"
@@ -21,17 +23,25 @@ namespace logtally::platform {
 
 namespace {
 
+// The errno a commit fails with when a name leads to another file than the
+// one checked; reported with the name (commit_outcome.h).
+constexpr int kNameChanged = EXDEV;
+
 DosCall Fail(uint16_t code) { return {false, code}; }
+
+int Retried(int (*call)(int), int fd) {
+  int result;
+  do {
+    result = call(fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
 
 // fsync first: a crash after the rename must not find an empty file.
 uint16_t SyncNewFile(const PendingReplacement& slot) {
-  int result;
-  do {
-    const int fault = ReplaceStepFault(ReplaceStep::kSync);
-    errno = fault;
-    result = fault != 0 ? -1 : fsync(slot.syncFd);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 ? 0 : DosErrorFromErrno(errno);
+  const int fault = ReplaceStepFault(ReplaceStep::kSync);
+  const int error = fault != 0 ? fault : Retried(fsync, slot.syncFd);
+  return error == 0 ? 0 : DosErrorFromErrno(error);
 }
 
 // The commit locks of the directories that the pending files go to, taken
@@ -42,7 +52,8 @@ struct DirectoryLocks {
   struct Entry {
     dev_t device;
     ino_t inode;
-    char directory[kPathCapacity];
+    int directory;  // its own descriptor: the slots' go when they finish
+    char path[kPathCapacity];
     CommitLock lock;
   } entries[kPendingSlots];
 };
@@ -63,23 +74,22 @@ void SortByDirectory() {
   }
 }
 
-// Adds the directory of `target` unless it is there already; the errno of
-// a failure, or 0.
-int AddDirectoryOf(const char* target) {
-  DirectoryLocks::Entry& entry = locks.entries[locks.count];
+// Adds the slot's directory unless it is there already; 0 or the errno.
+int AddDirectoryOf(const PendingReplacement& slot) {
   struct stat info;
-  if (!DirectoryOf(target, entry.directory, sizeof entry.directory)) {
-    return ENAMETOOLONG;
-  }
-  if (stat(entry.directory, &info) != 0) return errno;
+  if (fstat(slot.directory, &info) != 0) return errno;
   for (int i = 0; i < locks.count; ++i) {
     if (locks.entries[i].device == info.st_dev &&
         locks.entries[i].inode == info.st_ino) {
       return 0;
     }
   }
+  DirectoryLocks::Entry& entry = locks.entries[locks.count];
+  entry.directory = fcntl(slot.directory, F_DUPFD_CLOEXEC, 3);
+  if (entry.directory < 0) return errno;
   entry.device = info.st_dev;
   entry.inode = info.st_ino;
+  ParentDirectory(slot.target, entry.path);
   entry.lock = CommitLock{};
   ++locks.count;
   return 0;
@@ -88,32 +98,107 @@ int AddDirectoryOf(const char* target) {
 void ReleaseLocks() {
   for (int i = 0; i < locks.count; ++i) {
     ReleaseCommitLock(&locks.entries[i].lock);
+    close(locks.entries[i].directory);
   }
   locks.count = 0;
 }
 
 // Takes the lock of every directory a pending file goes to and removes what
-// killed runs left there. 0 or the errno.
+// killed runs left there, before anything is decided from link counts. 0 or
+// the errno.
 int TakeLocks() {
   locks.count = 0;
   for (const PendingReplacement& slot : ThePendingReplacements()) {
     if (!slot.pending) continue;
-    const int error = AddDirectoryOf(slot.target);
-    if (error != 0) return error;
+    const int error = AddDirectoryOf(slot);
+    if (error != 0) {
+      ReleaseLocks();
+      return error;
+    }
   }
   SortByDirectory();
   for (int i = 0; i < locks.count; ++i) {
-    const int error =
-        TakeCommitLock(locks.entries[i].directory, &locks.entries[i].lock);
+    DirectoryLocks::Entry& entry = locks.entries[i];
+    const int error = TakeCommitLock(entry.directory, entry.path, &entry.lock);
     if (error != 0) {
       ReleaseLocks();
       return error;
     }
   }
   for (int i = 0; i < locks.count; ++i) {
-    RemoveLeftovers(locks.entries[i].directory);
+    RemoveLeftovers(locks.entries[i].directory, locks.entries[i].path);
   }
   return 0;
+}
+
+bool SameAsChecked(const PendingReplacement& slot, const struct stat& info) {
+  return slot.hadEarlier && info.st_dev == slot.earlierDevice &&
+         info.st_ino == slot.earlierInode;
+}
+
+int NameChanged(const PendingReplacement& slot) {
+  NoteCommitTrouble(CommitTrouble::kNameChanged, slot.target);
+  return kNameChanged;
+}
+
+// Opens the target for a rewrite in place, only when it is still the file
+// checked when the new file was made, and reserves room for the new bytes,
+// so that a full disk fails the commit before any byte changes. 0 or the
+// errno.
+int PrepareCopy(PendingReplacement& slot) {
+  const int fd = openat(slot.directory, slot.targetLeaf,
+                        O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
+                            O_NOCTTY);
+  if (fd < 0) return errno == ELOOP ? NameChanged(slot) : errno;
+  struct stat opened, fresh;
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+      !SameAsChecked(slot, opened) || fstat(slot.syncFd, &fresh) != 0) {
+    close(fd);
+    return NameChanged(slot);
+  }
+  slot.copyFd = fd;
+  int error = ReplaceStepFault(ReplaceStep::kReserve);
+  if (error == 0 && fresh.st_size > 0 &&
+      fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, fresh.st_size) != 0) {
+    error = errno;
+  }
+  // Where the file system cannot reserve room, the rewrite goes on without.
+  if (error == EOPNOTSUPP || error == ENOSYS) error = 0;
+  return error;
+}
+
+// Looks at each target again under the lock, now that leftovers are gone:
+// a regular file with other hard links is rewritten in place, any other
+// regular file or nothing is renamed over; anything else there now (a
+// link, a directory) was put there since the check. 0 or the errno.
+int SettleTargets() {
+  for (PendingReplacement& slot : ThePendingReplacements()) {
+    if (!slot.pending) continue;
+    struct stat info;
+    if (fstatat(slot.directory, slot.targetLeaf, &info, AT_SYMLINK_NOFOLLOW) !=
+        0) {
+      if (errno != ENOENT) return errno;
+      slot.hadEarlier = false;
+      slot.copyInto = false;
+      continue;
+    }
+    if (!S_ISREG(info.st_mode)) return NameChanged(slot);
+    slot.copyInto = info.st_nlink > 1;
+    if (slot.copyInto) {
+      if (!SameAsChecked(slot, info)) return NameChanged(slot);
+      const int error = PrepareCopy(slot);
+      if (error != 0) return error;
+    }
+    slot.hadEarlier = true;
+  }
+  return 0;
+}
+
+void CloseCopies() {
+  for (PendingReplacement& slot : ThePendingReplacements()) {
+    if (slot.copyFd >= 0) close(slot.copyFd);
+    slot.copyFd = -1;
+  }
 }
 
 // What PutAllInPlaceOrNone does with a slot here; each step gives 0 or the
@@ -125,38 +210,75 @@ struct PosixSteps {
   static void Finish(PendingReplacement& slot);
 };
 
-// Gives `existing` another name beside `target` in `out`, or leaves `out`
-// empty where the file system has no hard links. 0 or the errno.
-int ExtraName(const char* existing, const char* target, char* out) {
-  out[0] = '\0';
+// Gives the entry `existing` another name of `kind` in the slot's
+// directory, in `leaf`, or leaves `leaf` empty where the file system has no
+// hard links. 0 or the errno.
+int ExtraName(PendingReplacement& slot, const char* existing,
+              ExtraNameKind kind, char* leaf) {
+  leaf[0] = '\0';
   int error = ReplaceStepFault(ReplaceStep::kBackup);
-  if (error == 0) error = LinkBeside(existing, target, out, kPathCapacity);
+  if (error == 0) error = LinkIn(slot.directory, existing, kind, leaf);
   if (error == 0) return 0;
-  out[0] = '\0';
+  leaf[0] = '\0';
   const bool noLinksHere = error == EPERM || error == EXDEV ||
                            error == ENOTSUP || error == EMLINK ||
                            error == ENOSYS;
   return noLinksHere ? 0 : error;
 }
 
+void RemoveExtraName(PendingReplacement& slot, char* leaf) {
+  if (leaf[0] == '\0') return;
+  char directory[kPathCapacity];
+  ParentDirectory(slot.target, directory);
+  RemoveOwnFile(slot.directory, directory, leaf);
+  leaf[0] = '\0';
+}
+
+// After a commit, the backup holds only the earlier bytes no longer needed.
+// One that cannot be removed takes the form of a new file, which a later
+// run removes, where a backup would be kept as the earlier file's only copy.
+void DropBackup(PendingReplacement& slot) {
+  if (slot.backupLeaf[0] == '\0') return;
+  if (ReplaceStepFault(ReplaceStep::kRemove) == 0 &&
+      (unlinkat(slot.directory, slot.backupLeaf, 0) == 0 || errno == ENOENT)) {
+    slot.backupLeaf[0] = '\0';
+    return;
+  }
+  const int error = errno;
+  char spare[kNameCapacity];
+  if (RenameIn(slot.directory, slot.backupLeaf, spare) == 0) {
+    std::memcpy(slot.backupLeaf, spare, sizeof spare);
+  }
+  char path[kPathCapacity];
+  PathBesideTarget(slot, slot.backupLeaf, path);
+  NoteCleanupFailure(DosErrorFromErrno(error == 0 ? EIO : error), path);
+  slot.backupLeaf[0] = '\0';
+}
+
 void DropExtraNames(PendingReplacement& slot) {
-  if (slot.backupPath[0] != '\0') RemoveOwnFile(slot.backupPath);
-  if (slot.sparePath[0] != '\0') RemoveOwnFile(slot.sparePath);
-  slot.backupPath[0] = '\0';
-  slot.sparePath[0] = '\0';
+  RemoveExtraName(slot, slot.backupLeaf);
+  RemoveExtraName(slot, slot.spareLeaf);
 }
 
 // Puts one new file in place, keeping names to undo it by. 0 or the errno.
 int PosixSteps::PutInPlace(PendingReplacement& slot) {
   int error = 0;
-  if (slot.hadEarlier)
-    error = ExtraName(slot.target, slot.target, slot.backupPath);
-  if (error == 0) error = ExtraName(slot.newPath, slot.target, slot.sparePath);
+  if (slot.hadEarlier) {
+    error = ExtraName(slot, slot.targetLeaf, ExtraNameKind::kBackup,
+                      slot.backupLeaf);
+  }
+  if (error == 0) {
+    error = ExtraName(slot, slot.newLeaf, ExtraNameKind::kSpare,
+                      slot.spareLeaf);
+  }
   if (error == 0) error = ReplaceStepFault(ReplaceStep::kRename);
   // The new file's flock goes before it takes the bulletin's name, where
   // others would read it as a lock on the bulletin.
   if (error == 0) flock(slot.syncFd, LOCK_UN);
-  if (error == 0 && rename(slot.newPath, slot.target) != 0) error = errno;
+  if (error == 0 && renameat(slot.directory, slot.newLeaf, slot.directory,
+                             slot.targetLeaf) != 0) {
+    error = errno;
+  }
   if (error != 0) {
     flock(slot.syncFd, LOCK_EX | LOCK_NB);
     DropExtraNames(slot);
@@ -164,85 +286,134 @@ int PosixSteps::PutInPlace(PendingReplacement& slot) {
   return error;
 }
 
+// Writes `count` bytes at `offset`; 0 or the errno.
+int PutAll(int fd, const char* bytes, ssize_t count, off_t offset) {
+  for (ssize_t put = 0; put < count;) {
+    const ssize_t wrote =
+        pwrite(fd, bytes + put, size_t(count - put), offset + put);
+    if (wrote < 0 && errno != EINTR) return errno;
+    if (wrote > 0) put += wrote;
+  }
+  return 0;
+}
+
+// Copies the new file's bytes over the target's; `*touched` turns true
+// once the target may have changed. 0 or the errno.
+int CopyBytes(const PendingReplacement& slot, bool* touched) {
+  char buffer[4096];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = pread(slot.syncFd, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) break;
+    *touched = true;
+    const int error = PutAll(slot.copyFd, buffer, got, offset);
+    if (error != 0) return error;
+    offset += got;
+  }
+  *touched = true;
+  const int fault = ReplaceStepFault(ReplaceStep::kRewrite);
+  if (fault != 0) return fault;
+  if (ftruncate(slot.copyFd, offset) != 0) return errno;
+  return Retried(fsync, slot.copyFd);
+}
+
 // Writes the new file's bytes over the target's, which keeps the target's
-// hard links, and syncs them. 0 or the errno.
+// hard links, and syncs them. A failure once the bytes began to change
+// leaves the target damaged, which is noted. 0 or the errno.
 int PosixSteps::CopyInto(PendingReplacement& slot) {
   const int fault = ReplaceStepFault(ReplaceStep::kRename);
   if (fault != 0) return fault;
-  const int fd = open(slot.target, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno;
-  char buffer[4096];
-  off_t offset = 0;
-  int error = 0;
-  for (ssize_t got; error == 0 && (got = pread(slot.syncFd, buffer,
-                                               sizeof buffer, offset)) != 0;) {
-    if (got < 0) {
-      if (errno != EINTR) error = errno;
-      continue;
-    }
-    for (ssize_t put = 0; error == 0 && put < got;) {
-      const ssize_t wrote =
-          pwrite(fd, buffer + put, size_t(got - put), offset + put);
-      if (wrote < 0 && errno != EINTR) error = errno;
-      if (wrote > 0) put += wrote;
-    }
-    offset += got;
+  bool touched = false;
+  const int error = CopyBytes(slot, &touched);
+  if (error != 0 && touched) {
+    NoteCommitTrouble(CommitTrouble::kDamaged, slot.target);
   }
-  if (error == 0 && ftruncate(fd, offset) != 0) error = errno;
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  close(fd);
   return error;
 }
 
 // Puts the earlier file back under the target's name and the new file
-// back under a name of its own, as before PutInPlace.
+// back under a name of its own, as before PutInPlace. What cannot be put
+// back is noted, and a backup that could not be put back keeps its name,
+// which no later run removes while it is the earlier file's only one.
 void PosixSteps::Undo(PendingReplacement& slot, int error) {
-  if (slot.backupPath[0] != '\0') {
-    rename(slot.backupPath, slot.target);
-    slot.backupPath[0] = '\0';
+  if (slot.backupLeaf[0] != '\0') {
+    if (renameat(slot.directory, slot.backupLeaf, slot.directory,
+                 slot.targetLeaf) != 0) {
+      char backup[kPathCapacity];
+      PathBesideTarget(slot, slot.backupLeaf, backup);
+      NoteCommitTrouble(CommitTrouble::kEarlierKeptAs, slot.target, backup);
+    }
+    slot.backupLeaf[0] = '\0';
   } else if (!slot.hadEarlier) {
-    unlink(slot.target);
+    if (unlinkat(slot.directory, slot.targetLeaf, 0) != 0) {
+      NoteCommitTrouble(CommitTrouble::kNewLeft, slot.target);
+    }
+  } else {
+    NoteCommitTrouble(CommitTrouble::kNewLeft, slot.target);
   }
-  if (slot.sparePath[0] == '\0') {
+  if (slot.spareLeaf[0] == '\0') {
     ThePendingReplacements().Lose(DosErrorFromErrno(error));
     return;
   }
-  std::memcpy(slot.newPath, slot.sparePath, sizeof slot.newPath);
-  slot.sparePath[0] = '\0';
+  std::memcpy(slot.newLeaf, slot.spareLeaf, sizeof slot.newLeaf);
+  slot.spareLeaf[0] = '\0';
   flock(slot.syncFd, LOCK_EX | LOCK_NB);
 }
 
 void PosixSteps::Finish(PendingReplacement& slot) {
+  DropBackup(slot);
   DropExtraNames(slot);
-  if (slot.copyInto) RemoveOwnFile(slot.newPath);
+  if (slot.copyInto) {
+    char directory[kPathCapacity];
+    ParentDirectory(slot.target, directory);
+    RemoveOwnFile(slot.directory, directory, slot.newLeaf);
+  }
   slot.pending = 0;
   close(slot.syncFd);
   slot.syncFd = -1;
+  close(slot.directory);
+  slot.directory = -1;
 }
 
 // Renames every pending file over its target, or none. Called with the stop
 // signals held.
-uint16_t RenameAllOrNone() {
+int RenameAllOrNone() {
   PosixSteps steps;
-  const int error = ThePendingReplacements().PutAllInPlaceOrNone(steps);
-  return error == 0 ? 0 : DosErrorFromErrno(error);
+  return ThePendingReplacements().PutAllInPlaceOrNone(steps);
 }
 
-// After the renames: the directories' new entries to disk too.
-uint16_t SyncDirectories() {
-  uint16_t failure = 0;
+// After the renames: the directories' new entries to disk too. 0 or the
+// errno of the first failure.
+int SyncDirectories() {
+  int failure = 0;
   for (int i = 0; i < locks.count; ++i) {
     int error = ReplaceStepFault(ReplaceStep::kSyncDirectory);
     if (error == 0) {
-      const int fd =
-          open(locks.entries[i].directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const int fd = openat(locks.entries[i].directory, ".",
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd < 0) continue;
-      if (fsync(fd) != 0 && errno != EINVAL) error = errno;
+      error = Retried(fsync, fd);
+      if (error == EINVAL) error = 0;  // a file system that syncs nothing
       close(fd);
     }
-    if (error != 0 && failure == 0) failure = DosErrorFromErrno(error);
+    if (error != 0 && failure == 0) failure = error;
   }
   return failure;
+}
+
+// Once the new files are in place the run's bulletins are the new ones,
+// whatever follows; a directory that could not be synced is said then.
+void NoteReplaced(int syncError) {
+  NoteFilesReplaced();
+  if (syncError == 0) return;
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "logtally: both bulletins were replaced, but their directory "
+                "could not be synced to disk (DOS error %u)",
+                unsigned(DosErrorFromErrno(syncError)));
+  NoteReplacedButTrouble(line);
 }
 
 }  // namespace
@@ -257,12 +428,15 @@ DosCall CommitPendingReplacements() {
   }
   // From the lock to its release, so that a stop leaves no lock behind.
   StopSignalsHeld held;
-  const int lockError = TakeLocks();
-  if (lockError != 0) return Fail(DosErrorFromErrno(lockError));
-  uint16_t error = RenameAllOrNone();
-  if (error == 0) error = SyncDirectories();
+  int error = TakeLocks();
+  if (error != 0) return Fail(DosErrorFromErrno(error));
+  error = SettleTargets();
+  if (error == 0) error = RenameAllOrNone();
+  CloseCopies();
+  if (error == 0) NoteReplaced(SyncDirectories());
   ReleaseLocks();
-  return error == 0 ? DosCall{true, 0} : Fail(error);
+  if (error == kNameChanged) return Fail(kDosGeneralFailure);
+  return error == 0 ? DosCall{true, 0} : Fail(DosErrorFromErrno(error));
 }
 
 }  // namespace logtally::platform

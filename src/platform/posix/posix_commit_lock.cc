@@ -20,7 +20,6 @@ namespace logtally::platform {
 
 namespace {
 
-constexpr char kLockName[] = ".logtally.lock";
 constexpr int kLockAttempts = 500;
 constexpr long kLockNapNanoseconds = 10'000'000;  // 10 ms, 5 s in all
 constexpr mode_t kLockMode = 0644;
@@ -29,29 +28,60 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opens the lock file, making it when there is none; -1 with errno set.
-int OpenLockFile(const char* path) {
-  const int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  int fd = open(path, O_RDWR | flags, kLockMode);
+// Opens the lock file, making it when there is none (`*made` then true);
+// -1 with errno set.
+int OpenLockFile(int directory, bool* made) {
+  const int flags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  *made = false;
+  int fd = openat(directory, kCommitLockName, O_RDWR | O_CREAT | O_EXCL | flags,
+                  kLockMode);
+  if (fd >= 0) {
+    *made = true;
+    return fd;
+  }
+  if (errno != EEXIST) return -1;
+  fd = openat(directory, kCommitLockName, O_RDWR | flags);
   // Another user's lock file can still be locked through a read handle.
-  if (fd < 0 && errno == EACCES) fd = open(path, O_RDONLY | flags);
+  if (fd < 0 && errno == EACCES) {
+    fd = openat(directory, kCommitLockName, O_RDONLY | flags);
+  }
+  // Removed by its holder meanwhile: the next attempt makes it anew.
+  if (fd < 0 && errno == ENOENT) errno = EWOULDBLOCK;
   return fd;
+}
+
+void NoteFailedRemoval(int error, const char* path) {
+  NoteCleanupFailure(DosErrorFromErrno(error), path);
+}
+
+int UnlinkAt(int directory, const char* leaf) {
+  const int fault = ReplaceStepFault(ReplaceStep::kRemove);
+  if (fault != 0) return fault;
+  return unlinkat(directory, leaf, 0) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 // One attempt: 0 when the lock is ours, EWOULDBLOCK when another run holds
 // it, another errno on failure.
 int TryLock(CommitLock* lock) {
-  const int fd = OpenLockFile(lock->path);
+  bool made = false;
+  const int fd = OpenLockFile(lock->directory, &made);
   if (fd < 0) return errno;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     close(fd);
+    // A lock file made for a lock that failed is not left behind.
+    if (made && error != EWOULDBLOCK) {
+      const int removal = UnlinkAt(lock->directory, kCommitLockName);
+      if (removal != 0) NoteFailedRemoval(removal, lock->path);
+    }
     return error;
   }
   // The holder before us may have removed the file meanwhile; a lock on a
   // file without the name locks nothing.
   struct stat opened, named;
-  if (fstat(fd, &opened) != 0 || lstat(lock->path, &named) != 0 ||
+  if (fstat(fd, &opened) != 0 ||
+      fstatat(lock->directory, kCommitLockName, &named, AT_SYMLINK_NOFOLLOW) !=
+          0 ||
       !SameFile(opened, named)) {
     close(fd);
     return EWOULDBLOCK;
@@ -60,40 +90,47 @@ int TryLock(CommitLock* lock) {
   return 0;
 }
 
-void NoteFailedRemoval(int error, const char* path) {
-  NoteCleanupFailure(DosErrorFromErrno(error), path);
-}
-
-int Unlink(const char* path) {
-  const int fault = ReplaceStepFault(ReplaceStep::kRemove);
-  if (fault != 0) return fault;
-  return unlink(path) == 0 || errno == ENOENT ? 0 : errno;
-}
-
-// Removes the leftover `path` when it is this user's regular file and no
-// live run holds its flock.
-void RemoveIfLeftOver(const char* path) {
-  const int fd =
-      open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return;
-  struct stat opened, named;
-  const bool ours = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                    opened.st_uid == geteuid();
-  if (ours && flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path, &named) == 0 &&
-      SameFile(opened, named)) {
-    const int error = Unlink(path);
-    if (error != 0) NoteFailedRemoval(error, path);
+// Removes the leftover `leaf` when it is this user's regular file: an extra
+// name of a file with another name, or a new file that no live run holds
+// the flock of. A backup that is the only name of its file stays.
+void RemoveIfLeftOver(int directory, const char* directoryPath,
+                      const char* leaf, OwnName kind) {
+  struct stat named;
+  if (fstatat(directory, leaf, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(named.st_mode) || named.st_uid != geteuid()) {
+    return;
   }
-  close(fd);
+  bool remove = named.st_nlink > 1;
+  // Opened only when it has no other name, so that no lock is ever taken
+  // on a live bulletin through a leftover name.
+  if (!remove && kind == OwnName::kNewOrSpare) {
+    const int fd = openat(directory, leaf,
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
+                              O_NOCTTY);
+    if (fd < 0) return;
+    struct stat opened;
+    remove = fstat(fd, &opened) == 0 && SameFile(opened, named) &&
+             flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+             fstatat(directory, leaf, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+             SameFile(opened, named);
+    close(fd);
+  }
+  if (!remove) return;
+  const int error = UnlinkAt(directory, leaf);
+  if (error == 0) return;
+  char path[kPathCapacity];
+  std::snprintf(path, sizeof path, "%s/%s", directoryPath, leaf);
+  NoteFailedRemoval(error, path);
 }
 
 }  // namespace
 
-int TakeCommitLock(const char* directory, CommitLock* lock) {
+int TakeCommitLock(int directory, const char* directoryPath, CommitLock* lock) {
   const int fault = ReplaceStepFault(ReplaceStep::kCommitLock);
   if (fault != 0) return fault;
+  lock->directory = directory;
   const int length = std::snprintf(lock->path, sizeof lock->path, "%s/%s",
-                                   directory, kLockName);
+                                   directoryPath, kCommitLockName);
   if (length < 0 || size_t(length) >= sizeof lock->path) return ENAMETOOLONG;
   for (int attempt = 1;; ++attempt) {
     const int error = TryLock(lock);
@@ -105,7 +142,7 @@ int TakeCommitLock(const char* directory, CommitLock* lock) {
 
 void ReleaseCommitLock(CommitLock* lock) {
   if (lock->fd < 0) return;
-  const int error = Unlink(lock->path);
+  const int error = UnlinkAt(lock->directory, kCommitLockName);
   // Another user's lock file in a sticky directory stays: it is theirs.
   if (error != 0 && error != EPERM && error != EACCES) {
     NoteFailedRemoval(error, lock->path);
@@ -114,15 +151,18 @@ void ReleaseCommitLock(CommitLock* lock) {
   lock->fd = -1;
 }
 
-void RemoveLeftovers(const char* directory) {
-  DIR* listing = opendir(directory);
-  if (listing == nullptr) return;
-  char path[kPathCapacity];
+void RemoveLeftovers(int directory, const char* directoryPath) {
+  const int listed = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* listing = fdopendir(listed);
+  if (listing == nullptr) {
+    close(listed);
+    return;
+  }
   while (const dirent* entry = readdir(listing)) {
-    if (!IsNameOfOurs(entry->d_name)) continue;
-    const int length =
-        std::snprintf(path, sizeof path, "%s/%s", directory, entry->d_name);
-    if (length > 0 && size_t(length) < sizeof path) RemoveIfLeftOver(path);
+    const OwnName kind = OwnNameKind(entry->d_name);
+    if (kind == OwnName::kNone) continue;
+    RemoveIfLeftOver(directory, directoryPath, entry->d_name, kind);
   }
   closedir(listing);
 }

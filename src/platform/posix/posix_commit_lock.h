@@ -13,21 +13,26 @@ namespace logtally::platform {
 
 struct CommitLock {
   int fd = -1;
+  int directory = -1;  // not owned
   char path[kPathCapacity] = {};
 };
 
-// Takes the lock of `directory`, waiting up to a few seconds while another
-// run holds it. 0, or the errno (EWOULDBLOCK after the wait).
-int TakeCommitLock(const char* directory, CommitLock* lock);
+// Takes the lock of the directory open as `directory` (whose path is
+// `directoryPath`), waiting up to a few seconds while another run holds
+// it. 0, or the errno (EWOULDBLOCK after the wait). A lock file made here
+// for a lock that then failed is removed again.
+int TakeCommitLock(int directory, const char* directoryPath, CommitLock* lock);
 
 // Removes the lock file and lets the lock go. A failed removal is noted
 // (cleanup_failures.h).
 void ReleaseCommitLock(CommitLock* lock);
 
-// Removes the files of the program's own form (posix_new_file.h) in
-// `directory` that belong to this user and that no live run holds. Call
-// with the directory's commit lock held, which keeps live commits from
-// having backups there. Failures are noted.
-void RemoveLeftovers(const char* directory);
+// Removes the names of the program's own form (posix_new_file.h) in the
+// directory open as `directory` that belong to this user and that killed
+// runs left: an extra name of a file that has another name too, and a new
+// file that no live run holds. A backup that is the only name left of an
+// earlier file stays. Call with the directory's commit lock held, which
+// keeps live commits from having extra names there. Failures are noted.
+void RemoveLeftovers(int directory, const char* directoryPath);
 
 }  // namespace logtally::platform

@@ -100,8 +100,12 @@ const char* StepName(ReplaceStep step) {
       return "CommitLock";
     case ReplaceStep::kBackup:
       return "Backup";
+    case ReplaceStep::kReserve:
+      return "Reserve";
     case ReplaceStep::kRename:
       return "Rename";
+    case ReplaceStep::kRewrite:
+      return "Rewrite";
     case ReplaceStep::kSyncDirectory:
       return "SyncDirectory";
     case ReplaceStep::kRemove:
@@ -152,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{ReplaceStep::kBackup, 3, ENOSPC, 39, "earlier"},
                     FaultCase{ReplaceStep::kRename, 1, EACCES, 5, "earlier"},
                     FaultCase{ReplaceStep::kRename, 2, EIO, 31, "earlier"},
-                    FaultCase{ReplaceStep::kRename, 2, EACCES, 5, "earlier"},
-                    FaultCase{ReplaceStep::kSyncDirectory, 1, EIO, 31, "new"}),
+                    FaultCase{ReplaceStep::kRename, 2, EACCES, 5, "earlier"}),
     [](const testing::TestParamInfo<FaultCase>& testCase) {
       return FaultName(testCase.param);
     });
@@ -180,9 +183,10 @@ TEST_F(PosixCommitTest, StopSignalAtAnyStepLeavesOneWholePair) {
         });
         const std::string pair = Pair();
         EXPECT_TRUE(pair == "earlier" || pair == "new") << pair;
-        // A step that never came the second time lets the commit end.
+        // A step that never came the second time lets the commit end; a
+        // stop once both are in place says that they are.
         if (code != 0) {
-          EXPECT_EQ(code, 128 + signalNumber);
+          EXPECT_EQ(code, pair == "new" ? 74 : 128 + signalNumber);
         }
         EXPECT_EQ(DirectoryEntries(dir_.Path("")), earlierEntries_);
       }

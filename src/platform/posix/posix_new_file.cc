@@ -1,12 +1,14 @@
 #include "platform/posix/posix_new_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace logtally::platform {
@@ -48,71 +50,96 @@ void FillSuffix(char* suffix) {
   }
 }
 
-// Writes "<directory of target>/.logtally." into `out`; returns its length,
-// or 0 when it and the suffix do not fit.
-size_t PathStem(const char* target, char* out, size_t capacity) {
-  const char* slash = std::strrchr(target, '/');
-  const size_t directoryLength =
-      slash == nullptr ? 0 : size_t(slash - target) + 1;
-  const size_t length = directoryLength + kPrefixLength;
-  if (length + kSuffixLength >= capacity) return 0;
-  std::memcpy(out, target, directoryLength);
-  std::memcpy(out + directoryLength, kPrefix, kPrefixLength);
-  out[length + kSuffixLength] = '\0';
-  return length;
+constexpr char kBackupSuffix[] = ".earlier";
+
+// Writes ".logtally.<six>" and, for a backup, its suffix into `leaf`.
+void FillName(char* leaf, ExtraNameKind kind) {
+  std::memcpy(leaf, kPrefix, kPrefixLength);
+  FillSuffix(leaf + kPrefixLength);
+  char* end = leaf + kPrefixLength + kSuffixLength;
+  if (kind == ExtraNameKind::kBackup) {
+    std::memcpy(end, kBackupSuffix, sizeof kBackupSuffix);
+  } else {
+    *end = '\0';
+  }
 }
 
-// True when `path` still names the file open as `fd`.
-bool StillNamed(int fd, const char* path) {
+// True when `leaf` in `directory` still names the file open as `fd`.
+bool StillNamed(int fd, int directory, const char* leaf) {
   struct stat opened, named;
-  return fstat(fd, &opened) == 0 && lstat(path, &named) == 0 &&
+  return fstat(fd, &opened) == 0 &&
+         fstatat(directory, leaf, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+bool SuffixIsOurs(const char* suffix) {
+  for (size_t i = 0; i < kSuffixLength; ++i) {
+    if (suffix[i] == '\0' ||
+        std::strchr(kSuffixCharacters, suffix[i]) == nullptr) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
-int MakeNewFileBeside(const char* target, mode_t mode, char* out,
-                      size_t capacity) {
-  const size_t stem = PathStem(target, out, capacity);
-  if (stem == 0) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
+int MakeNewFileIn(int directory, mode_t mode, char* leaf) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    FillSuffix(out + stem);
+    FillName(leaf, ExtraNameKind::kSpare);
     const int fd =
-        open(out, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        openat(directory, leaf,
+               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+               mode);
     if (fd < 0 && errno != EEXIST) return -1;
     if (fd < 0) continue;
     // Another run's clean-up may take the file between the open and the
     // lock, while it is not yet marked alive; then another name is tried.
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, out)) return fd;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, directory, leaf)) {
+      return fd;
+    }
     close(fd);
   }
   errno = EEXIST;
   return -1;
 }
 
-int LinkBeside(const char* existing, const char* beside, char* out,
-               size_t capacity) {
-  const size_t stem = PathStem(beside, out, capacity);
-  if (stem == 0) return ENAMETOOLONG;
+int LinkIn(int directory, const char* existing, ExtraNameKind kind,
+           char* leaf) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    FillSuffix(out + stem);
-    if (link(existing, out) == 0) return 0;
+    FillName(leaf, kind);
+    if (linkat(directory, existing, directory, leaf, 0) == 0) return 0;
     if (errno != EEXIST) return errno;
   }
   return EEXIST;
 }
 
-bool IsNameOfOurs(const char* entryName) {
-  if (std::strncmp(entryName, kPrefix, kPrefixLength) != 0) return false;
-  const char* suffix = entryName + kPrefixLength;
-  if (std::strlen(suffix) != kSuffixLength) return false;
-  for (size_t i = 0; i < kSuffixLength; ++i) {
-    if (std::strchr(kSuffixCharacters, suffix[i]) == nullptr) return false;
+int RenameIn(int directory, const char* existing, char* leaf) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    FillName(leaf, ExtraNameKind::kSpare);
+    if (renameat2(directory, existing, directory, leaf, RENAME_NOREPLACE) ==
+        0) {
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
   }
-  return true;
+  return EEXIST;
+}
+
+OwnName OwnNameKind(const char* entryName) {
+  if (std::strncmp(entryName, kPrefix, kPrefixLength) != 0) {
+    return OwnName::kNone;
+  }
+  const char* suffix = entryName + kPrefixLength;
+  if (!SuffixIsOurs(suffix)) return OwnName::kNone;
+  const char* rest = suffix + kSuffixLength;
+  if (*rest == '\0') return OwnName::kNewOrSpare;
+  if (std::strcmp(rest, kBackupSuffix) == 0) return OwnName::kBackup;
+  return OwnName::kNone;
+}
+
+bool IsReservedName(const char* entryName) {
+  return std::strncmp(entryName, kPrefix, kPrefixLength) == 0;
 }
 
 bool DirectoryOf(const char* path, char* out, size_t capacity) {

@@ -9,21 +9,28 @@
 #include "platform/pending_replacements.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_names.h"
+#include "platform/posix/posix_new_file.h"
+#include "platform/posix/posix_walk.h"
 #include "platform/posix/posix_signals.h"
 
 namespace logtally::platform {
 
 struct PendingReplacement {
-  volatile sig_atomic_t pending;  // newPath names a file of ours
-  bool hadEarlier;                // target existed when newPath was made
+  volatile sig_atomic_t pending;  // newLeaf names a file of ours
+  bool hadEarlier;                // target existed when newLeaf was made
   bool copyInto;                  // the target has other hard links
   int syncFd;                     // the new file, kept open for fsync
-  char newPath[kPathCapacity];
-  char target[kPathCapacity];
+  int directory;                  // the target's directory (posix_walk.h)
+  int copyFd;                     // while committing: the target, to rewrite
+  dev_t earlierDevice;            // the earlier file as it was checked
+  ino_t earlierInode;
+  char newLeaf[kNameCapacity];
+  char targetLeaf[kLeafCapacity];
+  char target[kPathCapacity];  // the target's path, for reports
   // While a commit runs: another name of the earlier file and of the new
   // one, so that the commit can be undone; empty where links fail.
-  char backupPath[kPathCapacity];
-  char sparePath[kPathCapacity];
+  char backupLeaf[kNameCapacity];
+  char spareLeaf[kNameCapacity];
 };
 
 using PosixReplacements =
@@ -34,7 +41,8 @@ PosixReplacements& ThePendingReplacements();
 
 // Platform::CreateReplacement on POSIX. A symbolic link stays a link and
 // its target is replaced; the new file gets the earlier one's permission
-// bits and, where the process may set them, its owner and group.
+// bits and, where the process may set them, its owner and group. A name of
+// the form of the program's own files (posix_new_file.h) is refused.
 DosCall CreateReplacementFile(const char* name);
 
 // Removes the new files not committed, and forgets them.
@@ -44,9 +52,15 @@ void DiscardPendingReplacements();
 // paths kept in fixed buffers.
 void RemovePendingNewFiles();
 
-// Removes a file of the program's own; a failure is noted
-// (cleanup_failures.h).
-void RemoveOwnFile(const char* path);
+// Removes the file `leaf` of the program's own from `directory`, whose path
+// is `directoryPath`; a failure is noted (cleanup_failures.h) with the
+// file's path.
+void RemoveOwnFile(int directory, const char* directoryPath, const char* leaf);
+
+// Puts the path of the entry `leaf` beside the slot's target in `out`
+// (kPathCapacity bytes).
+void PathBesideTarget(const PendingReplacement& slot, const char* leaf,
+                      char* out);
 
 // The steps of making and committing replacements, each a place where a
 // test may make the step fail with an errno of its choosing, or do
@@ -56,7 +70,9 @@ enum class ReplaceStep {
   kSync,           // fsync of a new file
   kCommitLock,     // taking a directory's commit lock
   kBackup,         // the extra names that let a commit be undone
+  kReserve,        // room reserved for a rewrite in place
   kRename,         // a new file put in place
+  kRewrite,        // a rewrite in place, once its bytes are written
   kSyncDirectory,  // fsync of a directory after its renames
   kRemove,         // removing a file of the program's own
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/commit_outcome.h"
 #include "platform/posix/posix_platform.h"
 #include "testing/posix_test_support.h"
 
@@ -250,13 +251,20 @@ TEST_F(PosixReplacementTest, AnyLockOfAnotherRefusesItAndMakesNothing) {
 TEST_F(PosixReplacementTest, FailedCommitReturnsItsCodeAndDiscardCleansUp) {
   ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
   ASSERT_EQ(Prepare(dir_.Path("ansi.ans"), "new ansi"), 0);
-  // The second target turns into a directory that no file may be renamed
-  // over: the first one, already renamed, is put back.
+  // The second target turns into a directory after the check: nothing is
+  // renamed, and the changed name is noted.
   ASSERT_EQ(unlink(dir_.Path("ansi.ans").c_str()), 0);
   ASSERT_EQ(mkdir(dir_.Path("ansi.ans").c_str(), 0755), 0);
   const DosCall committed = platform_.CommitReplacements();
   EXPECT_FALSE(committed.ok);
-  EXPECT_EQ(committed.value, kDosAccessDenied);
+  EXPECT_EQ(committed.value, kDosGeneralFailure);
+  CommitTrouble kind;
+  char target[256];
+  char other[256];
+  ASSERT_TRUE(TakeCommitTrouble(&kind, target, sizeof target, other,
+                                sizeof other));
+  EXPECT_EQ(kind, CommitTrouble::kNameChanged);
+  EXPECT_EQ(std::string(target), dir_.Path("ansi.ans"));
   EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
   platform_.DiscardReplacements();
   EXPECT_EQ(DirectoryEntries(root_), earlierEntries_);

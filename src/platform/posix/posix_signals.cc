@@ -3,6 +3,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstring>
+
+#include "base/exit_codes.h"
+#include "platform/commit_outcome.h"
+
 namespace logtally::platform {
 
 namespace {
@@ -12,7 +17,21 @@ constexpr int kSignalExitBase = 128;
 
 void (*cleanUp)() = nullptr;
 
+// Once the new files are in place the stop cannot take them back: the run
+// then ends as one whose bulletins were written but whose end was lost.
+void StopAfterReplacing(int signalNumber) {
+  char line[] = "logtally: stopped by signal NN after both bulletins were "
+                "replaced\n";
+  char* digits = std::strstr(line, "NN");
+  digits[0] = char('0' + signalNumber / 10 % 10);
+  digits[1] = char('0' + signalNumber % 10);
+  ssize_t ignored = write(STDERR_FILENO, line, sizeof line - 1);
+  (void)ignored;
+  _exit(kExitOutputFailed);
+}
+
 void StopOnSignal(int signalNumber) {
+  if (FilesReplaced()) StopAfterReplacing(signalNumber);
   cleanUp();
   _exit(kSignalExitBase + signalNumber);
 }
