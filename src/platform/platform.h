@@ -116,6 +116,13 @@ class Platform {
         (void)ownerCapacity, (void)why, (void)whyCapacity;
     return false;
   }
+  // True when `lastComponent` (a file name without its directory) has the
+  // form of the files that the program makes and removes of its own accord
+  // beside the files it replaces (its commit lock, its new files).
+  virtual bool NameOfItsOwn(std::string_view lastComponent) {
+    (void)lastComponent;
+    return false;
+  }
   // True when a name that begins with a drive letter and ":" names a place
   // on this system (on Windows; not on POSIX).
   virtual bool DriveLettersNamePlaces() = 0;

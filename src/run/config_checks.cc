@@ -139,6 +139,28 @@ void RefuseNamesThatCanOnlyFail() {
   }
 }
 
+// A bulletin named like the files the program makes beside it (its lock,
+// its new files) would be removed by the program itself.
+void RefuseNamesOfItsOwn() {
+  const ConfigRecord& config = Config();
+  const NameLine lines[] = {
+      {kPlainLine, config.PlainBulletinFile.View(), "PlainBulletinFile"},
+      {kAnsiLine, config.AnsiBulletinFile.View(), "AnsiBulletinFile"},
+  };
+  for (const NameLine& line : lines) {
+    const std::string_view name = TrimmedFileName(line.value);
+    size_t start = name.size();
+    while (start > 0 && !IsPathSeparator(name[start - 1])) --start;
+    if (!platform::Current().NameOfItsOwn(name.substr(start))) continue;
+    BoundedString<128> expected(
+        "is of the form of the files Logtally makes and removes beside the "
+        "bulletins: give another name (");
+    expected.Append(line.field);
+    expected.Append(')');
+    RefuseLine(line.line, line.value, expected.View());
+  }
+}
+
 void RefuseDriveLetters() {
   if (platform::Current().DriveLettersNamePlaces()) return;
   const ConfigRecord& config = Config();
@@ -246,6 +268,7 @@ void RefuseSharedFiles() {
 
 void ValidateFileNames() {
   RefuseNamesThatCanOnlyFail();
+  RefuseNamesOfItsOwn();
   RefuseDriveLetters();
   RefuseSharedFiles();
 }

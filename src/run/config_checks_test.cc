@@ -141,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
 const char kEmpty[] = "must not be empty: give the file name";
 const char kDirectory[] = "names a directory: give the file name";
 
+const char kOwnName[] =
+    "is of the form of the files Logtally makes and removes beside the "
+    "bulletins: give another name";
+
 INSTANTIATE_TEST_SUITE_P(
     NamesThatCanOnlyFail, ConfigNamesTest,
     testing::Values(
@@ -173,6 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
                       kDirectory + " (LogBaseName)"},
         NamesCase{"ADotInsideAName",
                   Header("NO", "1", "CALLER", "logs/", "B.TXT.", "..B.ANS"),
+                  false, ""},
+        NamesCase{"PlainBulletinNamedAsTheCommitLock",
+                  Header("NO", "1", "CALLER", "logs/", "logs/.logtally.lock",
+                         "B.ANS"),
+                  false,
+                  std::string("Logtally.CFG line 6: \"logs/.logtally.lock\" ") +
+                      kOwnName + " (PlainBulletinFile)"},
+        NamesCase{"AnsiBulletinNamedAsANewFile",
+                  Header("NO", "1", "CALLER", "logs/", "B.TXT",
+                         ".logtally.BULLET"),
+                  false,
+                  std::string("Logtally.CFG line 7: \".logtally.BULLET\" ") +
+                      kOwnName + " (AnsiBulletinFile)"},
+        NamesCase{"ANameThatOnlyBeginsAlike",
+                  Header("NO", "1", "CALLER", "logs/", "B.TXT", ".logtally"),
                   false, ""}),
     [](const testing::TestParamInfo<NamesCase>& caseInfo) {
       return std::string(caseInfo.param.what);

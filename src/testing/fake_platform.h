@@ -93,6 +93,9 @@ class FakePlatform : public Platform {
   DosCall CommitReplacements() override;
   void DiscardReplacements() override;
   bool SameFile(const char* a, const char* b) override;
+  bool NameOfItsOwn(std::string_view lastComponent) override {
+    return lastComponent.substr(0, 10) == ".logtally.";
+  }
   bool DriveLettersNamePlaces() override { return drivesNamePlaces; }
   std::string_view UnseenLocks() override { return ""; }
   uint32_t TicksSinceMidnight() override;

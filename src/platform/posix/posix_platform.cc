@@ -45,6 +45,9 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
     return UnsafeDirectoryForRoot(name, directory, directoryCapacity, owner,
                                   ownerCapacity, why, whyCapacity);
   }
+  bool NameOfItsOwn(std::string_view lastComponent) override {
+    return lastComponent.substr(0, 10) == ".logtally.";
+  }
   bool DriveLettersNamePlaces() override { return false; }
   std::string_view UnseenLocks() override {
     if (LockTableReadable()) return "";

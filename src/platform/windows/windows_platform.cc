@@ -37,6 +37,23 @@ class WindowsSystem final
   bool SameFile(const char* a, const char* b) override {
     return SameEntry(a, b);
   }
+  // "~LTLOCK.TMP" and "~LT<eight hex digits>.TMP", in any letter case.
+  bool NameOfItsOwn(std::string_view lastComponent) override {
+    const auto upper = [](char c) {
+      return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    };
+    std::string_view::size_type length = lastComponent.size();
+    if (length < 7) return false;
+    const char* front = "~LT";
+    const char* back = ".TMP";
+    for (int i = 0; i < 3; ++i) {
+      if (upper(lastComponent[i]) != front[i]) return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (upper(lastComponent[length - 4 + i]) != back[i]) return false;
+    }
+    return true;
+  }
   bool DriveLettersNamePlaces() override { return true; }
   // Share modes and byte-range locks are the system's own: all are seen.
   std::string_view UnseenLocks() override { return ""; }
