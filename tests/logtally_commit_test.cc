@@ -301,6 +301,40 @@ INSTANTIATE_TEST_SUITE_P(
              c.fault;
     });
 
+// --- An undo that fails too ----------------------------------------------
+
+// The second rename fails, and so does every rename after it, the undo of
+// the first among them: the plain bulletin is the new one, the run says
+// where the earlier one is kept and ends with 71, and no later run removes
+// the name that keeps it.
+TEST(LogtallyCommitTest, AFailedUndoNamesWhereTheEarlierBulletinIsKept) {
+  const std::string why = WhyNoStrace();
+  if (!why.empty()) GTEST_SKIP() << why;
+  CommitBoard board;
+  ASSERT_NO_FATAL_FAILURE(board.RunUndisturbed({kRename}));
+  std::string renames;
+  for (const auto& [call, count] : board.Occurrences(kRename)) {
+    renames += (renames.empty() ? "" : ",") + call;
+  }
+  const ProgramRun run =
+      board.Run(Strace("inject=" + renames + ":error=EIO:when=2+"));
+  EXPECT_EQ(run.exitCode, 71) << run.out;
+  const std::string kept = "] could not be put back; it is kept as [";
+  const size_t at = run.out.find(kept);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const size_t start = at + kept.size();
+  const std::string keeper =
+      std::filesystem::path(run.out.substr(start, run.out.find(']', start) -
+                                                      start))
+          .filename()
+          .string();
+  EXPECT_EQ(board.board().Read(keeper), kEarlierPlain);
+  EXPECT_EQ(board.board().Read("BULL.ANS"), kEarlierAnsi);
+  const ProgramRun next = board.Run();
+  EXPECT_EQ(next.exitCode, 0) << next.out;
+  EXPECT_EQ(board.board().Read(keeper), kEarlierPlain);
+}
+
 // --- Many runs at once -----------------------------------------------------
 
 // Twenty runs start together while another node appends visits to the log,

@@ -39,13 +39,18 @@ constexpr int kKeptLosses = 4;
 char lostTargets[kKeptLosses][256];
 int lostCount = 0;
 
+// "  " before, `name`, after, then `other` and "]" when it is given.
 void ConsoleNote(std::string_view before, const char* name,
-                 std::string_view after) {
+                 std::string_view after, const char* other = nullptr) {
   TextFile& console = Console();
   WriteText(console, "  ");
   WriteText(console, before);
   WriteText(console, name);
   WriteText(console, after);
+  if (other != nullptr) {
+    WriteText(console, other);
+    WriteText(console, "]");
+  }
   WriteLineEnd(console);
   EndStatement(console);
 }
@@ -66,8 +71,8 @@ void ReportCommitTroubles() {
                     "nothing was written through it");
         continue;
       case platform::CommitTrouble::kEarlierKeptAs:
-        ConsoleNote("the earlier [", target, "] could not be put back; it is ");
-        ConsoleNote("kept as [", other, "]");
+        ConsoleNote("the earlier [", target,
+                    "] could not be put back; it is kept as [", other);
         break;
       case platform::CommitTrouble::kDamaged:
         ConsoleNote("[", target,

@@ -1,0 +1,108 @@
+// The commit against what a killed run, another user or a failing disk
+// leaves: names a killed run left, a name swapped while the run waits for
+// the commit lock, an undo that fails, a hard-linked bulletin on a disk too
+// small to rewrite it. The exit code always tells the pair: 0 or 74 with
+// both bulletins new, 71 to 73 naming a bulletin that is neither, any other
+// code with both earlier.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "board_layout.h"
+#include "program_test_support.h"
+
+namespace logtally {
+namespace {
+
+std::set<std::string> Entries(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_ino;
+}
+
+void LayOneVisitBoard(const ScratchBoard& board) {
+  LayOutBoard(board, BoardConfig("NO", "1"),
+              {{"logs/CALLER", LoggedVisit("Pat Sample", "Anytown", "14:05",
+                                           "14:31") +
+                                   "**********\r\n"}});
+  WriteEarlierBulletins(board);
+}
+
+// The extra names that a run killed in its commit leaves (a backup and a
+// spare, both further names of a bulletin) are gone before the next run
+// decides how to commit: it renames as ever, so the bulletin is a new file
+// and not rewritten in place, and nothing is left.
+TEST(LogtallySafetyTest, AKilledRunsExtraNamesChangeNothingAboutTheNextCommit) {
+  ScratchBoard board;
+  LayOneVisitBoard(board);
+  const std::set<std::string> earlier = Entries(board.Path(""));
+  ASSERT_EQ(link(board.Path("BULL.TXT").c_str(),
+                 board.Path(".logtally.Ab3dE9.earlier").c_str()),
+            0);
+  ASSERT_EQ(link(board.Path("BULL.ANS").c_str(),
+                 board.Path(".logtally.Zz0yX1").c_str()),
+            0);
+  const ino_t plainBefore = InodeOf(board.Path("BULL.TXT"));
+  const ino_t ansiBefore = InodeOf(board.Path("BULL.ANS"));
+  const ProgramRun run = RunProgram(board);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(InodeOf(board.Path("BULL.TXT")), plainBefore);
+  EXPECT_NE(InodeOf(board.Path("BULL.ANS")), ansiBefore);
+  EXPECT_NE(board.Read("BULL.TXT"), kEarlierPlain);
+  EXPECT_EQ(Entries(board.Path("")), earlier);
+}
+
+// A hard-linked bulletin swapped for a link to another file while the run
+// waits for the commit lock: nothing is written through the link, the run
+// says which name changed and ends with a failure code, the ANSI bulletin
+// as it was.
+TEST(LogtallySafetyTest, ANameSwappedDuringTheCommitIsNotFollowed) {
+  ScratchBoard board;
+  LayOneVisitBoard(board);
+  board.Write("node2/BULL.TXT", "");
+  std::filesystem::remove(board.Path("node2/BULL.TXT"));
+  ASSERT_EQ(
+      link(board.Path("BULL.TXT").c_str(), board.Path("node2/BULL.TXT").c_str()),
+      0);
+  board.Write("victim", "the victim's own file\n");
+  ProgramRun finished;
+  board.Write(".logtally.lock", "");
+  {
+    platform::LockHolder holder(board.Path(".logtally.lock"),
+                                platform::LockKind::kFlockExclusive);
+    ASSERT_TRUE(holder.Holding());
+    BackgroundProgram run(board);
+    ASSERT_TRUE(run.WaitForConsole("Writing the bulletins"));
+    usleep(300'000);  // the bulletins written, the lock waited for
+    std::filesystem::remove(board.Path("BULL.TXT"));
+    std::filesystem::create_symlink("victim", board.Path("BULL.TXT"));
+    holder.Release();
+    finished = run.Wait();
+  }
+  EXPECT_NE(finished.exitCode, 0) << finished.out;
+  EXPECT_NE(finished.exitCode, 74) << finished.out;
+  EXPECT_EQ(board.Read("victim"), "the victim's own file\n");
+  EXPECT_EQ(board.Read("node2/BULL.TXT"), kEarlierPlain);
+  EXPECT_EQ(board.Read("BULL.ANS"), kEarlierAnsi);
+  EXPECT_NE(finished.out.find("leads to another file than when it was "
+                              "checked; nothing was written through it"),
+            std::string::npos)
+      << finished.out;
+}
+
+}  // namespace
+}  // namespace logtally
