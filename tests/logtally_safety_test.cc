@@ -104,5 +104,78 @@ TEST(LogtallySafetyTest, ANameSwappedDuringTheCommitIsNotFollowed) {
       << finished.out;
 }
 
+// A small disk of its own, mounted for the scope of a test (root only).
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& where, const char* size) : where_(where) {
+    std::filesystem::create_directories(where);
+    const std::string options = std::string("mode=0755,size=") + size;
+    mounted_ = mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(where_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+  long FreeBytes() const {
+    struct statvfs info {};
+    statvfs(where_.c_str(), &info);
+    return long(info.f_bavail * info.f_frsize);
+  }
+
+ private:
+  std::string where_;
+  bool mounted_ = false;
+};
+
+// A hard-linked bulletin is rewritten in place, which keeps its links. On a
+// disk with too little room at every size of filler the run ends with both
+// bulletins new (0) or both as they were (a failure code): room for the new
+// bytes is reserved before the first one changes.
+TEST(LogtallySafetyTest, AHardLinkedBulletinOnAFullDiskIsWholeEarlierOrNew) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to mount a small disk";
+  ScratchBoard board;
+  SmallDisk disk(board.Path("disk"), "256k");
+  if (!disk.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+  std::string log;
+  for (int caller = 0; caller < 150; ++caller) {
+    log += LoggedVisit("Caller Number " + std::to_string(caller), "Anytown",
+                       "10:00", "10:30");
+  }
+  LayOutBoard(board,
+              BoardConfig("NO", "1", "disk/BULL.TXT", "disk/BULL.ANS"),
+              {{"logs/CALLER", log + "**********\r\n"}});
+  std::filesystem::create_directories(board.Path("disk/node2"));
+  const long room = disk.FreeBytes();
+  bool sawFailure = false;
+  bool sawSuccess = false;
+  for (long filler = room - 96 * 1024; filler < room; filler += 4096) {
+    SCOPED_TRACE(filler);
+    std::filesystem::remove(board.Path("disk/filler"));
+    std::filesystem::remove(board.Path("disk/node2/BULL.TXT"));
+    board.Write("disk/BULL.TXT", kEarlierPlain);
+    board.Write("disk/BULL.ANS", kEarlierAnsi);
+    ASSERT_EQ(link(board.Path("disk/BULL.TXT").c_str(),
+                   board.Path("disk/node2/BULL.TXT").c_str()),
+              0);
+    board.Write("disk/filler", std::string(size_t(filler), 'f'));
+    const ProgramRun run = RunProgram(board, "", "RETRY_COUNT=1");
+    const std::string plain = board.Read("disk/BULL.TXT");
+    EXPECT_EQ(board.Read("disk/node2/BULL.TXT"), plain);
+    if (run.exitCode == 0) {
+      sawSuccess = true;
+      EXPECT_NE(plain, kEarlierPlain);
+      EXPECT_NE(board.Read("disk/BULL.ANS"), kEarlierAnsi);
+    } else {
+      sawFailure = true;
+      EXPECT_EQ(plain, kEarlierPlain) << run.exitCode << run.out;
+      EXPECT_EQ(board.Read("disk/BULL.ANS"), kEarlierAnsi);
+    }
+  }
+  EXPECT_TRUE(sawFailure);
+  EXPECT_TRUE(sawSuccess);
+}
+
 }  // namespace
 }  // namespace logtally
