@@ -199,21 +199,23 @@ make_board() { "$root/scripts/benchmark-board.sh" "$3" "$2" "$1" ${4:+"$4"}; }
 dated_lines() { sed -n '3s/\r$//p' "$1/Logtally.CFG"; }
 board_logs() { sed "s|^$1/||" "$1/logs"; }
 
-# The tallies, each a command run in a board directory $1.
+# The tally $2 as a command run in the board directory $1, into the array
+# `command`.
 tally_command() {
   case $2 in
-    logtally) echo "$program" ;;
-    floor) echo "$floor" "$(dated_lines "$1")" "$today" $(board_logs "$1") ;;
-    wc) echo "$wc_tool" -l $(board_logs "$1") ;;
-    awk) echo "$awk_tool" -v today="$today" -v skip="Robin Hale" \
-      -f "$root/scripts/benchmark-tally.awk" CALLER ;;
+    logtally) command=("$program") ;;
+    floor) command=("$floor" "$(dated_lines "$1")" "$today") ;;
+    wc) command=("$wc_tool" -l) ;;
+    awk) command=("$awk_tool" -v today="$today" -v skip="Robin Hale"
+      -f "$root/scripts/benchmark-tally.awk" CALLER) ;;
   esac
+  case $2 in floor | wc) mapfile -t -O ${#command[@]} command < <(board_logs "$1") ;; esac
 }
 
 # Instructions of the tally $2 in the board directory $1, by callgrind.
 instructions() {
   local command
-  read -r -a command <<<"$(tally_command "$1" "$2")"
+  tally_command "$1" "$2"
   (cd "$1" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
     "${command[@]}" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
 }
@@ -229,8 +231,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3g", a / b }'; }
 # the skip list left out (a copy of the board's configuration without it)
 # and the callers that a full table left out added; fails on a difference.
 check_records() {
-  local dir=$1 records calls left_out config
-  read -r -a command <<<"$(tally_command "$dir" floor)"
+  local dir=$1 records calls left_out config command
+  tally_command "$dir" floor
   records=$(cd "$dir" && "${command[@]}" | sed -n 's/^\([0-9]*\) records$/\1/p')
   config=$dir/Logtally.CFG
   cp "$config" "$dir/with-skip-names.CFG"
@@ -317,8 +319,9 @@ echo "worst: $worst, $worst_ratio x the floor"
 # (benchmark-time), its output kept there: the nanoseconds.
 time_run() {
   local command
-  read -r -a command <<<"$(tally_command "$2" "$3")"
-  "$timer" "$1" "$2" "$2/$3.out" "${command[@]}"
+  tally_command "$2" "$3"
+  "$timer" "$1" "$2" "$2/$3.out" "${command[@]}" ||
+    { echo "benchmark: $3 failed on $2" >&2; kill $$; }
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # The medians of the ratios and of the times of the pairs in the file $1
