@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/byte_blocks.h"
 #include "base/byte_scan.h"
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_log.h"
@@ -69,29 +70,42 @@ bool BeginsWithStamp(std::string_view text) {
   return text.substr(0, kDateWidth) == RunState().TodayStamp.View();
 }
 
-// The first " (" of the line starts in column 9.
+// The first " (" of the line starts in column 9: a blank in column 9 and
+// "(" in column 10, and no blank followed by "(" in columns 1 to 8. Read
+// from fixed columns, sixteen at a time (the line's storage holds them).
 bool HasDateMark(std::string_view text) {
-  size_t mark = text.substr(0, kDateMarkColumn + 1).find(" (");
-  return mark + 1 == kDateMarkColumn;
+  constexpr size_t kMarkIndex = kDateMarkColumn - 1;
+  if (text.size() < kDateMarkColumn + 1) return false;
+  if (text[kMarkIndex] != ' ' || text[kMarkIndex + 1] != '(') return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const uint32_t marks =
+      EqualBytes16(bytes, ' ') & (EqualBytes16(bytes, '(') >> 1);
+  constexpr uint32_t kUpToTheMark = (2u << kMarkIndex) - 1;
+  return (marks & kUpToTheMark) == 1u << kMarkIndex;
 }
 
-// The date test, fixed as kStampWord when `kStampWord` is set: the usual
-// case has a copy of the loops of its own.
-template <bool kStampWord>
+// The date test, fixed as `kTest` for kStampWord and kMarkColumn, each
+// case with a copy of the loops of its own, else chosen line by line.
+template <DateTest kTest>
 [[gnu::always_inline]] inline bool IsLineOfToday(const LineTests& tests,
                                                  std::string_view text) {
-  if constexpr (kStampWord) return BeginsWithStampWord(tests, text);
-  switch (tests.date) {
-    case DateTest::kStampWord:
-      return BeginsWithStampWord(tests, text);
-    case DateTest::kTodayStamp:
-      return BeginsWithStamp(text);
-    case DateTest::kMarkColumn:
-      return HasDateMark(text);
-    case DateTest::kNone:
-      break;
+  if constexpr (kTest == DateTest::kStampWord) {
+    return BeginsWithStampWord(tests, text);
+  } else if constexpr (kTest == DateTest::kMarkColumn) {
+    return HasDateMark(text);
+  } else {
+    switch (tests.date) {
+      case DateTest::kStampWord:
+        return BeginsWithStampWord(tests, text);
+      case DateTest::kTodayStamp:
+        return BeginsWithStamp(text);
+      case DateTest::kMarkColumn:
+        return HasDateMark(text);
+      case DateTest::kNone:
+        break;
+    }
+    return true;
   }
-  return true;
 }
 
 // The record rules, written once for every way of reading a log.
@@ -100,15 +114,15 @@ template <bool kStampWord>
 // log's last line, then the date test.
 enum class LineKind : uint8_t { kSeparator, kLastLine, kOfToday, kOther };
 
-template <bool kStampWord>
+template <DateTest kTest>
 [[gnu::always_inline]] inline LineKind KindOf(const LineTests& tests,
                                               std::string_view text,
                                               bool last) {
   if (IsSeparator(text)) return LineKind::kSeparator;
   // The log's last line never becomes a record's line.
   if (last) return LineKind::kLastLine;
-  return IsLineOfToday<kStampWord>(tests, text) ? LineKind::kOfToday
-                                                : LineKind::kOther;
+  return IsLineOfToday<kTest>(tests, text) ? LineKind::kOfToday
+                                           : LineKind::kOther;
 }
 
 // Seeking the logon line (the record's first line of today), or the line
@@ -205,13 +219,13 @@ RecordScan scan;
 // whole in the buffer are taken where they lie, the others read one at a
 // time; each is counted after the end test that follows it. Called with
 // the log not at its end.
-template <bool kStampWord, bool kOneRecord>
+template <DateTest kTest, bool kOneRecord>
 void ReadRecords(const LineTests& tests) {
   TextFile& log = CallerLogFile();
   for (;;) {
     bool recordEnded = false;
     const size_t lines = ForEachBufferedLine(log, [&](std::string_view text) {
-      const LineKind kind = KindOf<kStampWord>(tests, text, false);
+      const LineKind kind = KindOf<kTest>(tests, text, false);
       recordEnded = Take(Advance(scan, kind), text);
       return !(kOneRecord && recordEnded);
     });
@@ -221,21 +235,28 @@ void ReadRecords(const LineTests& tests) {
     const TextLine line = ReadNextLine(log);
     CheckIo(log, "READ");
     CountLineRead(line.last);
-    const LineKind kind = KindOf<kStampWord>(tests, line.text, line.last);
+    const LineKind kind = KindOf<kTest>(tests, line.text, line.last);
     recordEnded = Take(Advance(scan, kind), line.text);
     if (line.last || (kOneRecord && recordEnded)) return;
   }
 }
 
-// Runs `read` with the date test fixed as kStampWord when `tests` chose
-// it, else left general.
+// Runs `read` with the date test fixed as kStampWord or kMarkColumn when
+// `tests` chose one, else left general (kNone stands for it).
 template <class Read>
 void WithDateTest(const LineTests& tests, Read read) {
-  if (tests.date == DateTest::kStampWord) {
-    read.template operator()<true>();
-  } else {
-    read.template operator()<false>();
+  switch (tests.date) {
+    case DateTest::kStampWord:
+      read.template operator()<DateTest::kStampWord>();
+      return;
+    case DateTest::kMarkColumn:
+      read.template operator()<DateTest::kMarkColumn>();
+      return;
+    case DateTest::kTodayStamp:
+    case DateTest::kNone:
+      break;
   }
+  read.template operator()<DateTest::kNone>();
 }
 
 }  // namespace
@@ -249,16 +270,16 @@ void ResetRecordScanner() {
 
 void ProcessCallerRecord() {
   const LineTests tests = CurrentLineTests();
-  WithDateTest(
-      tests, [&]<bool kStampWord>() { ReadRecords<kStampWord, true>(tests); });
+  WithDateTest(tests,
+               [&]<DateTest kTest>() { ReadRecords<kTest, true>(tests); });
 }
 
 void ProcessCallerLog() {
   if (CallerLogAtEnd()) return;
   // The configuration and the stamp stay as they are while a log is read.
   const LineTests tests = CurrentLineTests();
-  WithDateTest(
-      tests, [&]<bool kStampWord>() { ReadRecords<kStampWord, false>(tests); });
+  WithDateTest(tests,
+               [&]<DateTest kTest>() { ReadRecords<kTest, false>(tests); });
 }
 
 }  // namespace logtally

@@ -173,6 +173,73 @@ TEST_P(RecordScannerTest, UndatedLinesAreAcceptedByTheParenthesisInColumnNine) {
   EXPECT_EQ(ReadLog(log), (std::vector<Tally>{{"Pat Sample", 1, 27}}));
 }
 
+TEST_P(RecordScannerTest, TheUndatedMarkIsTheFirstBlankAndParenthesis) {
+  // Each line as the logon line of a record, its time in columns 11 to 15
+  // when it has one; whether it is taken as a line of the day.
+  struct Case {
+    std::string line;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"xxxxxxxx (14:05) Pat Sample (A) X", true},
+      {"\x82\x81\xa4\x87     (14:05) Pat Sample (A) X", true},
+      {"         (14:05) Pat Sample (A) X", true},
+      {"xxxxxxx  (14:05) Pat Sample (A) X", true},
+      {"x(xxxxxx (14:05) Pat Sample (A) X", true},
+      {"xxxxxxxx (", true},
+      {"xxxxxxxx ", false},
+      {"xxxxxxxx", false},
+      {"", false},
+      {"xx (xxxx (14:05) Pat Sample (A) X", false},
+      {" (xxxxxx (14:05) Pat Sample (A) X", false},
+      {"xxxxxx (x (14:05) Pat Sample (A) X", false},
+      {"xxxxxxx (14:05) Pat Sample (A) X", false},
+      {"xxxxxxxxx (14:05) Pat Sample (A) X", false},
+      {"xxxxxxxx x(14:05) Pat Sample (A) X", false},
+      {"xxxxxxxx((14:05) Pat Sample (A) X", false},
+      {"12-27-91 (14:05) Pat Sample (A) X" + std::string(120, 'y'), true},
+      {"xx (xxxx (14:05) Pat Sample (A) X" + std::string(120, 'y'), false},
+  };
+  SetDatedLines("NO");
+  for (const Case& c : cases) {
+    ResetCallerTable();
+    ResetRecordScanner();
+    const size_t tallied =
+        ReadLog(CrLfLines({kSeparator, c.line, "xxxxxxxx (14:31)", ""})).size();
+    EXPECT_EQ(tallied, c.accepted ? 1u : 0u) << c.line;
+  }
+}
+
+TEST_P(RecordScannerTest, LinesOfAnyLengthAreReadAsTheirFirstEightyCharacters) {
+  // Records whose every line is long, of each length around the buffered
+  // span and the log's buffer, with each line end.
+  const std::string pat = Logon("14:05", "Pat Sample");
+  for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+    for (size_t length :
+         {95u, 96u, 97u, 111u, 112u, 113u, 200u, 300u, 4096u, 70000u}) {
+      auto lengthened = [&](const std::string& line) {
+        return line + " " + std::string(length - line.size() - 1, 'z');
+      };
+      std::vector<std::string> lines;
+      const int records = length > 1000 ? 3 : 100;
+      for (int r = 0; r < records; ++r) {
+        lines.push_back(lengthened(kSeparator));
+        lines.push_back(lengthened(pat));
+        lines.push_back(std::string(length, 'a'));
+        lines.push_back(lengthened(Line("14:31", "Logoff")));
+      }
+      lines.emplace_back("");
+      ResetCallerTable();
+      ResetRecordScanner();
+      EXPECT_EQ(ReadLog(JoinedLines(lines, lineEnd)),
+                (std::vector<Tally>{{"Pat Sample", records, 27 * records}}))
+          << length;
+      EXPECT_EQ(CallerInSlot(1).Place.View(), "Anytown zzzzzzzzzzzzzzzzz")
+          << length;
+    }
+  }
+}
+
 TEST_P(RecordScannerTest, AStampOfOtherThanEightCharactersMatchesNoDatedLine) {
   // The first eight characters of a line never equal a nine-character stamp.
   const std::string log =

@@ -13,6 +13,16 @@ void AttachLineBuffer(TextFile& file, uint8_t* storage, uint16_t size) {
   std::memset(storage + size, ' ', kLineSpan);
 }
 
+size_t LongLineTextLength(const uint8_t* line, const uint8_t* end,
+                          const uint8_t* readableEnd) {
+  const uint8_t* const from = line + kLineSpan;
+  if (from >= end) return kNoLineEnd;
+  const auto count = static_cast<size_t>(end - from);
+  const size_t run =
+      LineTextLength(from, count, static_cast<size_t>(readableEnd - from));
+  return run < count ? kLineSpan + run : kNoLineEnd;
+}
+
 TextLine ReadNextLine(TextFile& file) {
   auto* store = reinterpret_cast<char*>(file.lineStore);
   const int count = ReadLineChars(file, store, static_cast<int>(kLineWidth));

@@ -45,11 +45,19 @@ struct TextLine {
   bool last = false;
 };
 
+// The text length of a line at `line` longer than kLineSpan, found in the
+// bytes up to `end` (loads may reach `readableEnd`), or kNoLineEnd when
+// its end lies beyond them. Out of line: such lines are few.
+[[gnu::noinline]] size_t LongLineTextLength(const uint8_t* line,
+                                            const uint8_t* end,
+                                            const uint8_t* readableEnd);
+
 // Hands the lines that lie whole in the buffer, each with more input after
 // it, to `visit(text)` (text as in TextLine, the line not the last), while
 // `visit` returns true; the one it returns false for is consumed too.
-// Reads nothing from the driver: the first line that needs a refill, or
-// that the input ends after, is left for ReadNextLine. For a file open for
+// Lines of any length are scanned where they lie. Reads nothing from the
+// driver: the first line that needs a refill, or that the input ends
+// after, is left for ReadNextLine. For a file open for
 // reading by lines (AttachLineBuffer). Returns how many lines it consumed.
 template <class Visit>
 [[gnu::always_inline]] inline size_t ForEachBufferedLine(TextFile& file,
@@ -62,10 +70,15 @@ template <class Visit>
   // A line end from here on lacks the two bytes after its first.
   const uint8_t* const endsLimit = buffer + (end >= 2 ? end - 2 : 0);
   const uint8_t* position = buffer + file.BufferPos;
+  const uint8_t* const readableEnd =
+      buffer + file.BufferSize + file.bufferSlack;
   size_t lines = 0;
   for (;;) {
-    const size_t run = LineTextLengthInSpan(position);
-    if (run == kNoLineEnd) break;
+    size_t run = LineTextLengthInSpan(position);
+    if (run == kNoLineEnd) {
+      run = LongLineTextLength(position, buffer + end, readableEnd);
+      if (run == kNoLineEnd) break;
+    }
     const uint8_t* const at = position + run;
     // The line end and the two bytes after its first are buffered, so a CR
     // LF is not split and what follows it is known.
