@@ -286,8 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
     // many) costs the pause after its report, three seconds.
     testing::Values(StepFault{kSync, "ENOSPC", 0}, StepFault{kLink, "EIO", 0},
                     StepFault{kLink, "EMLINK", 0}, StepFault{kRename, "EIO", 0},
-                    StepFault{kUnlink, "EIO", 0},
-                    StepFault{kFlock, "EIO", 0},
+                    StepFault{kUnlink, "EIO", 0}, StepFault{kFlock, "EIO", 0},
                     StepFault{kFlock, "SIGTERM", SIGTERM},
                     StepFault{kSync, "SIGTERM", SIGTERM},
                     StepFault{kLink, "SIGINT", SIGINT},
@@ -324,8 +323,8 @@ TEST(LogtallyCommitTest, AFailedUndoNamesWhereTheEarlierBulletinIsKept) {
   ASSERT_NE(at, std::string::npos) << run.out;
   const size_t start = at + kept.size();
   const std::string keeper =
-      std::filesystem::path(run.out.substr(start, run.out.find(']', start) -
-                                                      start))
+      std::filesystem::path(
+          run.out.substr(start, run.out.find(']', start) - start))
           .filename()
           .string();
   EXPECT_EQ(board.board().Read(keeper), kEarlierPlain);

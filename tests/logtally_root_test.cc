@@ -105,10 +105,10 @@ TEST(LogtallyRootTest, RefusesBeforeOpeningAnythingWhereOthersMayWrite) {
     EXPECT_EQ(run.exitCode, 77) << run.out;
     const std::string directory =
         std::filesystem::canonical(board.Path(c.unsafe)).string();
-    EXPECT_NE(run.out.find("Refusing to run as root: the directory " +
-                           directory + " may be changed by other users (" +
-                           c.why + ")"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("Refusing to run as root: the directory " + directory +
+                     " may be changed by other users (" + c.why + ")"),
+        std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("Run Logtally as the board's owner instead"),
               std::string::npos);

@@ -35,10 +35,10 @@ ino_t InodeOf(const std::string& path) {
 }
 
 void LayOneVisitBoard(const ScratchBoard& board) {
-  LayOutBoard(board, BoardConfig("NO", "1"),
-              {{"logs/CALLER", LoggedVisit("Pat Sample", "Anytown", "14:05",
-                                           "14:31") +
-                                   "**********\r\n"}});
+  LayOutBoard(
+      board, BoardConfig("NO", "1"),
+      {{"logs/CALLER", LoggedVisit("Pat Sample", "Anytown", "14:05", "14:31") +
+                           "**********\r\n"}});
   WriteEarlierBulletins(board);
 }
 
@@ -75,9 +75,9 @@ TEST(LogtallySafetyTest, ANameSwappedDuringTheCommitIsNotFollowed) {
   LayOneVisitBoard(board);
   board.Write("node2/BULL.TXT", "");
   std::filesystem::remove(board.Path("node2/BULL.TXT"));
-  ASSERT_EQ(
-      link(board.Path("BULL.TXT").c_str(), board.Path("node2/BULL.TXT").c_str()),
-      0);
+  ASSERT_EQ(link(board.Path("BULL.TXT").c_str(),
+                 board.Path("node2/BULL.TXT").c_str()),
+            0);
   board.Write("victim", "the victim's own file\n");
   ProgramRun finished;
   board.Write(".logtally.lock", "");
@@ -143,8 +143,7 @@ TEST(LogtallySafetyTest, AHardLinkedBulletinOnAFullDiskIsWholeEarlierOrNew) {
     log += LoggedVisit("Caller Number " + std::to_string(caller), "Anytown",
                        "10:00", "10:30");
   }
-  LayOutBoard(board,
-              BoardConfig("NO", "1", "disk/BULL.TXT", "disk/BULL.ANS"),
+  LayOutBoard(board, BoardConfig("NO", "1", "disk/BULL.TXT", "disk/BULL.ANS"),
               {{"logs/CALLER", log + "**********\r\n"}});
   std::filesystem::create_directories(board.Path("disk/node2"));
   const long room = disk.FreeBytes();

@@ -184,12 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   std::string("Logtally.CFG line 6: \"logs/.logtally.lock\" ") +
                       kOwnName + " (PlainBulletinFile)"},
-        NamesCase{"AnsiBulletinNamedAsANewFile",
-                  Header("NO", "1", "CALLER", "logs/", "B.TXT",
-                         ".logtally.BULLET"),
-                  false,
-                  std::string("Logtally.CFG line 7: \".logtally.BULLET\" ") +
-                      kOwnName + " (AnsiBulletinFile)"},
+        NamesCase{
+            "AnsiBulletinNamedAsANewFile",
+            Header("NO", "1", "CALLER", "logs/", "B.TXT", ".logtally.BULLET"),
+            false,
+            std::string("Logtally.CFG line 7: \".logtally.BULLET\" ") +
+                kOwnName + " (AnsiBulletinFile)"},
         NamesCase{"ANameThatOnlyBeginsAlike",
                   Header("NO", "1", "CALLER", "logs/", "B.TXT", ".logtally"),
                   false, ""}),

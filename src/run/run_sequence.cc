@@ -105,9 +105,9 @@ void ReplaceBulletins() {
   const bool ansiLost = CommitLostEarlierOf(BoundNameOf(AnsiBulletin()));
   if (plainLost || ansiLost) {
     TakePendingIoError();
-    SetPendingIoError(plainLost ? (ansiLost ? kExitBothBulletinsLost
-                                            : kExitPlainBulletinLost)
-                                : kExitAnsiBulletinLost);
+    SetPendingIoError(
+        plainLost ? (ansiLost ? kExitBothBulletinsLost : kExitPlainBulletinLost)
+                  : kExitAnsiBulletinLost);
   }
   BoundedString<255> names;
   names.Assign(BoundNameOf(PlainBulletin()));

@@ -14,6 +14,7 @@
 #include "platform/commit_outcome.h"
 #include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_commit_lock.h"
+#include "platform/posix/posix_locks.h"
 #include "platform/posix/posix_names.h"
 #include "platform/posix/posix_new_file.h"
 #include "platform/posix/posix_replace.h"
@@ -142,13 +143,13 @@ int NameChanged(const PendingReplacement& slot) {
 }
 
 // Opens the target for a rewrite in place, only when it is still the file
-// checked when the new file was made, and reserves room for the new bytes,
-// so that a full disk fails the commit before any byte changes. 0 or the
-// errno.
+// checked when the new file was made and no other process holds a lock on
+// it, and reserves room for the new bytes, so that a full disk fails the
+// commit before any byte changes. 0 or the errno.
 int PrepareCopy(PendingReplacement& slot) {
-  const int fd = openat(slot.directory, slot.targetLeaf,
-                        O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
-                            O_NOCTTY);
+  const int fd =
+      openat(slot.directory, slot.targetLeaf,
+             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return errno == ELOOP ? NameChanged(slot) : errno;
   struct stat opened, fresh;
   if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
@@ -157,6 +158,9 @@ int PrepareCopy(PendingReplacement& slot) {
     return NameChanged(slot);
   }
   slot.copyFd = fd;
+  // A rewrite in place would change bytes under another process's lock:
+  // it waits, as a create does (the commit is tried again).
+  if (OthersHoldAnyLock(fd)) return EACCES;
   int error = ReplaceStepFault(ReplaceStep::kReserve);
   if (error == 0 && fresh.st_size > 0 &&
       fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, fresh.st_size) != 0) {
@@ -268,8 +272,8 @@ int PosixSteps::PutInPlace(PendingReplacement& slot) {
                       slot.backupLeaf);
   }
   if (error == 0) {
-    error = ExtraName(slot, slot.newLeaf, ExtraNameKind::kSpare,
-                      slot.spareLeaf);
+    error =
+        ExtraName(slot, slot.newLeaf, ExtraNameKind::kSpare, slot.spareLeaf);
   }
   if (error == 0) error = ReplaceStepFault(ReplaceStep::kRename);
   // The new file's flock goes before it takes the bulletin's name, where

@@ -104,9 +104,9 @@ void RemoveIfLeftOver(int directory, const char* directoryPath,
   // Opened only when it has no other name, so that no lock is ever taken
   // on a live bulletin through a leftover name.
   if (!remove && kind == OwnName::kNewOrSpare) {
-    const int fd = openat(directory, leaf,
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
-                              O_NOCTTY);
+    const int fd =
+        openat(directory, leaf,
+               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return;
     struct stat opened;
     remove = fstat(fd, &opened) == 0 && SameFile(opened, named) &&

@@ -14,6 +14,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/cleanup_failures.h"
+#include "platform/commit_outcome.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_replace.h"
 #include "testing/posix_test_support.h"
@@ -249,6 +250,68 @@ TEST_F(PosixCommitTest, CommitRemovesOnlyWhatKilledRunsLeft) {
   EXPECT_EQ(DirectoryEntries(dir_.Path("")),
             (std::set<std::string>{"BULLETIN.TXT", "BULLETIN.ANS",
                                    ".logtally.notes", ".logtally.Live01"}));
+}
+
+// The steps of a hard-linked plain bulletin's rewrite in place: room that
+// cannot be reserved leaves both earlier files; a failure once the bytes
+// began to change undoes the ANSI file's rename and notes the plain one as
+// damaged. Either way the plain file keeps its second name.
+TEST_F(PosixCommitTest, RewriteInPlaceFailsWholeOrSaysWhatItDamaged) {
+  struct RewriteCase {
+    ReplaceStep step;
+    int error;
+    const char* plain;  // the plain file afterwards
+    bool damaged;
+  };
+  const RewriteCase cases[] = {
+      {ReplaceStep::kReserve, ENOSPC, "earlier plain", false},
+      {ReplaceStep::kRewrite, EIO, "new plainlain", true},  // not truncated
+  };
+  ASSERT_EQ(mkdir(dir_.Path("node2").c_str(), 0755), 0);
+  ASSERT_EQ(link(plain_.c_str(), dir_.Path("node2/BULLETIN.TXT").c_str()), 0);
+  for (const RewriteCase& c : cases) {
+    SCOPED_TRACE(StepName(c.step));
+    ResetCommitOutcome();
+    WriteWholeFile(plain_, "earlier plain");
+    WriteWholeFile(ansi_, "earlier ansi");
+    ASSERT_TRUE(PrepareBoth("new plain", "new ansi"));
+    order = {c.step, 1, c.error, 0};
+    seen = 0;
+    SetReplaceStepHook(FollowOrder);
+    EXPECT_FALSE(platform_.CommitReplacements().ok);
+    SetReplaceStepHook(nullptr);
+    EXPECT_EQ(ReadWholeFile(dir_.Path("node2/BULLETIN.TXT")), c.plain);
+    EXPECT_EQ(ReadWholeFile(ansi_), "earlier ansi");
+    EXPECT_EQ(EarlierFilesLost(), c.damaged);
+    CommitTrouble kind;
+    char target[256];
+    char other[256];
+    EXPECT_EQ(
+        TakeCommitTrouble(&kind, target, sizeof target, other, sizeof other),
+        c.damaged);
+    if (c.damaged) {
+      EXPECT_EQ(target, plain_);
+    }
+    platform_.DiscardReplacements();
+  }
+  ResetCommitOutcome();
+}
+
+// A directory that cannot be synced after both renames fails nothing: both
+// new files are in place, and the reason the run ends with 74 is noted.
+TEST_F(PosixCommitTest, AFailedDirectorySyncAfterTheRenamesIsNotAFailure) {
+  ResetCommitOutcome();
+  ASSERT_TRUE(PrepareBoth("new plain", "new ansi"));
+  order = {ReplaceStep::kSyncDirectory, 1, EIO, 0};
+  seen = 0;
+  SetReplaceStepHook(FollowOrder);
+  EXPECT_TRUE(platform_.CommitReplacements().ok);
+  SetReplaceStepHook(nullptr);
+  EXPECT_EQ(Pair(), "new");
+  EXPECT_TRUE(FilesReplaced());
+  EXPECT_NE(std::string(ReplacedButTrouble()).find("could not be synced"),
+            std::string::npos);
+  ResetCommitOutcome();
 }
 
 // A file of the run's own that cannot be removed is noted for the report,

@@ -1,8 +1,8 @@
 #include "platform/posix/posix_new_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -87,10 +87,9 @@ bool SuffixIsOurs(const char* suffix) {
 int MakeNewFileIn(int directory, mode_t mode, char* leaf) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     FillName(leaf, ExtraNameKind::kSpare);
-    const int fd =
-        openat(directory, leaf,
-               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-               mode);
+    const int fd = openat(
+        directory, leaf,
+        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
     if (fd < 0 && errno != EEXIST) return -1;
     if (fd < 0) continue;
     // Another run's clean-up may take the file between the open and the

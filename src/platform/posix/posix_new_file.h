@@ -29,8 +29,7 @@ enum class ExtraNameKind { kSpare, kBackup };
 
 // Gives the entry `existing` of `directory` one more name there, of the
 // form of `kind`, and puts it in `leaf`. 0, or the errno.
-int LinkIn(int directory, const char* existing, ExtraNameKind kind,
-           char* leaf);
+int LinkIn(int directory, const char* existing, ExtraNameKind kind, char* leaf);
 
 // Renames the entry `existing` of `directory` to a name of the new files'
 // form, put in `leaf`. 0, or the errno.

@@ -102,9 +102,9 @@ int OpenWalked(const char* path, int flags) {
     errno = error;
     return -1;
   }
-  const int fd = openat(entry.directory, entry.leaf,
-                        flags | (entry.stoppedAtLink ? 0 : O_NOFOLLOW),
-                        kNewFileMode);
+  const int fd =
+      openat(entry.directory, entry.leaf,
+             flags | (entry.stoppedAtLink ? 0 : O_NOFOLLOW), kNewFileMode);
   const int failure = errno;
   CloseWalkedEntry(&entry);
   // A link kept by the walk leads to a device, FIFO or socket; one that

@@ -13,9 +13,9 @@
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_open.h"
 #include "platform/posix/posix_replace.h"
-#include "platform/posix/posix_root_check.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_stdio.h"
+#include "platform/posix/posix_walk.h"
 #include "platform/system_platform.h"
 
 namespace logtally::platform {

@@ -70,9 +70,9 @@ bool StickyDirectoryRefuses(int directory, const struct stat& earlier) {
 // -1 when it is to be written in place after all (it is no regular file
 // now, or cannot be opened here and the create reports why).
 int CheckEarlier(const WalkedEntry& entry, struct stat* earlier) {
-  const int fd = openat(entry.directory, entry.leaf,
-                        O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC |
-                            O_NOCTTY);
+  const int fd =
+      openat(entry.directory, entry.leaf,
+             O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   int outcome = 0;
   if (fstat(fd, earlier) != 0 || !S_ISREG(earlier->st_mode)) {
@@ -198,8 +198,7 @@ int ReplaceStepFault(ReplaceStep step) {
   return installedHook == nullptr ? 0 : installedHook(step);
 }
 
-void RemoveOwnFile(int directory, const char* directoryPath,
-                   const char* leaf) {
+void RemoveOwnFile(int directory, const char* directoryPath, const char* leaf) {
   int error = ReplaceStepFault(ReplaceStep::kRemove);
   if (error == 0 && unlinkat(directory, leaf, 0) != 0 && errno != ENOENT) {
     error = errno;

@@ -10,8 +10,8 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_names.h"
 #include "platform/posix/posix_new_file.h"
-#include "platform/posix/posix_walk.h"
 #include "platform/posix/posix_signals.h"
+#include "platform/posix/posix_walk.h"
 
 namespace logtally::platform {
 

@@ -191,6 +191,29 @@ TEST_F(PosixReplacementTest, HardLinkedBulletinKeepsItsLinks) {
             (std::set<std::string>{"BULLETIN.TXT", "ansi.ans", "node2"}));
 }
 
+// A hard-linked bulletin that another process locks after the check is not
+// rewritten under its lock: the commit is refused as access denied, with
+// nothing changed, and goes through once the lock is gone.
+TEST_F(PosixReplacementTest, HardLinkedBulletinLockedAfterTheCheckWaits) {
+  ASSERT_EQ(mkdir(dir_.Path("node2").c_str(), 0755), 0);
+  ASSERT_EQ(link(dir_.Path("BULLETIN.TXT").c_str(),
+                 dir_.Path("node2/BULLETIN.TXT").c_str()),
+            0);
+  ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
+  ASSERT_EQ(Prepare(dir_.Path("ansi.ans"), "new ansi"), 0);
+  {
+    LockHolder viewer(dir_.Path("node2/BULLETIN.TXT"), LockKind::kFlockShared);
+    ASSERT_TRUE(viewer.Holding());
+    const DosCall refused = platform_.CommitReplacements();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.value, kDosAccessDenied);
+    EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");
+    EXPECT_EQ(ReadWholeFile(dir_.Path("ansi.ans")), "earlier ansi");
+  }
+  ASSERT_TRUE(platform_.CommitReplacements().ok);
+  EXPECT_EQ(ReadWholeFile(dir_.Path("node2/BULLETIN.TXT")), "new plain");
+}
+
 // A link to nothing gets its file made whole where the link leads, and
 // stays a link.
 TEST_F(PosixReplacementTest, DanglingLinkGetsAWholeNewFile) {
@@ -261,8 +284,8 @@ TEST_F(PosixReplacementTest, FailedCommitReturnsItsCodeAndDiscardCleansUp) {
   CommitTrouble kind;
   char target[256];
   char other[256];
-  ASSERT_TRUE(TakeCommitTrouble(&kind, target, sizeof target, other,
-                                sizeof other));
+  ASSERT_TRUE(
+      TakeCommitTrouble(&kind, target, sizeof target, other, sizeof other));
   EXPECT_EQ(kind, CommitTrouble::kNameChanged);
   EXPECT_EQ(std::string(target), dir_.Path("ansi.ans"));
   EXPECT_EQ(ReadWholeFile(dir_.Path("BULLETIN.TXT")), "earlier plain");

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/posix/posix_walk.h"
-
 namespace logtally::platform {
 
 namespace {
@@ -33,12 +31,16 @@ uint32_t LittleEndian(const uint8_t* bytes, int count) {
   return value;
 }
 
+}  // namespace
+
 void CopyCut(const char* from, char* to, size_t capacity) {
   if (capacity == 0) return;
   const size_t length = strnlen(from, capacity - 1);
   std::memcpy(to, from, length);
   to[length] = '\0';
 }
+
+namespace {
 
 void OwnerName(uid_t uid, char* out, size_t capacity) {
   passwd entry;
@@ -119,24 +121,6 @@ bool DirectoryUnsafeForRoot(int fd, const struct stat& info, const char* path,
   if (!UnsafeBecause(fd, info, out.why, sizeof out.why)) return false;
   CopyCut(path, out.directory, sizeof out.directory);
   OwnerName(info.st_uid, out.owner, sizeof out.owner);
-  return true;
-}
-
-bool UnsafeDirectoryForRoot(const char* name, char* directory,
-                            size_t directoryCapacity, char* owner,
-                            size_t ownerCapacity, char* why,
-                            size_t whyCapacity) {
-  if (!WalksAsRoot()) return false;
-  char path[kPathCapacity];
-  if (!ResolveCaseBlind(name, path, sizeof path)) return false;
-  WalkedEntry entry;
-  RootRefusal refusal;
-  const int error = WalkToEntry(path, &entry, &refusal);
-  CloseWalkedEntry(&entry);
-  if (error != EACCES || refusal.why[0] == '\0') return false;
-  CopyCut(refusal.directory, directory, directoryCapacity);
-  CopyCut(refusal.owner, owner, ownerCapacity);
-  CopyCut(refusal.why, why, whyCapacity);
   return true;
 }
 

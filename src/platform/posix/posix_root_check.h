@@ -27,10 +27,7 @@ struct RootRefusal {
 bool DirectoryUnsafeForRoot(int fd, const struct stat& info, const char* path,
                             RootRefusal* refusal);
 
-// See Platform::UnsafeForRoot.
-bool UnsafeDirectoryForRoot(const char* name, char* directory,
-                            size_t directoryCapacity, char* owner,
-                            size_t ownerCapacity, char* why,
-                            size_t whyCapacity);
+// Copies `from` into `to`, cut to `capacity` - 1 bytes, zero-terminated.
+void CopyCut(const char* from, char* to, size_t capacity);
 
 }  // namespace logtally::platform

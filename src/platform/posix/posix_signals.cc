@@ -20,8 +20,9 @@ void (*cleanUp)() = nullptr;
 // Once the new files are in place the stop cannot take them back: the run
 // then ends as one whose bulletins were written but whose end was lost.
 void StopAfterReplacing(int signalNumber) {
-  char line[] = "logtally: stopped by signal NN after both bulletins were "
-                "replaced\n";
+  char line[] =
+      "logtally: stopped by signal NN after both bulletins were "
+      "replaced\n";
   char* digits = std::strstr(line, "NN");
   digits[0] = char('0' + signalNumber / 10 % 10);
   digits[1] = char('0' + signalNumber % 10);

@@ -1,10 +1,11 @@
 // Signals that stop a run. SIGINT, SIGTERM and SIGHUP clean up (the new
 // files of pending replacements go) and end the process with 128 + the
 // signal number, or, once the new files are all in place
-// (commit_outcome.h), with kExitOutputFailed and a line on standard error; SIGXFSZ is ignored, so that a file-size limit makes a
-// write fail (disk full) instead of killing the process. While the table of
-// pending replacements changes, the stop signals are held back, so that
-// their handler never sees it half changed.
+// (commit_outcome.h), with kExitOutputFailed and a line on standard error;
+// SIGXFSZ is ignored, so that a file-size limit makes a write fail (disk full)
+// instead of killing the process. While the table of pending replacements
+// changes, the stop signals are held back, so that their handler never sees it
+// half changed.
 #pragma once
 
 #include <signal.h>

@@ -79,8 +79,8 @@ int Append(Walk& walk, const char* name) {
 int Splice(Walk& walk, const char* name, const char* rest) {
   if (++walk.links > kMostLinks) return ELOOP;
   char content[kPathCapacity];
-  const ssize_t length = readlinkat(walk.directory, name, content,
-                                    sizeof content - 1);
+  const ssize_t length =
+      readlinkat(walk.directory, name, content, sizeof content - 1);
   if (length < 0) return errno;
   content[length] = '\0';
   const size_t restLength = std::strlen(rest);
@@ -240,12 +240,30 @@ int WalkToEntry(const char* path, WalkedEntry* entry, RootRefusal* refusal) {
   entry->directory = -1;
   entry->stoppedAtLink = false;
   if (std::strlen(path) >= sizeof walk.remaining) return ENAMETOOLONG;
-  int error = WalksAsRoot() ? StartChecked(walk, path)
-                            : StartUnchecked(walk, path);
+  int error =
+      WalksAsRoot() ? StartChecked(walk, path) : StartUnchecked(walk, path);
   int step = error == 0 ? 1 : -error;
   while (step == 1) step = Step(walk, entry);
   if (walk.directory >= 0) close(walk.directory);
   return step == 0 ? 0 : -step;
+}
+
+bool UnsafeDirectoryForRoot(const char* name, char* directory,
+                            size_t directoryCapacity, char* owner,
+                            size_t ownerCapacity, char* why,
+                            size_t whyCapacity) {
+  if (!WalksAsRoot()) return false;
+  char path[kPathCapacity];
+  if (!ResolveCaseBlind(name, path, sizeof path)) return false;
+  WalkedEntry entry;
+  RootRefusal refusal;
+  const int error = WalkToEntry(path, &entry, &refusal);
+  CloseWalkedEntry(&entry);
+  if (error != EACCES || refusal.why[0] == '\0') return false;
+  CopyCut(refusal.directory, directory, directoryCapacity);
+  CopyCut(refusal.owner, owner, ownerCapacity);
+  CopyCut(refusal.why, why, whyCapacity);
+  return true;
 }
 
 void CloseWalkedEntry(WalkedEntry* entry) {

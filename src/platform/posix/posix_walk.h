@@ -20,10 +20,10 @@ namespace logtally::platform {
 inline constexpr size_t kLeafCapacity = 256;
 
 struct WalkedEntry {
-  int directory = -1;           // open O_RDONLY | O_DIRECTORY; the caller's
-  char leaf[kLeafCapacity]{};   // the last component, never a link to follow
-  char path[kPathCapacity]{};   // the directory's path, then "/" and the leaf
-  bool stoppedAtLink = false;   // leaf is a link to a device, FIFO or socket
+  int directory = -1;          // open O_RDONLY | O_DIRECTORY; the caller's
+  char leaf[kLeafCapacity]{};  // the last component, never a link to follow
+  char path[kPathCapacity]{};  // the directory's path, then "/" and the leaf
+  bool stoppedAtLink = false;  // leaf is a link to a device, FIFO or socket
 };
 
 // Walks `path` (already case-resolved, posix_names.h) to the entry it leads
@@ -39,6 +39,13 @@ int WalkToEntry(const char* path, WalkedEntry* entry, RootRefusal* refusal);
 
 // Closes the directory of `entry`, if open.
 void CloseWalkedEntry(WalkedEntry* entry);
+
+// See Platform::UnsafeForRoot: the walk of `name` as root, and the first
+// directory on it that another user may change.
+bool UnsafeDirectoryForRoot(const char* name, char* directory,
+                            size_t directoryCapacity, char* owner,
+                            size_t ownerCapacity, char* why,
+                            size_t whyCapacity);
 
 // True when the process runs with the privileges of root, so that the walk
 // checks the directories it passes through.

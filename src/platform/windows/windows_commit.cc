@@ -7,6 +7,7 @@
 
 #include <cwchar>
 
+#include "platform/commit_outcome.h"
 #include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_commit_lock.h"
 #include "platform/windows/windows_new_file.h"
@@ -218,6 +219,9 @@ DosCall CommitPendingReplacements() {
   const DWORD lockError = TakeCommitLocks();
   if (lockError != 0) return Fail(DosErrorFromWin32(lockError));
   const uint16_t error = RenameAllOrNone();
+  // Still under the table's lock: a console event from now on says that
+  // both files are in place.
+  if (error == 0) NoteFilesReplaced();
   ReleaseCommitLocks();
   return error == 0 ? DosCall{true, 0} : Fail(error);
 }

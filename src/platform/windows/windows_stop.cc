@@ -3,6 +3,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "base/exit_codes.h"
+#include "platform/commit_outcome.h"
 #include "platform/windows/windows_replace.h"
 
 namespace logtally::platform {
@@ -18,6 +20,18 @@ BOOL WINAPI StopOnConsoleEvent(DWORD event) {
       event != CTRL_CLOSE_EVENT && event != CTRL_LOGOFF_EVENT &&
       event != CTRL_SHUTDOWN_EVENT) {
     return FALSE;
+  }
+  // Once the new files are in place the stop cannot take them back: the
+  // run then ends as one whose bulletins were written but whose end was
+  // lost.
+  if (FilesReplaced()) {
+    static const char kLine[] =
+        "logtally: stopped by a console event after both bulletins were "
+        "replaced\r\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), kLine, sizeof kLine - 1, &written,
+              nullptr);
+    ExitProcess(kExitOutputFailed);
   }
   RemovePendingNewFiles();
   ExitProcess(kConsoleStopExitCode);
