@@ -100,23 +100,28 @@ void RemoveIfLeftOver(int directory, const char* directoryPath,
       !S_ISREG(named.st_mode) || named.st_uid != geteuid()) {
     return;
   }
-  bool remove = named.st_nlink > 1;
   // Opened only when it has no other name, so that no lock is ever taken
-  // on a live bulletin through a leftover name.
-  if (!remove && kind == OwnName::kNewOrSpare) {
-    const int fd =
-        openat(directory, leaf,
-               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  // on a live bulletin through a leftover name. A new file is removed while
+  // its flock is held here, so that no run can take it as its own meanwhile.
+  int fd = -1;
+  if (named.st_nlink == 1) {
+    if (kind != OwnName::kNewOrSpare) return;
+    fd = openat(directory, leaf,
+                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return;
     struct stat opened;
-    remove = fstat(fd, &opened) == 0 && SameFile(opened, named) &&
-             flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-             fstatat(directory, leaf, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-             SameFile(opened, named);
-    close(fd);
+    const bool dead =
+        fstat(fd, &opened) == 0 && SameFile(opened, named) &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(directory, leaf, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(opened, named);
+    if (!dead) {
+      close(fd);
+      return;
+    }
   }
-  if (!remove) return;
   const int error = UnlinkAt(directory, leaf);
+  if (fd >= 0) close(fd);
   if (error == 0) return;
   char path[kPathCapacity];
   std::snprintf(path, sizeof path, "%s/%s", directoryPath, leaf);
