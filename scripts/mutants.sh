@@ -20,10 +20,10 @@
 # The working tree, with its uncommitted changes, is copied to a scratch
 # directory, built there and tested once as it is (that run must pass);
 # then each fault is put in, built and tested (ctest, -R narrowing the
-# tests), and taken out again. Each is reported as killed (a test failed),
-# SURVIVED (every test passed), unbuilt (it does not compile) or stale (its
-# text is not in its file exactly once). Exits 1 when any survived or is
-# stale.
+# tests), and taken out again. Each is reported as killed (a test failed;
+# the first to fail is named), SURVIVED (every test passed), unbuilt (it
+# does not compile) or stale (its text is not in its file exactly once).
+# Exits 1 when any survived or is stale.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -130,6 +130,9 @@ for i in "${!entry_file[@]}"; do
     failed=1
   else
     echo "killed    $label"
+    # The first test that failed, as ctest's summary names it.
+    sed -n '/^The following tests FAILED:/{n;s/^[[:space:]]*[0-9]* - /          by /
+      s/  # .*//;s/ ([A-Za-z ]*)$//;p;q;}' "$scratch/test.log"
   fi
   cp "$scratch/original" "$target"
 done
