@@ -19,15 +19,16 @@
 #
 # The working tree, with its uncommitted changes, is copied to a scratch
 # directory, built there and tested once as it is (that run must pass);
-# then each fault is put in, built and tested (ctest, -R narrowing the
-# tests), and taken out again. Each is reported as killed (a test failed;
+# then each fault is put in, built and tested (ctest: -R narrows the
+# tests; -j how many builds and tests run at once, every core's when not
+# given), and taken out again. Each is reported as killed (a test failed;
 # the first to fail is named), SURVIVED (every test passed), unbuilt (it
 # does not compile) or stale (its text is not in its file exactly once).
 # Exits 1 when any survived or is stale.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=6
+jobs=$(nproc)
 test_regex=
 while getopts "j:R:" option; do
   case $option in
@@ -38,8 +39,7 @@ while getopts "j:R:" option; do
 done
 shift $((OPTIND - 1))
 
-# The entries to try, one "LIST LINE" each: those of the lists beside the
-# named files that change those files, or every entry of every list.
+# The lists to read: those beside the named files, or every one.
 cd "$root"
 lists=()
 wanted=()
@@ -55,10 +55,12 @@ else
   done
 fi
 
-# Reads the entries of list $1 into the arrays below.
+# Reads the entries of list $1 into the arrays below, those that change a
+# named file only, when files are named.
 entry_file=() entry_from=() entry_to=() entry_what=()
 read_list() {
-  local list=$1 line what="" file="" from="" have_from=0
+  local list=$1 line what="" file="" from="" have_from=0 folder
+  folder=$(dirname "$list")
   while IFS= read -r line || [ -n "$line" ]; do
     case $line in
       "# "*) what="${what:+$what }${line#"# "}" ;;
@@ -68,11 +70,13 @@ read_list() {
           echo "$list: \"$line\" without a file and a \"- \" line before it" >&2
           exit 1
         fi
-        entry_file+=("$(dirname "$list")/$file")
-        entry_from+=("$from")
-        entry_to+=("${line#+}")
-        entry_to[-1]=${entry_to[-1]# }
-        entry_what+=("$what")
+        if [ ${#wanted[@]} -eq 0 ] || [[ " ${wanted[*]} " == *" $folder/$file "* ]]; then
+          entry_file+=("$folder/$file")
+          entry_from+=("$from")
+          entry_to+=("${line#+}")
+          entry_to[-1]=${entry_to[-1]# }
+          entry_what+=("$what")
+        fi
         what="" file="" have_from=0 ;;
       "") what="" ;;
       "#"*) ;;
@@ -81,6 +85,10 @@ read_list() {
   done <"$list"
 }
 for list in "${lists[@]}"; do read_list "$list"; done
+if [ ${#entry_file[@]} -eq 0 ]; then
+  echo "no faults are listed for these files" >&2
+  exit 1
+fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/logtally-mutants.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -105,13 +113,10 @@ ctest "${ctest_args[@]}" --output-on-failure >"$scratch/test.log" 2>&1 ||
 failed=0
 for i in "${!entry_file[@]}"; do
   file=${entry_file[$i]} from=${entry_from[$i]} to=${entry_to[$i]}
-  if [ ${#wanted[@]} -gt 0 ]; then
-    case " ${wanted[*]} " in *" $file "*) ;; *) continue ;; esac
-  fi
   label="$file: ${entry_what[$i]}"
   target=$scratch/$file
   content=
-  [ -f "$target" ] && IFS= read -r -d '' content <"$target" || true
+  if [ -f "$target" ]; then IFS= read -r -d '' content <"$target" || true; fi
   after=${content#*"$from"}
   if [ -z "$from" ] || [ "$after" = "$content" ] || [[ $after == *"$from"* ]]; then
     echo "stale     $label"
