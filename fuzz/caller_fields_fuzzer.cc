@@ -1,16 +1,16 @@
 // The two lines of a caller record from the input (split at the first LF,
 // else in halves), the caller fields taken from them, and the caller tallied
 // twice into an empty table. The fields are compared with the plain model of
-// their columns in caller_model.h.
+// their columns in testing/caller_model.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "caller_model.h"
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_table.h"
 #include "fuzz_support.h"
+#include "testing/caller_model.h"
 #include "testing/test_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "caller_model.h"
 #include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
@@ -21,6 +20,7 @@
 #include "callerlog/run_state.h"
 #include "fuzz_support.h"
 #include "run/read_config.h"
+#include "testing/caller_model.h"
 #include "testing/test_text.h"
 #include "textio/line_cursor.h"
 

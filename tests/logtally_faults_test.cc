@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The console only reports on the run: the logs are read and the bulletins
 // replaced as usual, and the exit code then says that the console failed.
+// --help and --version, whose text is all they do, end with that code too.
 TEST(LogtallyFaultsTest, AConsoleThatCannotBeWrittenCostsNoBulletin) {
   int brokenPipe[2];
   ASSERT_EQ(pipe(brokenPipe), 0);
@@ -97,19 +98,26 @@ TEST(LogtallyFaultsTest, AConsoleThatCannotBeWrittenCostsNoBulletin) {
        109},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScratchBoard board;
-    LayOutOneVisitBoard(board, true);
-    ProgramRun run = RunProgram(board, "", "RETRY_COUNT=1", c.redirection);
-    EXPECT_EQ(run.exitCode, 74) << run.err;
-    EXPECT_EQ(run.err,
-              "logtally: the console could not be written (DOS error " +
-                  std::to_string(c.dosError) +
-                  "); the run went on without it\n");
-    EXPECT_EQ(
-        PlainBulletinRows(board.Read("BULL.TXT")),
-        std::vector<std::string>{CallerRow("Pat Sample", "Anytown", 2, 54)});
-    EXPECT_NE(board.Read("BULL.ANS"), kEarlierAnsi);
+    for (const std::string arguments : {"", "--help", "--version"}) {
+      SCOPED_TRACE(std::string(c.what) + ", arguments \"" + arguments + "\"");
+      ScratchBoard board;
+      LayOutOneVisitBoard(board, true);
+      ProgramRun run =
+          RunProgram(board, arguments, "RETRY_COUNT=1", c.redirection);
+      EXPECT_EQ(run.exitCode, 74) << run.err;
+      if (!arguments.empty()) {
+        ExpectEarlierBulletins(board);
+        continue;
+      }
+      EXPECT_EQ(run.err,
+                "logtally: the console could not be written (DOS error " +
+                    std::to_string(c.dosError) +
+                    "); the run went on without it\n");
+      EXPECT_EQ(
+          PlainBulletinRows(board.Read("BULL.TXT")),
+          std::vector<std::string>{CallerRow("Pat Sample", "Anytown", 2, 54)});
+      EXPECT_NE(board.Read("BULL.ANS"), kEarlierAnsi);
+    }
   }
   close(brokenPipe[1]);
 }

@@ -177,14 +177,14 @@ TEST_F(CallerListTest, WideNumbersPushTheRestOfTheRowRight) {
 }
 
 TEST_F(CallerListTest, ControlBytesFromCallersAreWrittenAsBlanks) {
-  const std::string name("Evil\x1b[2J\x07Guy", 12);
+  const std::string name("Evil\x1b[2J\x07\x1f Guy", 14);
   const std::string place("Tab\tTown\0X\x7f\x81", 12);
   AddCaller(name, place, 1, 12);
 
   WriteAndClose();
 
   // Byte 129 is a code page 437 letter and stays.
-  std::string row = PlainRow("Evil [2J Guy", "Tab Town X \x81", " 1", "call ",
+  std::string row = PlainRow("Evil [2J   Guy", "Tab Town X \x81", " 1", "call ",
                              " 12", "minutes");
   EXPECT_EQ(PlainText(),
             PlainFile(row + "\r\n", PlainTotals("1 call using 12 minutes!")));

@@ -1,8 +1,11 @@
 #include "callerlog/caller_fields.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
 
+#include "testing/caller_model.h"
 #include "testing/fake_platform_fixture.h"
 #include "testing/test_text.h"
 
@@ -80,6 +83,8 @@ TEST_F(CallerFieldsTest, ThePlaceFollowsTheMarkerTestedLast) {
        Padded("Newplace")},
       {"(G) wins over a later (A)", head + "(A) First (G) Second",
        Padded("Second")},
+      {"of two (G) the first", head + "(G) Hill Valley (G) Elsewhere",
+       Padded("Hill Valley (G) Elsewhere")},
       {"a marker that ends the line", head + "(A)", Padded("")},
       {"a place longer than 25 characters",
        head + "(A) " + std::string(30, 'p'), std::string(25, 'p')},
@@ -115,6 +120,26 @@ TEST_F(CallerFieldsTest, NamesAndPlacesOfEveryLengthAreFilledWithBlanks) {
   }
 }
 
+// One marker of each kind at every column of logon lines of every length
+// from 20 to 80 (the marker cut off by the line's end too), with the place
+// after it in letters that show any shift: the place is the model's.
+TEST_F(CallerFieldsTest, ThePlaceFollowsAMarkerAtAnyColumnOfAnyLine) {
+  const std::string head = "12-27-91 (14:05) ";
+  std::string letters;
+  for (int i = 0; i < 80; ++i) letters += static_cast<char>('a' + i % 26);
+  for (size_t length = 20; length <= kLineWidth; ++length) {
+    for (size_t at = head.size(); at < length; ++at) {
+      for (const char* marker : {"(A)", "(G)", "(N)"}) {
+        std::string line = head;
+        line.append(at - head.size(), 'n').append(marker).append(letters);
+        line.resize(length);
+        Extract(line);
+        EXPECT_EQ(Place(), fuzz::ModelPlace(line)) << line;
+      }
+    }
+  }
+}
+
 TEST_F(CallerFieldsTest, CallMinutesCountBothEndsAndPassMidnight) {
   struct Case {
     const char* first;
@@ -136,6 +161,7 @@ TEST_F(CallerFieldsTest, CallMinutesCountBothEndsAndPassMidnight) {
       {"99:99", "14:05", 14 * 60 + 5 + 1},
       {"14:05", "99:99", 24 * 60 - (14 * 60 + 5) + 1},
       {"24:00", "00:10", 11},
+      {"00:10", "24:30", 21},
       {"00:60", "00:10", 11},
       // The other field of such a time still counts.
       {"24:30", "00:40", 11},
@@ -151,6 +177,33 @@ TEST_F(CallerFieldsTest, CallMinutesCountBothEndsAndPassMidnight) {
             std::string("12-27-91 (") + c.last + ")");
     EXPECT_EQ(CallerFields().CallMinutes, c.minutes)
         << c.first << " to " << c.last;
+  }
+}
+
+// Every logon time of two digits, hour and minute, each against leaving
+// times drawn at random: each call lasts 1 to 1,440 minutes, as the model
+// counts them.
+TEST_F(CallerFieldsTest, EveryCallLastsOneToADayOfMinutes) {
+  std::mt19937 random(1440);
+  std::uniform_int_distribution<int> twoDigits(0, 99);
+  char logon[] = "12-27-91 (hh:mm) Pat (A) X";
+  char leaving[] = "12-27-91 (hh:mm)";
+  for (int hour = 0; hour <= 99; ++hour) {
+    for (int minute = 0; minute <= 99; ++minute) {
+      std::snprintf(logon + 10, 6, "%02d:%02d", hour, minute);
+      logon[15] = ')';
+      NoteLogonTime(StoredLine(logon).View());
+      for (int draw = 0; draw < 20; ++draw) {
+        std::snprintf(leaving + 10, 7, "%02d:%02d)", twoDigits(random),
+                      twoDigits(random));
+        ComputeCallMinutes(StoredLine(leaving).View());
+        const int minutes = CallMinutesField();
+        ASSERT_EQ(minutes, fuzz::ModelMinutes(logon, leaving))
+            << logon << " to " << leaving;
+        ASSERT_GE(minutes, 1);
+        ASSERT_LE(minutes, 24 * 60);
+      }
+    }
   }
 }
 

@@ -141,18 +141,31 @@ TEST_F(ReadConfigTest, AMissingFileEndsTheRunWithErrorTwo) {
   EXPECT_EQ(fake.Transcript(), "Runtime error 002 at OPEN Logtally.CFG.\n");
 }
 
+// Exactly 199 names are all used and warn of nothing; from the 200th on
+// they are ignored, with a warning.
 TEST_F(ReadConfigTest, OnlyTheFirst199SkipNamesAreUsed) {
-  std::vector<std::string> names;
-  for (int i = 1; i <= 201; ++i) names.push_back("Name " + std::to_string(i));
-  ASSERT_EQ(Read(CrLfLines(Plus(kHeader, names))), -1);
-  EXPECT_EQ(SkipList()[199].View(), "Name 199                 ");
-  EXPECT_TRUE(SkipList()[200].Empty());
-  std::string transcript = fake.Transcript();
-  EXPECT_EQ(transcript.find("Name 200"), std::string::npos);
-  EXPECT_NE(transcript.find("Skipping Name 199                 \n"
-                            "More than 199 skip names: the rest are ignored\n"
-                            "\n"),
-            std::string::npos);
+  for (int count : {199, 200, 201}) {
+    SCOPED_TRACE(std::to_string(count) + " skip names");
+    platform::FakePlatform local;
+    platform::Install(&local);
+    ResetConfig();
+    OpenConsole();
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) {
+      names.push_back("Name " + std::to_string(i));
+    }
+    local.PutFile("Logtally.CFG", CrLfLines(Plus(kHeader, names)));
+    ASSERT_EQ(ExitCodeOf([] { ReadConfig(); }), -1);
+    EXPECT_EQ(SkipList()[199].View(), "Name 199                 ");
+    EXPECT_TRUE(SkipList()[200].Empty());
+    const std::string warning =
+        count > 199 ? "More than 199 skip names: the rest are ignored\n" : "";
+    const std::string transcript = local.Transcript();
+    EXPECT_EQ(transcript.find("Name 200"), std::string::npos);
+    EXPECT_EQ(transcript.substr(transcript.rfind("Skipping ")),
+              "Skipping Name 199                 \n" + warning + "\n");
+  }
+  platform::Install(&fake);
 }
 
 TEST_F(ReadConfigTest, ConfigurationsThatCannotGiveAMeaningfulRunAreRefused) {
@@ -181,6 +194,15 @@ TEST_F(ReadConfigTest, ConfigurationsThatCannotGiveAMeaningfulRunAreRefused) {
        "Logtally.CFG line 2: \"40000\" must be a number from -32768 to 32767 "
        "(LogCount)\n"},
       {With(With(kHeader, 0, "NO"), 1, "0"), ""},
+      // The ends of the 16-bit range are inside it.
+      {With(kHeader, 1, "32767"), ""},
+      {With(kHeader, 1, "32768"),
+       "Logtally.CFG line 2: \"32768\" must be a number from -32768 to 32767 "
+       "(LogCount)\n"},
+      {With(With(kHeader, 0, "NO"), 1, "-32768"), ""},
+      {With(With(kHeader, 0, "NO"), 1, "-32769"),
+       "Logtally.CFG line 2: \"-32769\" must be a number from -32768 to "
+       "32767 (LogCount)\n"},
       {With(kHeader, 2, "No"),
        "Logtally.CFG line 3: \"No\" must be YES or NO (DatedLines)\n"},
   };

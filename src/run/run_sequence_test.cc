@@ -231,6 +231,8 @@ TEST_F(RunSequenceTest, AFailureWhileWritingLeavesBothBulletinsAsTheyWere) {
   const Case cases[] = {
       {"a write of the plain bulletin", FakeCall::kWrite, "BULL.TXT.new",
        "Runtime error 255 at WRITE BULL.TXT.\n"},
+      {"the close of the plain bulletin", FakeCall::kClose, "BULL.TXT.new",
+       "Runtime error 255 at CLOSE BULL.TXT.\n"},
       {"the close of the ANSI bulletin", FakeCall::kClose, "BULL.ANS.new",
        "Runtime error 255 at CLOSE BULL.ANS.\n"},
   };

@@ -127,11 +127,29 @@ TEST_F(PosixSharingTest, ReadOverWriteLockedBytesIsDeniedUntilReleased) {
   platform_.Close(handle);
 }
 
-TEST_F(PosixSharingTest, OpenForReadingIgnoresALockOnSomeBytes) {
-  LockHolder holder(path_, LockKind::kRecordWrite, 300, 100);
-  ASSERT_TRUE(holder.Holding());
-  EXPECT_EQ(OpenCode(kOpenRead), 0);
-  EXPECT_EQ(OpenCode(kOpenReadWrite), kDosAccessDenied);
+// A write lock refuses the open for reading only when it covers the whole
+// file (the lock on fewer bytes is met at the read that reaches them); any
+// lock refuses the open for writing.
+TEST_F(PosixSharingTest, OpenForReadingIsRefusedOnlyByALockOnEveryByte) {
+  struct Range {
+    off_t start;
+    off_t length;
+    uint16_t readOpen;
+  };
+  const off_t size = off_t(content_.size());
+  const Range ranges[] = {{300, 100, 0},
+                          {0, size - 1, 0},
+                          {1, size, 0},
+                          {0, size, kDosAccessDenied},
+                          {0, size + 1, kDosAccessDenied}};
+  for (const Range& range : ranges) {
+    SCOPED_TRACE("bytes " + std::to_string(range.start) + " to " +
+                 std::to_string(range.start + range.length));
+    LockHolder holder(path_, LockKind::kRecordWrite, range.start, range.length);
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_EQ(OpenCode(kOpenRead), range.readOpen);
+    EXPECT_EQ(OpenCode(kOpenReadWrite), kDosAccessDenied);
+  }
 }
 
 // The ways of looking for flock locks while a log is read: there and

@@ -1,6 +1,6 @@
 // A plain model of the caller fields, written from the column layout of the
-// logon line rather than from the code that reads it: the fuzz targets
-// compare the program's fields with it.
+// logon line rather than from the code that reads it: the fuzz targets and
+// the caller fields' tests compare the program's fields with it.
 #pragma once
 
 #include <string>
