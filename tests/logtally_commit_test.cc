@@ -300,6 +300,32 @@ INSTANTIATE_TEST_SUITE_P(
              c.fault;
     });
 
+// --- The order of the syncs ----------------------------------------------
+
+// Both new files reach the disk before either takes a bulletin's name, and
+// the directory after the last rename, so that a power cut finds the
+// earlier pair or the new one, never an empty bulletin.
+TEST(LogtallyCommitTest, SyncsBothNewFilesBeforeTheRenamesAndTheDirectoryAfter) {
+  const std::string why = WhyNoStrace();
+  if (!why.empty()) GTEST_SKIP() << why;
+  CommitBoard board;
+  const std::string trace = board.board().Path(".out.trace");
+  const ProgramRun run = board.Run(
+      Strace("trace=" + CallList({"fsync", "fdatasync", "rename", "renameat",
+                                  "renameat2"}),
+             trace));
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  std::string order;  // S for a sync, R for a rename
+  std::istringstream lines(board.board().Read(".out.trace"));
+  std::filesystem::remove(trace);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string call = CallName(line);
+    if (call.empty()) continue;
+    order += call.find("sync") != std::string::npos ? 'S' : 'R';
+  }
+  EXPECT_EQ(order, "SSRRS");
+}
+
 // --- An undo that fails too ----------------------------------------------
 
 // The second rename fails, and so does every rename after it, the undo of

@@ -66,6 +66,7 @@ int TryLock(CommitLock* lock) {
   bool made = false;
   const int fd = OpenLockFile(lock->directory, &made);
   if (fd < 0) return errno;
+  ReplaceStepFault(ReplaceStep::kLockOpened);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     close(fd);

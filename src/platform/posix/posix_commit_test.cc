@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -99,6 +100,8 @@ const char* StepName(ReplaceStep step) {
       return "Sync";
     case ReplaceStep::kCommitLock:
       return "CommitLock";
+    case ReplaceStep::kLockOpened:
+      return "LockOpened";
     case ReplaceStep::kBackup:
       return "Backup";
     case ReplaceStep::kReserve:
@@ -312,6 +315,57 @@ TEST_F(PosixCommitTest, AFailedDirectorySyncAfterTheRenamesIsNotAFailure) {
   EXPECT_NE(std::string(ReplacedButTrouble()).find("could not be synced"),
             std::string::npos);
   ResetCommitOutcome();
+}
+
+// Between the open of the lock file and its flock, the run holding it lets
+// go (removing the file) and another takes a new one: the flock on the old
+// file locks nothing, so this run keeps waiting and, while the other holds
+// on, gives up with access denied, the earlier files in place.
+std::unique_ptr<LockHolder> newHolder;
+std::string lockPath;
+
+int SwapTheLockFile(ReplaceStep step) {
+  if (step != ReplaceStep::kLockOpened || newHolder != nullptr) return 0;
+  unlink(lockPath.c_str());
+  WriteWholeFile(lockPath, "");
+  newHolder = std::make_unique<LockHolder>(lockPath, LockKind::kFlockExclusive);
+  return 0;
+}
+
+TEST_F(PosixCommitTest, ALockFileReplacedBeforeItsFlockIsNotTakenAsTheLock) {
+  lockPath = dir_.Path(".logtally.lock");
+  ASSERT_TRUE(PrepareBoth("new plain", "new ansi"));
+  SetReplaceStepHook(SwapTheLockFile);
+  const DosCall committed = platform_.CommitReplacements();
+  SetReplaceStepHook(nullptr);
+  ASSERT_NE(newHolder, nullptr);
+  EXPECT_TRUE(newHolder->Holding());
+  newHolder.reset();
+  EXPECT_FALSE(committed.ok);
+  EXPECT_EQ(committed.value, kDosAccessDenied);
+  EXPECT_EQ(Pair(), "earlier");
+}
+
+// Where no hard links can be made, an undo cannot keep the new file of a
+// replacement already renamed: that replacement is lost, and every later
+// commit gives the same error without renaming anything.
+TEST_F(PosixCommitTest, AReplacementLostInAnUndoFailsEveryLaterCommit) {
+  ASSERT_TRUE(PrepareBoth("new plain", "new ansi"));
+  SetReplaceStepHook([](ReplaceStep step) {
+    if (step == ReplaceStep::kBackup) return EPERM;  // no hard links here
+    if (step == ReplaceStep::kRename && ++seen == 2) return EACCES;
+    return 0;
+  });
+  seen = 0;
+  const DosCall first = platform_.CommitReplacements();
+  SetReplaceStepHook(nullptr);
+  EXPECT_FALSE(first.ok);
+  EXPECT_EQ(first.value, kDosAccessDenied);
+  EXPECT_EQ(ReadWholeFile(ansi_), "earlier ansi");
+  const DosCall again = platform_.CommitReplacements();
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(again.value, kDosAccessDenied);
+  EXPECT_EQ(ReadWholeFile(ansi_), "earlier ansi");
 }
 
 // A file of the run's own that cannot be removed is noted for the report,

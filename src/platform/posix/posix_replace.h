@@ -69,6 +69,7 @@ enum class ReplaceStep {
   kKeepMode,       // the earlier file's owner and mode on the new file
   kSync,           // fsync of a new file
   kCommitLock,     // taking a directory's commit lock
+  kLockOpened,     // the lock file opened, not yet locked (its error unused)
   kBackup,         // the extra names that let a commit be undone
   kReserve,        // room reserved for a rewrite in place
   kRename,         // a new file put in place
