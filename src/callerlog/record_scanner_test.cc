@@ -225,7 +225,7 @@ TEST_P(RecordScannerTest, LinesOfAnyLengthAreReadAsTheirFirstEightyCharacters) {
       for (int r = 0; r < records; ++r) {
         lines.push_back(lengthened(kSeparator));
         lines.push_back(lengthened(pat));
-        lines.push_back(std::string(length, 'a'));
+        lines.emplace_back(length, 'a');
         lines.push_back(lengthened(Line("14:31", "Logoff")));
       }
       lines.emplace_back("");
