@@ -36,6 +36,7 @@ const CommitStep kLink{"Link", {"link", "linkat"}};
 const CommitStep kRename{"Rename", {"rename", "renameat", "renameat2"}};
 const CommitStep kUnlink{"Unlink", {"unlink", "unlinkat"}};
 const CommitStep kFlock{"Flock", {"flock"}};
+const CommitStep kWrite{"Write", {"pwrite64", "pwrite"}};
 
 std::string CallList(const std::vector<std::string>& calls) {
   std::string list;
@@ -280,40 +281,50 @@ TEST_P(CommitFaultTest, LeavesBothBulletinsEarlierOrBothNew) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LogtallyCommit, CommitFaultTest,
-    // Each failed call but EMLINK (links refused, as where a file has too
-    // many) costs the pause after its report, three seconds.
-    testing::Values(StepFault{kSync, "ENOSPC", 0}, StepFault{kLink, "EIO", 0},
-                    StepFault{kLink, "EMLINK", 0}, StepFault{kRename, "EIO", 0},
-                    StepFault{kUnlink, "EIO", 0}, StepFault{kFlock, "EIO", 0},
-                    StepFault{kFlock, "SIGTERM", SIGTERM},
-                    StepFault{kSync, "SIGTERM", SIGTERM},
-                    StepFault{kLink, "SIGINT", SIGINT},
-                    StepFault{kRename, "SIGTERM", SIGTERM},
-                    StepFault{kRename, "SIGINT", SIGINT},
-                    StepFault{kRename, "SIGHUP", SIGHUP},
-                    StepFault{kUnlink, "SIGHUP", SIGHUP}),
-    [](const testing::TestParamInfo<StepFault>& caseInfo) {
-      const StepFault& c = caseInfo.param;
-      return std::string(c.step.what) + (c.signal ? "Then" : "FailsWith") +
-             c.fault;
-    });
+// Every call of the commit's kinds with each failure and each handled stop
+// signal, and EMLINK (links refused, as where a file has too many). Each
+// failed call but EMLINK costs the pause after its report, three seconds.
+std::vector<StepFault> EveryStepFault() {
+  static const CommitStep* const kSteps[] = {&kSync,   &kLink,  &kRename,
+                                             &kUnlink, &kFlock, &kWrite};
+  static const std::pair<const char*, int> kFaults[] = {{"EIO", 0},
+                                                        {"ENOSPC", 0},
+                                                        {"SIGINT", SIGINT},
+                                                        {"SIGTERM", SIGTERM},
+                                                        {"SIGHUP", SIGHUP}};
+  std::vector<StepFault> faults;
+  for (const CommitStep* step : kSteps) {
+    for (const auto& [fault, signal] : kFaults) {
+      faults.push_back(StepFault{*step, fault, signal});
+    }
+  }
+  faults.push_back(StepFault{kLink, "EMLINK", 0});
+  return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(LogtallyCommit, CommitFaultTest,
+                         testing::ValuesIn(EveryStepFault()),
+                         [](const testing::TestParamInfo<StepFault>& caseInfo) {
+                           const StepFault& c = caseInfo.param;
+                           return std::string(c.step.what) +
+                                  (c.signal ? "Then" : "FailsWith") + c.fault;
+                         });
 
 // --- The order of the syncs ----------------------------------------------
 
 // Both new files reach the disk before either takes a bulletin's name, and
 // the directory after the last rename, so that a power cut finds the
 // earlier pair or the new one, never an empty bulletin.
-TEST(LogtallyCommitTest, SyncsBothNewFilesBeforeTheRenamesAndTheDirectoryAfter) {
+TEST(LogtallyCommitTest,
+     SyncsBothNewFilesBeforeTheRenamesAndTheDirectoryAfter) {
   const std::string why = WhyNoStrace();
   if (!why.empty()) GTEST_SKIP() << why;
   CommitBoard board;
   const std::string trace = board.board().Path(".out.trace");
-  const ProgramRun run = board.Run(
-      Strace("trace=" + CallList({"fsync", "fdatasync", "rename", "renameat",
-                                  "renameat2"}),
-             trace));
+  const ProgramRun run =
+      board.Run(Strace("trace=" + CallList({"fsync", "fdatasync", "rename",
+                                            "renameat", "renameat2"}),
+                       trace));
   ASSERT_EQ(run.exitCode, 0) << run.out;
   std::string order;  // S for a sync, R for a rename
   std::istringstream lines(board.board().Read(".out.trace"));
