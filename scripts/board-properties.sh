@@ -53,7 +53,7 @@ if [ ! -x "$build/logtally-boards" ] || [ ! -x "$build/logtally" ]; then
   cmake --build "$build" -j2 --target logtally logtally-boards >/dev/null
 fi
 
-program=() windows=() reference=(--reference "$build/logtally")
+program=() windows_flag=() reference=(--reference "$build/logtally")
 case "$target" in
   native)
     program=("$build/logtally") reference=()
@@ -74,7 +74,7 @@ case "$target" in
       wineserver -p </dev/null >/dev/null 2>&1 || true # one may be running already
       trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
       wine wineboot </dev/null >/dev/null 2>&1
-      program=("$wine" "$cross_build/logtally.exe") windows=(--windows)
+      program=("$wine" "$cross_build/logtally.exe") windows_flag=(--windows)
     else
       program=("qemu-${toolchain%%-*}" -L "/usr/$toolchain" "$cross_build/logtally")
     fi
@@ -96,5 +96,5 @@ if [ ${#seeds[@]} -eq 0 ]; then
 fi
 
 exec "$build/logtally-boards" check --target "$target" --program "${program[*]@Q}" \
-  "${windows[@]}" "${reference[@]}" --known-breaks "$root/tests/boards/known-breaks" \
+  "${windows_flag[@]}" "${reference[@]}" --known-breaks "$root/tests/boards/known-breaks" \
   --rerun "scripts/board-properties.sh $target --seed" "${options[@]}" "${seeds[@]}"
