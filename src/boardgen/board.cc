@@ -348,6 +348,7 @@ Board DrawBoard(uint64_t seed, const std::string& today,
   // The callers and their visits.
   board.callers = CallerCount(draw);
   std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(board.callers));
   for (int i = 0; i < board.callers; ++i) names.push_back(CallerName(draw));
   std::vector<std::pair<std::string, std::string>> visits;
   for (const std::string& name : names) {
@@ -386,12 +387,12 @@ Board DrawBoard(uint64_t seed, const std::string& today,
 
   // Logtally.CFG.
   std::vector<std::string>& lines = board.configLines;
-  lines.push_back(multi ? "YES" : "NO");
+  lines.emplace_back(multi ? "YES" : "NO");
   lines.push_back(draw.Chance(10)
                       ? " " + std::to_string(logCount)
                       : (multi ? std::to_string(logCount)
                                : std::to_string(draw.Between(0, 9))));
-  lines.push_back(dated ? "YES" : "NO");
+  lines.emplace_back(dated ? "YES" : "NO");
   lines.push_back(baseName);
   lines.push_back(logDirectory);
   lines.push_back(plainConfigured);
@@ -407,7 +408,7 @@ Board DrawBoard(uint64_t seed, const std::string& today,
                                  : draw.Between(200, 210);
   for (int i = 0; i < skips; ++i) lines.push_back(SkipName(draw, names));
   if (draw.Chance(10)) {  // names after an empty line are not skip names
-    lines.push_back("");
+    lines.emplace_back();
     if (!names.empty()) lines.push_back(names.front());
   }
   board.configLineEnd = draw.OneOf({"\r\n", "\r\n", "\n", "\r"});

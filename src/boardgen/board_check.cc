@@ -114,7 +114,8 @@ Side RunBoth(const std::string& directory, const std::string& command,
 }
 
 std::string Today(int daysBack) {
-  std::time_t now = std::time(nullptr) - daysBack * 24 * 3600;
+  std::time_t now =
+      std::time(nullptr) - static_cast<std::time_t>(daysBack) * 24 * 3600;
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[16];
@@ -151,8 +152,10 @@ std::string FirstDifference(const std::string& expected,
     if (!moreLeft) left = "(nothing)";
     if (!moreRight) right = "(nothing)";
     if (left != right || moreLeft != moreRight) {
-      return "differ from line " + std::to_string(line) + ": native \"" + left +
-             "\", target \"" + right + "\"";
+      std::string text = "differ from line " + std::to_string(line);
+      text += ": native \"" + left;
+      text += "\", target \"" + right;
+      return text + "\"";
     }
   }
 }
@@ -281,7 +284,7 @@ class Checker {
       const std::string name = path.substr(directory.size());
       const bool bulletin = path == board_.plainPath || path == board_.ansiPath;
       if (ProgramsOwnName(name, windows_) ||
-          (!bulletin && side.before.count(path) == 0)) {
+          (!bulletin && !side.before.contains(path))) {
         Fail("nothing-left", "exit 0 but " + path + " is left");
       }
     }
@@ -305,7 +308,7 @@ class Checker {
                  " links, had " + std::to_string(before->second.links));
       }
       const std::string node = "node2/" + path->substr(Parent(*path).size());
-      if (side.before.count(node) != 0 &&
+      if (side.before.contains(node) &&
           BytesAt(side.afterRun, node) != BytesAt(side.afterRun, *path)) {
         Fail("links-kept", node + " no longer holds what " + *path + " holds");
       }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,9 +106,11 @@ void BoardMounts::Add(const std::string& point, bool fuse) {
 }
 
 void BoardMounts::UnmountAll() {
-  for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount) {
-    if (!mount->fuse || !Shell("fusermount -u " + Quoted(mount->point))) {
-      Shell("umount -l " + Quoted(mount->point));
+  // The last mount first.
+  std::reverse(mounts_.begin(), mounts_.end());
+  for (const Mount& mount : mounts_) {
+    if (!mount.fuse || !Shell("fusermount -u " + Quoted(mount.point))) {
+      Shell("umount -l " + Quoted(mount.point));
     }
   }
   mounts_.clear();

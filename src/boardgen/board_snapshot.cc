@@ -99,8 +99,7 @@ std::vector<std::string> SnapshotDifferences(const Snapshot& before,
     if (!what.empty()) differences.push_back(name(path) + ": changed" + what);
   }
   for (const auto& [path, entry] : after) {
-    if (before.count(path) == 0)
-      differences.push_back(name(path) + ": created");
+    if (!before.contains(path)) differences.push_back(name(path) + ": created");
   }
   return differences;
 }
@@ -116,9 +115,9 @@ std::optional<std::string> BytesAt(const Snapshot& snapshot,
     const std::string& target = found->second.bytes;
     if (!target.empty() && target[0] == '/') return std::nullopt;
     const size_t slash = relative.rfind('/');
-    relative =
-        (slash == std::string::npos ? "" : relative.substr(0, slash + 1)) +
-        target;
+    relative = slash == std::string::npos ? std::string()
+                                          : relative.substr(0, slash + 1);
+    relative += target;
   }
   return std::nullopt;
 }

@@ -94,7 +94,7 @@ int Generate(int argc, char** argv) {
     return Usage();
   }
   std::string today = Stamp("%m-%d-%y");
-  std::time_t then = std::time(nullptr) - 24 * 3600;
+  std::time_t then = std::time(nullptr) - static_cast<std::time_t>(24) * 3600;
   std::tm local{};
   localtime_r(&then, &local);
   char yesterday[16];

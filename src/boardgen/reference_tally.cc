@@ -111,7 +111,7 @@ int64_t MinuteOfDay(const std::string& line) {
 int64_t CallMinutes(const std::string& logon, const std::string& logoff) {
   const int64_t from = MinuteOfDay(logon);
   int64_t to = MinuteOfDay(logoff);
-  if (to < from) to += 24 * 60;
+  if (to < from) to += int64_t{24} * 60;
   return to - from + 1;
 }
 
@@ -261,6 +261,7 @@ std::optional<Tally> TallyBoard(const std::string& directory,
   }
   TextLines config(*configBytes);
   std::vector<std::string> lines;
+  lines.reserve(9);
   for (int i = 0; i < 9; ++i)
     lines.push_back(config.AtEnd() ? "" : config.Next());
   Rules rules{Cut(lines[2], 3) == "YES", today, {}};
@@ -289,7 +290,9 @@ std::optional<Tally> TallyBoard(const std::string& directory,
   for (int64_t n = 1; n <= logs; ++n) {
     std::string name = prefix + (multi ? std::to_string(n).substr(0, 2) : "");
     name = Cut(name, 40);
-    const std::optional<std::string> bytes = FileBytes(directory + "/" + name);
+    std::string path = directory + "/";
+    path += name;
+    const std::optional<std::string> bytes = FileBytes(path);
     if (!bytes) {
       *why = "no log " + name;
       return std::nullopt;
