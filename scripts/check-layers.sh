@@ -3,8 +3,9 @@
 # folder may include only itself and the layers that it links, directly or
 # through others, in the list of layers in CMakeLists.txt. Tests
 # (*_test.cc and the test fixtures beside them), src/testing/, tests/ and
-# fuzz/ may include any layer. Also fails when two files of one folder
-# include each other's headers.
+# fuzz/ may include any layer; src/boardgen/ (the board generator, whose
+# reference tally must stay apart from the program) none but itself. Also
+# fails when two files of one folder include each other's headers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,8 +65,12 @@ is_test_file() {
 while IFS= read -r file; do
   folder=$(dirname "${file#src/}")
   [ "$folder" = testing ] && continue
-  is_test_file "$file" && continue
-  allowed=$(allowed_for "$folder")
+  if [ "$folder" = boardgen ]; then
+    allowed=boardgen
+  else
+    is_test_file "$file" && continue
+    allowed=$(allowed_for "$folder")
+  fi
   # main.cc chooses the platform the program runs on.
   [ "$file" = src/run/main.cc ] && allowed="$allowed ${system_layers[*]}"
   while IFS= read -r included; do
@@ -98,7 +103,7 @@ while IFS= read -r file; do
 done < <(find src -name '*.cc' -o -name '*.h' | grep -v -e _test -e '^src/testing/' | sort)
 
 # The table of folders in docs/internals.md names the layers in their order.
-documented=$(sed -n 's/^| `src\/\(.*\)\/` |.*/\1/p' docs/internals.md | grep -vx testing || true)
+documented=$(sed -n 's/^| `src\/\(.*\)\/` |.*/\1/p' docs/internals.md | grep -vx -e testing -e boardgen || true)
 if [ "$documented" != "$(printf '%s\n' "${layers[@]}")" ]; then
   echo "docs/internals.md's table of folders does not name the layers of CMakeLists.txt in order:"
   diff <(printf '%s\n' "${layers[@]}") <(echo "$documented") || true
