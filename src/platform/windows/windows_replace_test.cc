@@ -76,6 +76,27 @@ TEST_F(WindowsReplaceTest, ABulletinThatDidNotExistAppearsOnlyOnCommit) {
   EXPECT_EQ(Entries(), std::set<std::string>{"BULLETIN.TXT"});
 }
 
+// An existing bulletin's directory is known by its final path, a new one's
+// by its full path: spelt differently, it is still one directory with one
+// commit lock.
+TEST_F(WindowsReplaceTest, OneExistingAndOneNewBulletinCommitTogether) {
+  const std::string ansi = dir.Path("BULLETIN.ANS");
+  for (const bool plainExists : {true, false}) {
+    DeleteFileA(bulletin.c_str());
+    DeleteFileA(ansi.c_str());
+    WriteWholeFile(plainExists ? bulletin : ansi, kEarlier);
+    ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+    ASSERT_TRUE(WriteReplacement(ansi, kNew)) << error;
+    const DosCall commit = CommitPendingReplacements();
+    EXPECT_TRUE(commit.ok) << plainExists << ": " << commit.value;
+    EXPECT_EQ(ReadWholeFile(bulletin), kNew) << plainExists;
+    EXPECT_EQ(ReadWholeFile(ansi), kNew) << plainExists;
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"BULLETIN.ANS", "BULLETIN.TXT"}));
+    DiscardPendingReplacements();
+  }
+}
+
 TEST_F(WindowsReplaceTest, DiscardingOrAStopRemovesTheNewFilesOnly) {
   const struct {
     const char* how;
