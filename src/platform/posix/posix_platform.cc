@@ -61,7 +61,9 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
     return value != nullptr;
   }
   uint16_t ChangeDirectory(const char* path) override {
-    return chdir(path) == 0 ? 0 : DosErrorFromErrno(errno);
+    if (chdir(path) == 0) return 0;
+    return errno == ENAMETOOLONG ? kDosFilenameTooLong
+                                 : DosErrorFromErrno(errno);
   }
   void WriteDiagnostic(const char* text, size_t length) override {
     DescriptorSink(STDERR_FILENO)

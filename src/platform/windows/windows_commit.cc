@@ -124,10 +124,15 @@ DWORD WindowsSteps::PutInPlace(PendingReplacement& slot) {
     if (!MoveFileExW(slot.newPath, slot.target,
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       error = GetLastError();
-      slot.keepAlive = KeepAlive(slot.newPath);
     }
   }
-  if (error != 0) DropExtraNames(slot);
+  if (error == 0) return 0;
+  // The spare name is the new file's: it can go only while no handle of
+  // ours keeps the file from deletion. No other run's clean-up takes the
+  // new file meanwhile, for this run holds the directory's commit lock.
+  LetGo(slot);
+  DropExtraNames(slot);
+  slot.keepAlive = KeepAlive(slot.newPath);
   return error;
 }
 

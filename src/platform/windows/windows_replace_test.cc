@@ -314,6 +314,31 @@ TEST_F(WindowsReplaceTest, AViewerBeforeTheCommitLeavesBothEarlierFiles) {
   }
 }
 
+// A holder that shares deletion passes the check but may still fail the
+// rename (Windows renames over no open file; a locked range too): the
+// retried commit leaves none of the names that let it be undone.
+TEST_F(WindowsReplaceTest, AFailedRenameLeavesNoNameOfOurs) {
+  const std::string ansi = dir.Path("BULLETIN.ANS");
+  for (const char* hold : {"share-all", "lock 0 1"}) {
+    WriteWholeFile(bulletin, kEarlier);
+    WriteWholeFile(ansi, kEarlier);
+    ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+    ASSERT_TRUE(WriteReplacement(ansi, kNew)) << error;
+    ShareHolder viewer(std::string(hold) + " \"" + ansi + "\"");
+    ASSERT_TRUE(viewer.Holding()) << hold;
+    const DosCall held = CommitPendingReplacements();
+    viewer.Release();
+    EXPECT_EQ(ReadWholeFile(bulletin), held.ok ? kNew : kEarlier) << hold;
+    if (!held.ok) {
+      ASSERT_TRUE(CommitPendingReplacements().ok) << hold;
+    }
+    EXPECT_EQ(ReadWholeFile(ansi), kNew) << hold;
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"BULLETIN.ANS", "BULLETIN.TXT"}))
+        << hold << (held.ok ? ": the rename passed" : "");
+  }
+}
+
 // A commit removes the new files that killed runs left, but not one that a
 // live run keeps, nor names of other forms.
 TEST_F(WindowsReplaceTest, CommitRemovesOnlyWhatKilledRunsLeft) {
