@@ -61,12 +61,18 @@ void KeepEarlierIdentity(const PendingReplacement& slot) {
   LocalFree(descriptor);
 }
 
+// The earlier file's attributes but read-only, which the new file gets only
+// once it is in place and its other names are gone (Finish).
+DWORD AttributesBeforeCommit(const PendingReplacement& slot) {
+  return slot.earlierAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
+}
+
 DWORD Prepare(const PendingReplacement& slot) {
   const DWORD error = FlushNewFile(slot);
   if (error != 0) return error;
   if (slot.existed) KeepEarlierIdentity(slot);
-  if (slot.existed && slot.earlierAttributes != 0 &&
-      !SetFileAttributesW(slot.newPath, slot.earlierAttributes)) {
+  if (slot.existed && AttributesBeforeCommit(slot) != 0 &&
+      !SetFileAttributesW(slot.newPath, AttributesBeforeCommit(slot))) {
     return GetLastError();
   }
   return 0;
@@ -193,6 +199,9 @@ void WindowsSteps::Finish(PendingReplacement& slot) {
   if (slot.copyInto) {
     LetGo(slot);
     RemoveOwnFile(slot.newPath);
+  } else if (slot.existed &&
+             (slot.earlierAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetFileAttributesW(slot.target, slot.earlierAttributes);
   }
   slot.pending = false;
 }

@@ -102,10 +102,9 @@ void RemoveLeftovers(const DirectoryLock& lock) {
       continue;
     }
     std::wcscat(path, found.cFileName);
-    if (DeleteFileW(path)) continue;
-    const DWORD error = GetLastError();
-    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
-        error != ERROR_FILE_NOT_FOUND) {
+    const DWORD error = DeleteName(path);
+    if (error != 0 && error != ERROR_SHARING_VIOLATION &&
+        error != ERROR_ACCESS_DENIED && error != ERROR_FILE_NOT_FOUND) {
       NoteStays(error, path);
     }
   } while (FindNextFileW(search, &found));

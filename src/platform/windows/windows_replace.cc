@@ -120,10 +120,38 @@ void NoteStays(DWORD error, const wchar_t* path) {
   NoteCleanupFailure(DosErrorFromWin32(error), narrow);
 }
 
-void RemoveOwnFile(const wchar_t* path) {
-  if (DeleteFileW(path)) return;
+DWORD DeleteName(const wchar_t* path) {
+  if (DeleteFileW(path)) return 0;
   const DWORD error = GetLastError();
-  if (error != ERROR_FILE_NOT_FOUND) NoteStays(error, path);
+  if (error != ERROR_ACCESS_DENIED) return error;
+  const HANDLE file =
+      CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                  kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return error;
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO basic{};  // times of 0 stay as they are
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  const bool readOnly = GetFileInformationByHandle(file, &info) &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  basic.FileAttributes = info.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  const bool deleted =
+      readOnly &&
+      SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) &&
+      SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                 sizeof disposition);
+  if (readOnly && info.nNumberOfLinks > 1) {
+    basic.FileAttributes = info.dwFileAttributes;
+    SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+  }
+  CloseHandle(file);
+  return deleted ? 0 : error;
+}
+
+void RemoveOwnFile(const wchar_t* path) {
+  const DWORD error = DeleteName(path);
+  if (error != 0 && error != ERROR_FILE_NOT_FOUND) NoteStays(error, path);
 }
 
 HANDLE KeepAlive(const wchar_t* path) {

@@ -63,7 +63,12 @@ void DiscardPendingReplacements();
 // as it is, for the process is about to end.
 void RemovePendingNewFiles();
 
-// Removes a file of the program's own; a failure is noted
+// Deletes the name `path`, also of a read-only file: that file loses the
+// attribute only for the moment, so that its other names (an installed
+// bulletin that this is a spare name of) keep it. 0 or the Win32 error.
+DWORD DeleteName(const wchar_t* path);
+
+// Removes a file of the program's own (DeleteName); a failure is noted
 // (cleanup_failures.h), its name cut to ASCII.
 void RemoveOwnFile(const wchar_t* path);
 // Notes that `path` stays after the Win32 error `error`.

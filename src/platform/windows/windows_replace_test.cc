@@ -135,6 +135,44 @@ TEST_F(WindowsReplaceTest, TheEarlierFilesAttributesAreKept) {
   }
 }
 
+// A read-only bulletin, where the system lets it be replaced at all (wine
+// run by root does), stays read-only, and the names that let the commit be
+// undone go with it, run after run, also after a commit that failed.
+TEST_F(WindowsReplaceTest, AReadOnlyBulletinStaysReadOnlyAndLeavesNoName) {
+  const std::string ansi = dir.Path("BULLETIN.ANS");
+  WriteWholeFile(bulletin, kEarlier);
+  WriteWholeFile(ansi, kEarlier);
+  ASSERT_TRUE(SetFileAttributesA(bulletin.c_str(), FILE_ATTRIBUTE_READONLY));
+  for (int run = 1; run <= 3; ++run) {
+    if (!WriteReplacement(bulletin, kNew + std::to_string(run))) {
+      EXPECT_EQ(error, kDosAccessDenied) << run;
+      EXPECT_FALSE(WindowsPlatform().LastingRefusal().empty()) << run;
+      SetFileAttributesA(bulletin.c_str(), FILE_ATTRIBUTE_NORMAL);
+      GTEST_SKIP() << "this system refuses to replace a read-only file";
+    }
+    ASSERT_TRUE(WriteReplacement(ansi, kNew)) << error;
+    if (run == 2) {
+      // The plain bulletin goes in place first; the ANSI one is held.
+      ShareHolder viewer("share-all \"" + ansi + "\"");
+      ASSERT_TRUE(viewer.Holding());
+      const DosCall held = CommitPendingReplacements();
+      viewer.Release();
+      EXPECT_EQ(ReadWholeFile(bulletin), kNew + (held.ok ? "2" : "1"));
+      // Both bulletins and, while they are pending, the two new files.
+      EXPECT_EQ(Entries().size(), held.ok ? 2u : 4u);
+    }
+    ASSERT_TRUE(CommitPendingReplacements().ok) << run;
+    EXPECT_EQ(ReadWholeFile(bulletin), kNew + std::to_string(run));
+    EXPECT_NE(GetFileAttributesA(bulletin.c_str()) & FILE_ATTRIBUTE_READONLY,
+              0u)
+        << run;
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"BULLETIN.ANS", "BULLETIN.TXT"}))
+        << run;
+  }
+  SetFileAttributesA(bulletin.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // The creation time of `path`, as FILETIME's 100 ns ticks; 0 when unknown.
 uint64_t CreationTicks(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -354,6 +392,22 @@ TEST_F(WindowsReplaceTest, CommitRemovesOnlyWhatKilledRunsLeft) {
   liveRun.Release();
   EXPECT_EQ(Entries(), (std::set<std::string>{"BULLETIN.TXT", "~LT0000BEEF.TMP",
                                               "~LTnotours.TMP"}));
+}
+
+// A killed run's spare name of a read-only bulletin is removed too, and
+// the bulletin it names stays read-only.
+TEST_F(WindowsReplaceTest, AReadOnlyLeftoverGoesAndItsOtherNameStaysReadOnly) {
+  const std::string other = dir.Path("OTHER.TXT");
+  const std::string left = dir.Path("~LT0123ABCD.TMP");
+  WriteWholeFile(other, kEarlier);
+  ASSERT_TRUE(CreateHardLinkA(left.c_str(), other.c_str(), nullptr));
+  ASSERT_TRUE(SetFileAttributesA(other.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+  ASSERT_TRUE(CommitPendingReplacements().ok);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"BULLETIN.TXT", "OTHER.TXT"}));
+  EXPECT_NE(GetFileAttributesA(other.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(ReadWholeFile(other), kEarlier);
+  SetFileAttributesA(other.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace
