@@ -93,6 +93,10 @@ class Platform {
   // process holds a file) the replacements are still pending and the commit
   // may be tried again.
   virtual DosCall CommitReplacements() = 0;
+  // The name given to CreateReplacement for the file that failed the latest
+  // CommitReplacements; empty when the system does not tell, or when no one
+  // file failed it.
+  virtual std::string_view FailedReplacementName() { return {}; }
   // Removes the new files of the replacements not committed. Exit does this
   // too for a non-zero code, and so does a stop by SIGINT, SIGTERM or SIGHUP.
   // Files that could not be removed are noted (cleanup_failures.h).

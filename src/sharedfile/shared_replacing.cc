@@ -23,14 +23,18 @@ void ReportCleanupFailures() {
 
 // A commit that fails leaves every earlier file in place, so one that met
 // another process's hold (access denied) is tried again, as a create is.
-// Returns 0, or -1 after reporting the failure (the report names the latest
-// created file).
+// Returns 0, or -1 after reporting the failure. The report names the file
+// that failed, where the platform tells it, else the latest created file.
 int CommitRetried() {
   int attempts = SharedRetries() > 1 ? SharedRetries() : 1;
   platform::DosCall call{};
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     call = platform::Current().CommitReplacements();
     RecordDosCall(call);
+    const std::string_view failed =
+        call.ok ? std::string_view()
+                : platform::Current().FailedReplacementName();
+    if (!failed.empty()) PrepareFileName(failed);
     ReportDosError(kOperationRename);
     if (call.ok || LastDosError() != platform::kDosAccessDenied) break;
   }

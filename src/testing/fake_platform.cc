@@ -191,10 +191,12 @@ DosCall FakePlatform::CreateReplacement(const char* name) {
 // All or none: a failure injected for Commit on any of the files leaves
 // every replacement pending (Exit with a non-zero code discards them).
 DosCall FakePlatform::CommitReplacements() {
+  failedReplacement_.clear();
   for (const Replacement& replacement : replacements_) {
     calls_.push_back({FakeCall::kCommit, replacement.target, 0});
     uint16_t code = 0;
     if (TakeFailure(FakeCall::kCommit, replacement.target, code)) {
+      failedReplacement_ = replacement.target;
       return {false, code};
     }
   }

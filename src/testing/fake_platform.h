@@ -91,6 +91,10 @@ class FakePlatform : public Platform {
   std::string_view LastingRefusal() override { return lastingRefusal; }
   DosCall CreateReplacement(const char* name) override;
   DosCall CommitReplacements() override;
+  // The replacement whose injected failure failed the latest commit.
+  std::string_view FailedReplacementName() override {
+    return failedReplacement_;
+  }
   void DiscardReplacements() override;
   bool SameFile(const char* a, const char* b) override;
   bool DriveLettersNamePlaces() override { return drivesNamePlaces; }
@@ -145,6 +149,7 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> environment_;
   FakeTranscript transcript_;
   std::string diagnostics_;
+  std::string failedReplacement_;
   std::string standardOutput_;
 };
 

@@ -47,6 +47,9 @@ class RealFilesPlatform : public Platform {
   }
   std::string_view LastingRefusal() override { return real_.LastingRefusal(); }
   DosCall CommitReplacements() override { return real_.CommitReplacements(); }
+  std::string_view FailedReplacementName() override {
+    return real_.FailedReplacementName();
+  }
   void DiscardReplacements() override { real_.DiscardReplacements(); }
   bool UnsafeForRoot(const char* name, char* directory,
                      size_t directoryCapacity, char* owner,

@@ -5,6 +5,7 @@
 // After windows.h.
 #include <aclapi.h>
 
+#include <cstring>
 #include <cwchar>
 
 #include "platform/windows/win32_to_dos.h"
@@ -17,6 +18,15 @@ namespace logtally::platform {
 namespace {
 
 DosCall Fail(uint16_t code) { return {false, code}; }
+
+// The name given for the replacement that failed the latest commit.
+char failedName[kShownNameCapacity];
+
+// Fails the commit with `error` (a Win32 one), on the replacement `slot`.
+DWORD Blame(const PendingReplacement& slot, DWORD error) {
+  if (error != 0) std::strcpy(failedName, slot.givenName);
+  return error;
+}
 
 // Writes the new file's bytes through to the disk before it is put in
 // place: a crash afterwards must not find an empty bulletin.
@@ -90,9 +100,16 @@ DWORD MayDelete(const PendingReplacement& slot) {
 
 // What PutAllInPlaceOrNone does with a slot here; each step gives 0 or the
 // system's error.
+DWORD PutOneInPlace(PendingReplacement& slot);
+DWORD CopyOneInto(PendingReplacement& slot);
+
 struct WindowsSteps {
-  static DWORD PutInPlace(PendingReplacement& slot);
-  static DWORD CopyInto(PendingReplacement& slot);
+  static DWORD PutInPlace(PendingReplacement& slot) {
+    return Blame(slot, PutOneInPlace(slot));
+  }
+  static DWORD CopyInto(PendingReplacement& slot) {
+    return Blame(slot, CopyOneInto(slot));
+  }
   static void Undo(PendingReplacement& slot, DWORD error);
   static void Finish(PendingReplacement& slot);
 };
@@ -111,8 +128,8 @@ DWORD ExtraName(const wchar_t* existing, const wchar_t* target, wchar_t* out) {
 }
 
 void DropExtraNames(PendingReplacement& slot) {
-  if (slot.backupPath[0] != L'\0') RemoveOwnFile(slot.backupPath);
-  if (slot.sparePath[0] != L'\0') RemoveOwnFile(slot.sparePath);
+  if (slot.backupPath[0] != L'\0') RemoveOwnFile(slot, slot.backupPath);
+  if (slot.sparePath[0] != L'\0') RemoveOwnFile(slot, slot.sparePath);
   slot.backupPath[0] = L'\0';
   slot.sparePath[0] = L'\0';
 }
@@ -120,7 +137,7 @@ void DropExtraNames(PendingReplacement& slot) {
 // Puts one new file in place, keeping names to undo it by. 0 or the error.
 // MoveFileExW rather than ReplaceFileW: wine's ReplaceFileW leaves a
 // temporary file behind each time it fails.
-DWORD WindowsSteps::PutInPlace(PendingReplacement& slot) {
+DWORD PutOneInPlace(PendingReplacement& slot) {
   DWORD error = 0;
   if (slot.existed)
     error = ExtraName(slot.target, slot.target, slot.backupPath);
@@ -144,7 +161,7 @@ DWORD WindowsSteps::PutInPlace(PendingReplacement& slot) {
 
 // Writes the new file's bytes over the target's, which keeps the target's
 // hard links, and flushes them. 0 or the Win32 error.
-DWORD WindowsSteps::CopyInto(PendingReplacement& slot) {
+DWORD CopyOneInto(PendingReplacement& slot) {
   const HANDLE from = CreateFileW(slot.newPath, GENERIC_READ, kShareAll,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
   if (from == INVALID_HANDLE_VALUE) return GetLastError();
@@ -198,7 +215,7 @@ void WindowsSteps::Finish(PendingReplacement& slot) {
   DropExtraNames(slot);
   if (slot.copyInto) {
     LetGo(slot);
-    RemoveOwnFile(slot.newPath);
+    RemoveOwnFile(slot, slot.newPath);
   } else if (slot.existed &&
              (slot.earlierAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     SetFileAttributesW(slot.target, slot.earlierAttributes);
@@ -212,7 +229,7 @@ void WindowsSteps::Finish(PendingReplacement& slot) {
 uint16_t RenameAllOrNone() {
   DWORD error = 0;
   for (const PendingReplacement& slot : ThePendingReplacements()) {
-    if (slot.pending && error == 0) error = MayDelete(slot);
+    if (slot.pending && error == 0) error = Blame(slot, MayDelete(slot));
   }
   WindowsSteps steps;
   if (error == 0) error = ThePendingReplacements().PutAllInPlaceOrNone(steps);
@@ -220,12 +237,15 @@ uint16_t RenameAllOrNone() {
 }
 }  // namespace
 
+std::string_view FailedReplacementName() { return failedName; }
+
 DosCall CommitPendingReplacements() {
   if (ThePendingReplacements().Lost() != 0)
     return Fail(ThePendingReplacements().Lost());
+  failedName[0] = '\0';
   for (const PendingReplacement& slot : ThePendingReplacements()) {
     if (!slot.pending) continue;
-    const DWORD error = Prepare(slot);
+    const DWORD error = Blame(slot, Prepare(slot));
     if (error != 0) return Fail(DosErrorFromWin32(error));
   }
   TableHeld held;

@@ -25,6 +25,8 @@ struct DirectoryLock {
   DWORD volume;
   ULONGLONG index;
   HANDLE file;
+  // A replacement into the directory, whose names its reports show.
+  const PendingReplacement* slot;
 };
 DirectoryLock locks[kPendingSlots];
 int lockCount = 0;
@@ -105,7 +107,7 @@ void RemoveLeftovers(const DirectoryLock& lock) {
     const DWORD error = DeleteName(path);
     if (error != 0 && error != ERROR_SHARING_VIOLATION &&
         error != ERROR_ACCESS_DENIED && error != ERROR_FILE_NOT_FOUND) {
-      NoteStays(error, path);
+      NoteStays(error, *lock.slot, path);
     }
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -128,6 +130,7 @@ DWORD TakeCommitLocks() {
       lockCount = 0;
       return ERROR_FILENAME_EXCED_RANGE;
     }
+    next.slot = &slot;
     Identify(next);
     bool known = false;
     for (int j = 0; j < lockCount; ++j) {

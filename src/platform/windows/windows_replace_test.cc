@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "platform/cleanup_failures.h"
 #include "platform/windows/windows_platform.h"
 #include "platform/windows/windows_test_support.h"
 
@@ -408,6 +409,57 @@ TEST_F(WindowsReplaceTest, AReadOnlyLeftoverGoesAndItsOtherNameStaysReadOnly) {
   EXPECT_NE(GetFileAttributesA(other.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(ReadWholeFile(other), kEarlier);
   SetFileAttributesA(other.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A failed commit names the replacement that failed, as it was given.
+TEST_F(WindowsReplaceTest, AFailedCommitNamesTheBulletinThatFailed) {
+  const std::string ansi = dir.Path("BULLETIN.ANS");
+  for (const std::string& held : {bulletin, ansi}) {
+    WriteWholeFile(bulletin, kEarlier);
+    WriteWholeFile(ansi, kEarlier);
+    ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+    ASSERT_TRUE(WriteReplacement(ansi, kNew)) << error;
+    ShareHolder viewer("no-delete \"" + held + "\"");
+    ASSERT_TRUE(viewer.Holding());
+    EXPECT_FALSE(CommitPendingReplacements().ok) << held;
+    EXPECT_EQ(FailedReplacementName(), held);
+    EXPECT_EQ(WindowsPlatform().FailedReplacementName(), held);
+    viewer.Release();
+    ASSERT_TRUE(CommitPendingReplacements().ok) << held;
+    EXPECT_EQ(FailedReplacementName(), "");
+  }
+}
+
+// A file of ours that cannot be removed is reported under the directory
+// that the configuration names, never a final path's "\\?\" form.
+TEST_F(WindowsReplaceTest, AFileThatStaysIsNamedAsTheConfigurationNamesIt) {
+  CreateDirectoryA(dir.Path("sub").c_str(), nullptr);
+  char earlierDirectory[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, earlierDirectory);
+  ASSERT_TRUE(SetCurrentDirectoryA(root.c_str()));
+  for (const std::string name : {"BULLETIN.TXT", "sub/BULLETIN.TXT"}) {
+    WriteWholeFile(dir.Path(name), kEarlier);
+    ASSERT_TRUE(WriteReplacement(name, kNew)) << error;
+    std::string ours;
+    const std::string where = name.find('/') == std::string::npos ? "" : "sub";
+    for (const auto& entry :
+         std::filesystem::directory_iterator(dir.Path(where))) {
+      const std::string entryName = entry.path().filename().string();
+      if (entryName.rfind("~LT", 0) == 0) ours = entryName;
+    }
+    ASSERT_FALSE(ours.empty()) << name;
+    ShareHolder viewer("no-delete \"" + dir.Path(where) + "\\" + ours + "\"");
+    ASSERT_TRUE(viewer.Holding()) << name;
+    DiscardPendingReplacements();
+    uint16_t code = 0;
+    char shown[256];
+    ASSERT_TRUE(TakeCleanupFailure(&code, shown, sizeof shown)) << name;
+    EXPECT_EQ(std::string(shown), (where.empty() ? "" : "sub/") + ours);
+    EXPECT_EQ(code, kDosAccessDenied);
+    viewer.Release();
+    DeleteFileA((dir.Path(where) + "\\" + ours).c_str());
+  }
+  SetCurrentDirectoryA(earlierDirectory);
 }
 
 }  // namespace
