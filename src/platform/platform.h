@@ -85,6 +85,13 @@ class Platform {
   // the handle writes `name` in place, as Create does. Errors (another
   // process's lock on `name` among them) are those of Create.
   virtual DosCall CreateReplacement(const char* name) = 0;
+  // Whether a run could replace `name` now: CreateReplacement make its new
+  // file and the commit put that in place, with room on the disk for
+  // `bytes` more (0: no room is asked for). Changes no file and takes no
+  // lock. Gives ok, or the DOS error code that the run would meet
+  // (kDosDiskFull for want of room), after which LastingRefusal says why
+  // as it would after CreateReplacement.
+  virtual DosCall CheckReplacement(const char* name, uint32_t bytes) = 0;
   // Puts each replacement made so far (its handle closed) in place of its
   // file: all of them, or none and the earlier files stay, also when a stop
   // signal or console event comes meanwhile. Commits of other runs into the

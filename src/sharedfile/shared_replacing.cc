@@ -63,6 +63,15 @@ void CommitSharedReplacements() {
   if (CommitRetried() == kNoFile) SetPendingIoError(kDosReported);
 }
 
+bool SharedCheckRoom(std::string_view name, uint32_t bytes) {
+  if (!PrepareFileName(name)) return true;
+  const platform::DosCall call =
+      platform::Current().CheckReplacement(CurrentFileNameForDos(), bytes);
+  RecordDosCall(call);
+  ReportDosError(kOperationWrite);
+  return call.ok;
+}
+
 void SharedDiscardReplacements() {
   platform::Current().DiscardReplacements();
   ReportCleanupFailures();

@@ -3,6 +3,7 @@
 // files in place, so a failed run leaves the earlier files as they were.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "textio/text_file.h"
@@ -20,6 +21,11 @@ uint16_t SharedReplacingOpenHook(TextFile& file);
 // the check; files of the program's own that could not be cleaned up are
 // reported too.
 void CommitSharedReplacements();
+
+// For a check: true when the disk of `name` has room for `bytes` more (the
+// new bulletins, written beside the earlier ones); else reported as the
+// failed write of a run is, and false.
+bool SharedCheckRoom(std::string_view name, uint32_t bytes);
 
 // Removes the replacements not committed, reporting those that stay.
 void SharedDiscardReplacements();

@@ -90,6 +90,9 @@ class FakePlatform : public Platform {
   bool FindFirst(const char* name, uint8_t attributeMask) override;
   std::string_view LastingRefusal() override { return lastingRefusal; }
   DosCall CreateReplacement(const char* name) override;
+  // A failure injected for Create applies, and so does a missing directory;
+  // the fake disk never lacks room.
+  DosCall CheckReplacement(const char* name, uint32_t bytes) override;
   DosCall CommitReplacements() override;
   // The replacement whose injected failure failed the latest commit.
   std::string_view FailedReplacementName() override {

@@ -45,6 +45,9 @@ class RealFilesPlatform : public Platform {
   DosCall CreateReplacement(const char* name) override {
     return real_.CreateReplacement(name);
   }
+  DosCall CheckReplacement(const char* name, uint32_t bytes) override {
+    return real_.CheckReplacement(name, bytes);
+  }
   std::string_view LastingRefusal() override { return real_.LastingRefusal(); }
   DosCall CommitReplacements() override { return real_.CommitReplacements(); }
   std::string_view FailedReplacementName() override {

@@ -13,6 +13,7 @@
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_open.h"
 #include "platform/posix/posix_replace.h"
+#include "platform/posix/posix_replace_check.h"
 #include "platform/posix/posix_root_check.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_stdio.h"
@@ -79,6 +80,9 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
     return OpenExisting(name, mode);
   }
   DosCall CreateNamed(const char* name) override { return CreateOrEmpty(name); }
+  DosCall CheckReplacementNamed(const char* name, uint32_t bytes) override {
+    return CheckReplacementOf(name, bytes);
+  }
   DosCall CreateReplacementNamed(const char* name) override {
     return CreateReplacementFile(name);
   }

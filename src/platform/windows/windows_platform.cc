@@ -82,6 +82,9 @@ class WindowsSystem final
     return OpenExisting(name, mode);
   }
   DosCall CreateNamed(const char* name) override { return CreateOrEmpty(name); }
+  DosCall CheckReplacementNamed(const char* name, uint32_t bytes) override {
+    return CheckReplacementFile(name, bytes);
+  }
   DosCall CreateReplacementNamed(const char* name) override {
     return CreateReplacementFile(name);
   }

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "platform/cleanup_failures.h"
+#include "platform/system_platform.h"
 #include "platform/windows/win32_to_dos.h"
 #include "platform/windows/windows_handles.h"
 #include "platform/windows/windows_open.h"
@@ -249,6 +250,41 @@ DosCall CreateReplacementFile(const char* name) {
   if (file == nullptr && WritesInPlaceAfter(error)) return CreateOrEmpty(name);
   if (file == nullptr) return Fail(DosErrorFromWin32(error));
   return {true, AdoptFile(file)};
+}
+
+DosCall CheckReplacementFile(const char* name, uint32_t bytes) {
+  wchar_t wide[kWideNameCapacity];
+  if (!WideName(name, wide, kWideNameCapacity)) return Fail(kDosPathNotFound);
+  wchar_t target[kReplacementPathCapacity];
+  BY_HANDLE_FILE_INFORMATION info{};
+  uint16_t refusal = 0;
+  const Earlier earlier = CheckEarlier(wide, target, &info, &refusal);
+  // Another process's hold (no lasting reason noted) is waited out by a
+  // run; a check does not meet it.
+  const bool held = refusal == kDosAccessDenied && NotedRefusal().empty();
+  if (earlier == Earlier::kRefused)
+    return held ? DosCall{true, 0} : Fail(refusal);
+  if (earlier == Earlier::kInPlace) return {true, 0};
+  wchar_t directory[kReplacementPathCapacity];
+  wchar_t volume[kReplacementPathCapacity];
+  DWORD flags = 0;
+  if (earlier == Earlier::kNone &&
+      DirectoryWithSlash(target, directory, kReplacementPathCapacity) &&
+      GetVolumePathNameW(directory, volume, kReplacementPathCapacity) &&
+      GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags,
+                            nullptr, 0) &&
+      (flags & FILE_READ_ONLY_VOLUME) != 0) {
+    NoteOpenFailure(wide, ERROR_WRITE_PROTECT);
+    return Fail(OpenFailureCode(ERROR_WRITE_PROTECT));
+  }
+  ULARGE_INTEGER available{};
+  if (bytes != 0 &&
+      DirectoryWithSlash(target, directory, kReplacementPathCapacity) &&
+      GetDiskFreeSpaceExW(directory, &available, nullptr, nullptr) &&
+      available.QuadPart < bytes) {
+    return Fail(kDosDiskFull);
+  }
+  return {true, 0};
 }
 
 void DiscardPendingReplacements() {

@@ -65,6 +65,12 @@ WindowsReplacements& ThePendingReplacements();
 // NUL and CON are written in place.
 DosCall CreateReplacementFile(const char* name);
 
+// Platform::CheckReplacement on Windows: the earlier file as the create
+// opens it (shared with everyone, for a moment, nothing written), the
+// directory, a write-protected volume and the room on it. Another
+// process's hold, which a run waits out, passes.
+DosCall CheckReplacementFile(const char* name, uint32_t bytes);
+
 // Removes the new files not committed, and forgets them.
 void DiscardPendingReplacements();
 

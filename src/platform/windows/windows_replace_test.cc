@@ -462,5 +462,26 @@ TEST_F(WindowsReplaceTest, AFileThatStaysIsNamedAsTheConfigurationNamesIt) {
   SetCurrentDirectoryA(earlierDirectory);
 }
 
+// A check meets what making the replacement would meet, and makes nothing.
+TEST_F(WindowsReplaceTest, ACheckMeetsWhatTheCreateWouldAndMakesNothing) {
+  WriteWholeFile(bulletin, kEarlier);
+  EXPECT_TRUE(system.CheckReplacement(bulletin.c_str(), 100).ok);
+  EXPECT_TRUE(system.CheckReplacement(dir.Path("NEW.TXT").c_str(), 0).ok);
+  const DosCall missing =
+      system.CheckReplacement(dir.Path("nodir\\NEW.TXT").c_str(), 0);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.value, kDosPathNotFound);
+  const DosCall huge = system.CheckReplacement(bulletin.c_str(), 0xFFFFFFFFu);
+  EXPECT_TRUE(huge.ok || huge.value == kDosDiskFull) << huge.value;
+  {
+    // A run waits for a viewer: a check does not meet it.
+    ShareHolder viewer("deny-write \"" + bulletin + "\"");
+    ASSERT_TRUE(viewer.Holding());
+    EXPECT_TRUE(system.CheckReplacement(bulletin.c_str(), 0).ok);
+  }
+  EXPECT_EQ(ReadWholeFile(bulletin), kEarlier);
+  EXPECT_EQ(Entries(), std::set<std::string>{"BULLETIN.TXT"});
+}
+
 }  // namespace
 }  // namespace logtally::platform
