@@ -22,7 +22,8 @@ constexpr uint32_t kWithoutOwners[] = {
 }  // namespace
 
 bool ChangeCannotBeKept(int error, uint32_t fileSystemType) {
-  if (error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP) return true;
+  // ENOTSUP is EOPNOTSUPP on Linux.
+  if (error == ENOSYS || error == EOPNOTSUPP) return true;
   if (error != EPERM) return false;
   for (const uint32_t type : kWithoutOwners) {
     if (type == fileSystemType) return true;
