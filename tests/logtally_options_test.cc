@@ -125,6 +125,11 @@ TEST(LogtallyOptionsTest, DirectoryOptionRunsAsIfStartedThere) {
   EXPECT_EQ(missing.exitCode, 66);
   EXPECT_EQ(missing.err, "logtally: -C \"nowhere\": no such directory\n");
   EXPECT_EQ(missing.out, "");
+  const std::string tooLong(5000, 'a');
+  ProgramRun longer = RunProgram(board, "-C " + tooLong);
+  EXPECT_EQ(longer.exitCode, 66);
+  EXPECT_EQ(longer.err, "logtally: -C \"" + tooLong +
+                            "\": the path is longer than this system allows\n");
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "board_layout.h"
 #include "program_test_support.h"
@@ -119,6 +121,50 @@ TEST_P(RefusalTest, IsReportedOnceWithItsReasonWhileALockIsRetried) {
   EXPECT_EQ(board.Read("bulletins/BULL.ANS"), kEarlierAnsi);
 }
 
+// Every file of the board but the run's own output: its bytes and the time
+// it was last written.
+std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>>
+BoardFiles(const ScratchBoard& board) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(board.Path(""))) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == ".out" || name == ".err") continue;
+    files[entry.path().string()] = {
+        platform::ReadWholeFile(entry.path().string()),
+        fs::last_write_time(entry.path())};
+  }
+  return files;
+}
+
+// --check meets what the run meets, with the same report and reason, ends
+// with the run's code, and changes no file.
+TEST_P(RefusalTest, CheckEndsAsTheRunDoes) {
+  const RefusalCase& c = GetParam();
+  if (const char* reason = SkipReason(c.runAs)) GTEST_SKIP() << reason;
+  ScratchBoard board;
+  LayOutOpenBoard(board, c.runAs, c.plainBulletin);
+  c.prepare(board);
+  std::optional<LockHolder> lock;
+  if (c.reason.empty()) {
+    lock.emplace(board.Path("logs/CALLER"), LockKind::kFlockExclusive);
+    ASSERT_TRUE(lock->Holding());
+  }
+  const auto before = BoardFiles(board);
+  const std::string environment = "RETRY_COUNT=2 " + WrapperOf(c.runAs);
+  ProgramRun check = RunProgram(board, "--check", environment);
+  EXPECT_EQ(BoardFiles(board), before);
+  ProgramRun run = RunProgram(board, "", environment);
+  EXPECT_EQ(check.exitCode, run.exitCode) << check.out << run.out;
+  EXPECT_NE(check.out.find(c.report + "\n"), std::string::npos) << check.out;
+  if (!c.reason.empty()) {
+    EXPECT_NE(check.out.find(c.report + "\n  " + c.reason + "\n" + c.endLine),
+              std::string::npos)
+        << check.out;
+  }
+  EXPECT_EQ(check.out.find("Check done"), std::string::npos) << check.out;
+}
+
 void SetMode(const ScratchBoard& board, const std::string& name,
              std::filesystem::perms mode) {
   std::filesystem::permissions(board.Path(name), mode);
@@ -175,6 +221,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "the directory's permissions refuse it: owner root, mode "
                     "0755",
                     "Runtime error 255 at CREATE bulletins/NEW.TXT.\n"},
+        RefusalCase{"BulletinOfRootInADirectoryOfTheUser", RunAs::kNobody,
+                    "bulletins/BULL.TXT",
+                    [](const ScratchBoard& board) {
+                      namespace fs = std::filesystem;
+                      SetMode(board, "bulletins/BULL.TXT",
+                              fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read |
+                                  fs::perms::others_read);
+                    },
+                    kBulletinReport,
+                    "the file's permissions refuse it: owner root, mode 0644",
+                    kBulletinEnd},
+        RefusalCase{"BulletinOfMode0444OfTheUser", RunAs::kNobody,
+                    "bulletins/BULL.TXT",
+                    [](const ScratchBoard& board) {
+                      namespace fs = std::filesystem;
+                      const std::string path = board.Path("bulletins/BULL.TXT");
+                      EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0);
+                      SetMode(board, "bulletins/BULL.TXT",
+                              fs::perms::owner_read | fs::perms::group_read |
+                                  fs::perms::others_read);
+                    },
+                    kBulletinReport,
+                    "the file's permissions refuse it: owner nobody, mode 0444",
+                    kBulletinEnd},
         RefusalCase{"BulletinOnAReadOnlyFileSystem", RunAs::kReadOnlyBulletins,
                     "bulletins/BULL.TXT", [](const ScratchBoard&) {},
                     kBulletinReport, "the file system is read-only",
@@ -182,6 +253,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& caseInfo) {
       return std::string(caseInfo.param.what);
     });
+
+// What else a run meets on the bulletin side, which --check meets too and
+// ends with the run's code: a missing directory, a full disk (a small
+// tmpfs in a mount namespace of its own) and a commit lock file that this
+// user cannot open.
+TEST(LogtallyCheckTest, EndsAsTheRunDoesOnTheBulletinSide) {
+  const struct {
+    const char* what;
+    RunAs runAs;  // kTestUser, or kNobody
+    const char* wrapper;
+    std::string plainBulletin;
+    void (*prepare)(const ScratchBoard&);
+    std::string checkReport;
+  } cases[] = {
+      {"a missing directory", RunAs::kTestUser, "", "nodir/BULL.TXT",
+       [](const ScratchBoard&) {},
+       " DOS error [DIR NOT FOUND] on file [nodir/BULL.TXT] during [CREAT]\n"
+       "Runtime error 255 at CREATE nodir/BULL.TXT.\n"},
+      {"a full disk", RunAs::kTestUser,
+       "unshare -m sh -c 'mount -t tmpfs -o size=16k,mode=0755 tmpfs bulletins "
+       "&& "
+       "echo earlier >bulletins/BULL.TXT && echo earlier >bulletins/BULL.ANS "
+       "&& { cat /dev/zero >bulletins/fill 2>/dev/null; exec \"$@\"; }' sh",
+       "bulletins/BULL.TXT", [](const ScratchBoard&) {},
+       " DOS error [39] on file [bulletins/BULL.TXT] during [WRITE]\n"
+       "Runtime error 255 at WRITE bulletins/BULL.TXT.\n"},
+      {"a commit lock of root's", RunAs::kNobody, kAsNobody,
+       "bulletins/BULL.TXT",
+       [](const ScratchBoard& board) {
+         board.Write("bulletins/.logtally.lock", "");
+         std::filesystem::permissions(board.Path("bulletins/.logtally.lock"),
+                                      std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_write);
+       },
+       " DOS error [ACCESS DENIED] on file [bulletins/BULL.TXT] during "
+       "[CREAT]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (const char* reason = SkipReason(c.runAs)) GTEST_SKIP() << reason;
+    if (c.runAs == RunAs::kTestUser && *c.wrapper != '\0' &&
+        (geteuid() != 0 ||
+         std::system("unshare -m sh -c 'mount -t tmpfs tmpfs /mnt' "
+                     "2>/dev/null") != 0)) {
+      GTEST_SKIP() << "no tmpfs in a mount namespace here";
+    }
+    ScratchBoard board;
+    LayOutOpenBoard(board, c.runAs, c.plainBulletin);
+    c.prepare(board);
+    const auto before = BoardFiles(board);
+    const std::string environment = std::string("RETRY_COUNT=2 ") + c.wrapper;
+    ProgramRun check = RunProgram(board, "--check", environment);
+    EXPECT_EQ(BoardFiles(board), before);
+    ProgramRun run = RunProgram(board, "", environment);
+    EXPECT_NE(run.exitCode, 0) << run.out;
+    EXPECT_EQ(check.exitCode, run.exitCode) << check.out << run.out;
+    EXPECT_NE(check.out.find(c.checkReport), std::string::npos) << check.out;
+  }
+}
 
 }  // namespace
 }  // namespace logtally

@@ -24,5 +24,8 @@ inline constexpr uint16_t kDosNetworkNameDeleted = 64;
 inline constexpr uint16_t kDosFileExists = 80;
 inline constexpr uint16_t kDosInvalidParameter = 87;
 inline constexpr uint16_t kDosBrokenPipe = 109;
+// A path longer than the system takes. Only ChangeDirectory gives it: a
+// file operation reports such a name as a directory not found.
+inline constexpr uint16_t kDosFilenameTooLong = 206;
 
 }  // namespace logtally::platform

@@ -85,6 +85,13 @@ class Platform {
   // the handle writes `name` in place, as Create does. Errors (another
   // process's lock on `name` among them) are those of Create.
   virtual DosCall CreateReplacement(const char* name) = 0;
+  // Whether a run could replace `name` now: CreateReplacement make its new
+  // file and the commit put that in place, with room on the disk for
+  // `bytes` more (0: no room is asked for). Changes no file and takes no
+  // lock. Gives ok, or the DOS error code that the run would meet
+  // (kDosDiskFull for want of room), after which LastingRefusal says why
+  // as it would after CreateReplacement.
+  virtual DosCall CheckReplacement(const char* name, uint32_t bytes) = 0;
   // Puts each replacement made so far (its handle closed) in place of its
   // file: all of them, or none and the earlier files stay, also when a stop
   // signal or console event comes meanwhile. Commits of other runs into the
@@ -93,6 +100,10 @@ class Platform {
   // process holds a file) the replacements are still pending and the commit
   // may be tried again.
   virtual DosCall CommitReplacements() = 0;
+  // The name given to CreateReplacement for the file that failed the latest
+  // CommitReplacements; empty when the system does not tell, or when no one
+  // file failed it.
+  virtual std::string_view FailedReplacementName() { return {}; }
   // Removes the new files of the replacements not committed. Exit does this
   // too for a non-zero code, and so does a stop by SIGINT, SIGTERM or SIGHUP.
   // Files that could not be removed are noted (cleanup_failures.h).
@@ -143,7 +154,8 @@ class Platform {
   virtual bool GetEnvironment(const char* name, char* out, size_t capacity) = 0;
 
   // Makes `path` the current directory, as the shell's cd does; returns 0
-  // or a DOS error code.
+  // or a DOS error code (kDosFilenameTooLong for a path longer than the
+  // system takes).
   virtual uint16_t ChangeDirectory(const char* path) = 0;
 
   virtual Console& TheConsole() = 0;

@@ -66,6 +66,10 @@ class SystemPlatform : public Platform {
     ForgetRefusal();
     return CreateReplacementNamed(name);
   }
+  DosCall CheckReplacement(const char* name, uint32_t bytes) final {
+    ForgetRefusal();
+    return CheckReplacementNamed(name, bytes);
+  }
   std::string_view LastingRefusal() final { return NotedRefusal(); }
 
   DosCall Read(uint16_t handle, uint8_t* buffer, uint16_t count) final {
@@ -95,6 +99,7 @@ class SystemPlatform : public Platform {
   virtual DosCall OpenNamed(const char* name, uint8_t mode) = 0;
   virtual DosCall CreateNamed(const char* name) = 0;
   virtual DosCall CreateReplacementNamed(const char* name) = 0;
+  virtual DosCall CheckReplacementNamed(const char* name, uint32_t bytes) = 0;
 
  private:
   Files& files_;

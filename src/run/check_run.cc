@@ -6,6 +6,9 @@
 #include "bulletin/bulletin_frame.h"
 #include "callerlog/config.h"
 #include "sharedfile/dos_state.h"
+#include "sharedfile/shared_driver.h"
+#include "sharedfile/shared_open.h"
+#include "sharedfile/shared_replacing.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
 
@@ -13,8 +16,13 @@ namespace logtally {
 
 namespace {
 
+// The bytes of each bulletin text, as the run would write them.
+uint32_t plainBytes = 0;
+uint32_t ansiBytes = 0;
+
 // Hands the plain bulletin's buffered text to the console.
 uint16_t CopyToConsole(TextFile& file) {
+  plainBytes += file.BufferPos;
   TextFile& console = Console();
   WriteText(console,
             std::string_view(reinterpret_cast<const char*>(file.Buffer),
@@ -26,6 +34,7 @@ uint16_t CopyToConsole(TextFile& file) {
 }
 
 uint16_t Discard(TextFile& file) {
+  ansiBytes += file.BufferPos;
   file.BufferPos = 0;
   file.BufferEnd = 0;
   return 0;
@@ -40,6 +49,21 @@ void NameBulletin(std::string_view which, std::string_view name) {
   EndStatement(console);
 }
 
+// Examines the bulletin `name` as creating its replacement would, with the
+// same reports and retries, and ends the check as that run would end when
+// it could not be made.
+void CheckReplaceable(std::string_view name) {
+  if (SharedCheckReplacement(name) != kNoFile) return;
+  EndRunWithError(FailureNumberExplained(), "CREATE", TrimmedFileName(name));
+}
+
+// Both new bulletins are written beside the earlier ones before either
+// replaces its own, so each disk is asked for room for both.
+void CheckRoom(std::string_view name) {
+  if (SharedCheckRoom(name, plainBytes + ansiBytes)) return;
+  EndRunWithError(kDosReported, "WRITE", TrimmedFileName(name));
+}
+
 }  // namespace
 
 void ShowUnwrittenBulletins() {
@@ -51,13 +75,19 @@ void ShowUnwrittenBulletins() {
   EndStatement(console);
   NameBulletin("The plain", config.PlainBulletinFile.View());
   NameBulletin("The ANSI", config.AnsiBulletinFile.View());
+  CheckReplaceable(config.PlainBulletinFile.View());
+  CheckReplaceable(config.AnsiBulletinFile.View());
   ConsoleLine("The plain bulletin would read:");
+  plainBytes = 0;
+  ansiBytes = 0;
   OpenBulletinOnHook(PlainBulletin(), CopyToConsole);
   OpenBulletinOnHook(AnsiBulletin(), Discard);
   WriteBulletins();
   CloseFile(PlainBulletin());
   CloseFile(AnsiBulletin());
   CheckIo(PlainBulletin(), "CLOSE");
+  CheckRoom(config.PlainBulletinFile.View());
+  CheckRoom(config.AnsiBulletinFile.View());
   ConsoleLine("Check done: the board's files are as they were.");
 }
 

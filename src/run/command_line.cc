@@ -133,6 +133,8 @@ int EnterDirectory(const char* directory) {
     why = "no such directory";
   } else if (error == platform::kDosAccessDenied) {
     why = "access denied";
+  } else if (error == platform::kDosFilenameTooLong) {
+    why = "the path is longer than this system allows";
   }
   Diagnose("logtally: -C \"");
   Diagnose(directory);

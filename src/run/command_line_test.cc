@@ -42,10 +42,23 @@ TEST_F(CommandLineTest, DirectoryAndCheckGoOnWithTheRunInEitherOrder) {
 }
 
 TEST_F(CommandLineTest, ADirectoryThatCannotBeEnteredEndsBeforeTheRun) {
-  fake.changeDirectoryError = platform::kDosPathNotFound;
-  EXPECT_EQ(Handle({"-C", "/no/board"}), kExitNoDirectory);
-  EXPECT_EQ(fake.Diagnostics(),
-            "logtally: -C \"/no/board\": no such directory\n");
+  const struct {
+    uint16_t error;
+    const char* why;
+  } cases[] = {
+      {platform::kDosPathNotFound, "no such directory"},
+      {platform::kDosAccessDenied, "access denied"},
+      {platform::kDosFilenameTooLong,
+       "the path is longer than this system allows"},
+      {platform::kDosGeneralFailure, "DOS error"},
+  };
+  std::string expected;
+  for (const auto& c : cases) {
+    fake.changeDirectoryError = c.error;
+    EXPECT_EQ(Handle({"-C", "/no/board"}), kExitNoDirectory) << c.why;
+    expected += std::string("logtally: -C \"/no/board\": ") + c.why + "\n";
+  }
+  EXPECT_EQ(fake.Diagnostics(), expected);
 }
 
 TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {

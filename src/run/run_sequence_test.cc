@@ -260,17 +260,24 @@ TEST_F(RunSequenceTest, AFailureWhileWritingLeavesBothBulletinsAsTheyWere) {
   platform::Install(&fake);
 }
 
-TEST_F(RunSequenceTest, AFailedReplacementIsReportedAndNamesBothBulletins) {
+class FailedReplacementTest : public RunSequenceTest,
+                              public testing::WithParamInterface<const char*> {
+};
+
+// The report names the bulletin that failed; the runtime error names both.
+TEST_P(FailedReplacementTest, IsReportedAndNamesBothBulletins) {
+  const std::string failing = GetParam();
   fake.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
   fake.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");
   fake.PutFile("BULL.TXT", "old plain");
   fake.PutFile("BULL.ANS", "old ansi");
-  fake.FailCalls(FakeCall::kCommit, 39, 1, "BULL.ANS");
+  fake.FailCalls(FakeCall::kCommit, 39, 1, failing);
   EXPECT_EQ(Run(), 255);
   EXPECT_NE(fake.Transcript().find(
                 "Writing the bulletins to disk..."
-                " DOS error [39] on file [BULL.ANS] during "
-                "[RENAME]\n"
+                " DOS error [39] on file [" +
+                failing +
+                "] during [RENAME]\n"
                 "Runtime error 255 at RENAME BULL.TXT and BULL.ANS.\n"),
             std::string::npos)
       << fake.Transcript();
@@ -279,6 +286,9 @@ TEST_F(RunSequenceTest, AFailedReplacementIsReportedAndNamesBothBulletins) {
   EXPECT_EQ(fake.FileBytes("BULL.ANS"), "old ansi");
   EXPECT_FALSE(fake.HasFile("BULL.ANS.new"));
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherBulletin, FailedReplacementTest,
+                         testing::Values("BULL.ANS", "BULL.TXT"));
 
 TEST_F(RunSequenceTest, AReadThatFailsMidLogNamesTheReadAndTheLog) {
   fake.SetEnvironment("RETRY_COUNT", "1");

@@ -26,15 +26,6 @@ uint16_t FailureNumber() {
   return error != 0 ? error : kDosReported;
 }
 
-// The error number of a failed operation, said to be RETRY_COUNT's doing on
-// the console when it allowed no attempt.
-uint16_t FailureNumberExplained() {
-  if (SharedRetries() < 1 && DosResult() == kErrorNoAttempt) {
-    ReportNoAttemptAllowed();
-  }
-  return FailureNumber();
-}
-
 int OpenForAppend(std::string_view name) {
   if (!FileExists(name)) return SharedCreate(name);
   int handle = SharedOpen(name, platform::kAccessReadWrite);
@@ -43,6 +34,13 @@ int OpenForAppend(std::string_view name) {
 }
 
 }  // namespace
+
+uint16_t FailureNumberExplained() {
+  if (SharedRetries() < 1 && DosResult() == kErrorNoAttempt) {
+    ReportNoAttemptAllowed();
+  }
+  return FailureNumber();
+}
 
 void AssignShared(TextFile& file, std::string_view name) {
   if (file.Mode == ModeInput || file.Mode == ModeOutput) CloseFile(file);

@@ -15,6 +15,9 @@ namespace logtally {
 void AssignShared(TextFile& file, std::string_view name);
 
 uint16_t SharedOpenHook(TextFile& file);
+// The error number of the open or create that failed last: never 0, and
+// said to be RETRY_COUNT's doing on the console when it allowed no attempt.
+uint16_t FailureNumberExplained();
 // The last step of an open hook: keeps `handle` (or -1) in the file, empties
 // its buffer and returns 0, or the error number of the failed open.
 uint16_t FinishSharedOpen(TextFile& file, int handle);

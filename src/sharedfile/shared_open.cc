@@ -56,11 +56,14 @@ void RefuseIfUnsafeForRoot() {
   platform::ExitProcess(kExitUnsafeAsRoot);
 }
 
-enum class CreateKind { kInPlace, kReplacement };
+enum class CreateKind { kInPlace, kReplacement, kCheck };
 
 platform::DosCall CreateOnce(CreateKind kind) {
   if (kind == CreateKind::kReplacement) {
     return System().CreateReplacement(CurrentFileNameForDos());
+  }
+  if (kind == CreateKind::kCheck) {
+    return System().CheckReplacement(CurrentFileNameForDos(), 0);
   }
   return System().Create(CurrentFileNameForDos(), kNormalFile);
 }
@@ -113,6 +116,10 @@ int SharedCreate(std::string_view name) {
 
 int SharedCreateReplacement(std::string_view name) {
   return CreateRetried(name, CreateKind::kReplacement);
+}
+
+int SharedCheckReplacement(std::string_view name) {
+  return CreateRetried(name, CreateKind::kCheck);
 }
 
 bool FileExists(std::string_view name) {

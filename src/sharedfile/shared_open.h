@@ -27,6 +27,10 @@ int SharedCreate(std::string_view name);
 // the named one only at CommitSharedReplacements; until then the named file
 // keeps its bytes.
 int SharedCreateReplacement(std::string_view name);
+// For a check: whether SharedCreateReplacement of `name` and the commit
+// after it could succeed, with the same reports and retries as a create
+// that meets what this meets, and nothing made. 0, or -1.
+int SharedCheckReplacement(std::string_view name);
 bool FileExists(std::string_view name);
 
 }  // namespace logtally

@@ -91,14 +91,18 @@ void ReportCommitTroubles() {
 
 // A commit that fails leaves every earlier file in place, so one that met
 // another process's hold (access denied) is tried again, as a create is.
-// Returns 0, or -1 after reporting the failure (the report names the latest
-// created file).
+// Returns 0, or -1 after reporting the failure. The report names the file
+// that failed, where the platform tells it, else the latest created file.
 int CommitRetried() {
   int attempts = SharedRetries() > 1 ? SharedRetries() : 1;
   platform::DosCall call{};
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     call = platform::Current().CommitReplacements();
     RecordDosCall(call);
+    const std::string_view failed =
+        call.ok ? std::string_view()
+                : platform::Current().FailedReplacementName();
+    if (!failed.empty()) PrepareFileName(failed);
     ReportDosError(kOperationRename);
     if (call.ok || LastDosError() != platform::kDosAccessDenied) break;
   }
@@ -136,6 +140,15 @@ uint16_t SharedReplacingOpenHook(TextFile& file) {
 void CommitSharedReplacements() {
   if (PendingIoError() != 0) return;
   if (CommitRetried() == kNoFile) SetPendingIoError(kDosReported);
+}
+
+bool SharedCheckRoom(std::string_view name, uint32_t bytes) {
+  if (!PrepareFileName(name)) return true;
+  const platform::DosCall call =
+      platform::Current().CheckReplacement(CurrentFileNameForDos(), bytes);
+  RecordDosCall(call);
+  ReportDosError(kOperationWrite);
+  return call.ok;
 }
 
 void SharedDiscardReplacements() {

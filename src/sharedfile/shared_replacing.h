@@ -3,6 +3,7 @@
 // files in place, so a failed run leaves the earlier files as they were.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "textio/text_file.h"
@@ -24,6 +25,11 @@ void CommitSharedReplacements();
 // True when a failed commit left the file `name` replaced neither by its
 // new bytes nor kept with its earlier ones (reported on the console).
 bool CommitLostEarlierOf(std::string_view name);
+
+// For a check: true when the disk of `name` has room for `bytes` more (the
+// new bulletins, written beside the earlier ones); else reported as the
+// failed write of a run is, and false.
+bool SharedCheckRoom(std::string_view name, uint32_t bytes);
 
 // Removes the replacements not committed, reporting those that stay.
 void SharedDiscardReplacements();

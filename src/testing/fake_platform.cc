@@ -188,13 +188,22 @@ DosCall FakePlatform::CreateReplacement(const char* name) {
   return NewHandle(newName);
 }
 
+DosCall FakePlatform::CheckReplacement(const char* name, uint32_t) {
+  uint16_t code = 0;
+  if (TakeFailure(FakeCall::kCreate, name, code)) return {false, code};
+  if (!DirectoryOf(name)) return {false, kDosPathNotFound};
+  return {true, 0};
+}
+
 // All or none: a failure injected for Commit on any of the files leaves
 // every replacement pending (Exit with a non-zero code discards them).
 DosCall FakePlatform::CommitReplacements() {
+  failedReplacement_.clear();
   for (const Replacement& replacement : replacements_) {
     calls_.push_back({FakeCall::kCommit, replacement.target, 0});
     uint16_t code = 0;
     if (TakeFailure(FakeCall::kCommit, replacement.target, code)) {
+      failedReplacement_ = replacement.target;
       return {false, code};
     }
   }

@@ -90,7 +90,14 @@ class FakePlatform : public Platform {
   bool FindFirst(const char* name, uint8_t attributeMask) override;
   std::string_view LastingRefusal() override { return lastingRefusal; }
   DosCall CreateReplacement(const char* name) override;
+  // A failure injected for Create applies, and so does a missing directory;
+  // the fake disk never lacks room.
+  DosCall CheckReplacement(const char* name, uint32_t bytes) override;
   DosCall CommitReplacements() override;
+  // The replacement whose injected failure failed the latest commit.
+  std::string_view FailedReplacementName() override {
+    return failedReplacement_;
+  }
   void DiscardReplacements() override;
   bool SameFile(const char* a, const char* b) override;
   bool NameOfItsOwn(std::string_view lastComponent) override {
@@ -148,6 +155,7 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> environment_;
   FakeTranscript transcript_;
   std::string diagnostics_;
+  std::string failedReplacement_;
   std::string standardOutput_;
 };
 

@@ -45,8 +45,14 @@ class RealFilesPlatform : public Platform {
   DosCall CreateReplacement(const char* name) override {
     return real_.CreateReplacement(name);
   }
+  DosCall CheckReplacement(const char* name, uint32_t bytes) override {
+    return real_.CheckReplacement(name, bytes);
+  }
   std::string_view LastingRefusal() override { return real_.LastingRefusal(); }
   DosCall CommitReplacements() override { return real_.CommitReplacements(); }
+  std::string_view FailedReplacementName() override {
+    return real_.FailedReplacementName();
+  }
   void DiscardReplacements() override { real_.DiscardReplacements(); }
   bool UnsafeForRoot(const char* name, char* directory,
                      size_t directoryCapacity, char* owner,

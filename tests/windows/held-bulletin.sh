@@ -7,8 +7,12 @@
 #   - the viewer holds past all attempts (RETRY_COUNT=2): the run fails;
 #   - the run is stopped with SIGINT while it waits (wine delivers it as
 #     Ctrl-C to the console handler): exit code 130.
-# A failed or stopped run must leave both earlier bulletins byte for byte
-# and no new file behind.
+# Then a viewer that shares everything holds the plain bulletin, which
+# passes the create but fails the rename (reported naming that bulletin):
+#   - the viewer lets go: the run ends well;
+#   - the run is stopped with SIGINT while it waits to rename again.
+# A failed or stopped run must leave both earlier bulletins byte for byte,
+# and no run may leave a new file or another name of one behind.
 #
 #   tests/windows/held-bulletin.sh EMULATOR LOGTALLY_EXE SHARE_HOLDER_EXE
 set -euo pipefail
@@ -23,7 +27,9 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-report=" DOS error [ACCESS DENIED] on file [BULLETIN.ANS] during [CREAT]"
+create_report=" DOS error [ACCESS DENIED] on file [BULLETIN.ANS] during [CREAT]"
+rename_report=" DOS error [ACCESS DENIED] on file [BULLETIN.TXT] during [RENAME]"
+report=$create_report
 status=0
 
 fail() {
@@ -32,15 +38,17 @@ fail() {
   status=1
 }
 
-# Lays out a board with earlier bulletins and starts the viewer on the ANSI
-# bulletin; it lets go when fd 3 is closed.
+# Lays out a board with earlier bulletins and starts the viewer (deny-write
+# on the ANSI bulletin, or the mode and bulletin given); it lets go when fd 3
+# is closed.
 start_viewer() {
+  local mode=${1:-deny-write} held=${2:-BULLETIN.ANS}
   board=$scratch/$case
   "$root/examples/make-caller-logs.sh" "$board"
   printf 'earlier plain\r\n' >"$board/BULLETIN.TXT"
   printf 'earlier ansi\r\n' >"$board/BULLETIN.ANS"
   mkfifo "$scratch/$case.release"
-  (cd "$board" && exec "$emulator" "$holder" deny-write BULLETIN.ANS \
+  (cd "$board" && exec "$emulator" "$holder" "$mode" "$held" \
     <"$scratch/$case.release" >"$scratch/$case.holder") &
   holder_pid=$!
   exec 3>"$scratch/$case.release"
@@ -123,5 +131,34 @@ stop_viewer
 expect_earlier_bulletins
 expect_no_new_file
 
-[ $status -ne 0 ] || echo "released, held past all attempts and interrupted"
+report=$rename_report
+case=rename-released
+start_viewer share-all BULLETIN.TXT
+(cd "$board" && exec "$emulator" "$program" </dev/null >console.txt 3>&-) &
+run=$!
+await_report
+stop_viewer
+code=0
+wait $run || code=$?
+[ $code -eq 0 ] || fail "exit code $code"
+grep -q "$(printf '\033')" "$board/BULLETIN.ANS" ||
+  fail "the ANSI bulletin was not replaced"
+expect_no_new_file
+
+case=rename-interrupted
+start_viewer share-all BULLETIN.TXT
+(cd "$board" && RETRY_COUNT=100 exec "$emulator" "$program" </dev/null 3>&- \
+  >console.txt) &
+run=$!
+await_report
+kill -INT $run
+code=0
+wait $run || code=$?
+stop_viewer
+[ $code -eq 130 ] || fail "exit code $code, not 130"
+expect_earlier_bulletins
+expect_no_new_file
+
+[ $status -ne 0 ] ||
+  echo "released, held past all attempts and interrupted, at the create and at the rename"
 exit $status

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/posix/posix_unkept_change.h"
+
 namespace logtally::platform {
 
 namespace {
@@ -80,6 +82,20 @@ bool SuffixIsOurs(const char* suffix) {
     }
   }
   return true;
+}
+
+// Gives the new file `fd` the permission bits of `earlier`, after its
+// owner: changing that may clear the set-user-ID bits. A file system that
+// keeps no modes (FAT) refuses the change but shows one mode for every
+// file, or one of its own making. 0, or the errno.
+int KeepMode(int fd, const struct stat& earlier) {
+  const mode_t wanted = earlier.st_mode & kPermissionBits;
+  if (fchmod(fd, wanted) == 0) return 0;
+  const int error = errno;
+  struct stat now;
+  const bool same =
+      fstat(fd, &now) == 0 && (now.st_mode & kPermissionBits) == wanted;
+  return same || ChangeCannotBeKeptOn(fd, error) ? 0 : error;
 }
 
 }  // namespace
@@ -157,21 +173,13 @@ bool DirectoryOf(const char* path, char* out, size_t capacity) {
 
 int KeepOwnerAndMode(int fd, const struct stat& earlier) {
   if (fchown(fd, earlier.st_uid, earlier.st_gid) != 0) {
+    if (ChangeCannotBeKeptOn(fd, errno)) return KeepMode(fd, earlier);
     if (errno != EPERM) return errno;
     if (fchown(fd, uid_t(-1), earlier.st_gid) != 0 && errno != EPERM) {
       return errno;
     }
   }
-  // After the owner: changing it may clear the set-user-ID bits. A file
-  // system that keeps no modes (FAT) refuses the change but already shows
-  // the same mode for every file.
-  const mode_t wanted = earlier.st_mode & kPermissionBits;
-  if (fchmod(fd, wanted) == 0) return 0;
-  const int error = errno;
-  struct stat now;
-  const bool same =
-      fstat(fd, &now) == 0 && (now.st_mode & kPermissionBits) == wanted;
-  return same ? 0 : error;
+  return KeepMode(fd, earlier);
 }
 
 }  // namespace logtally::platform

@@ -219,4 +219,9 @@ bool FindEntry(const char* name, uint8_t attributeMask) {
   return !S_ISDIR(info.st_mode) || (attributeMask & kDirectoryAttribute);
 }
 
+uint16_t NoteOpenWouldFail(const char* path, int error) {
+  NoteOpenFailure(path, error);
+  return OpenErrorCode(path, error);
+}
+
 }  // namespace logtally::platform

@@ -23,6 +23,11 @@ DosCall OpenExisting(const char* name, uint8_t mode);
 // a lock on is refused, and left as it was.
 DosCall CreateOrEmpty(const char* name);
 
+// For a look at a file without opening it (posix_replace_check.h): notes
+// why opening the resolved `path` would fail with `error`, as a failed open
+// notes it, and gives the DOS code that the open would give.
+uint16_t NoteOpenWouldFail(const char* path, int error);
+
 // True when an entry of that name exists. Directories match only when the
 // attribute mask has the directory bit; every other entry always matches.
 bool FindEntry(const char* name, uint8_t attributeMask);

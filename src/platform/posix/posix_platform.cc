@@ -13,6 +13,7 @@
 #include "platform/posix/posix_handles.h"
 #include "platform/posix/posix_open.h"
 #include "platform/posix/posix_replace.h"
+#include "platform/posix/posix_replace_check.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_stdio.h"
 #include "platform/posix/posix_walk.h"
@@ -65,7 +66,9 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
     return value != nullptr;
   }
   uint16_t ChangeDirectory(const char* path) override {
-    return chdir(path) == 0 ? 0 : DosErrorFromErrno(errno);
+    if (chdir(path) == 0) return 0;
+    return errno == ENAMETOOLONG ? kDosFilenameTooLong
+                                 : DosErrorFromErrno(errno);
   }
   void WriteDiagnostic(const char* text, size_t length) override {
     DescriptorSink(STDERR_FILENO)
@@ -81,6 +84,9 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
     return OpenExisting(name, mode);
   }
   DosCall CreateNamed(const char* name) override { return CreateOrEmpty(name); }
+  DosCall CheckReplacementNamed(const char* name, uint32_t bytes) override {
+    return CheckReplacementOf(name, bytes);
+  }
   DosCall CreateReplacementNamed(const char* name) override {
     return CreateReplacementFile(name);
   }

@@ -5,6 +5,7 @@
 // After windows.h.
 #include <aclapi.h>
 
+#include <cstring>
 #include <cwchar>
 
 #include "platform/commit_outcome.h"
@@ -18,6 +19,15 @@ namespace logtally::platform {
 namespace {
 
 DosCall Fail(uint16_t code) { return {false, code}; }
+
+// The name given for the replacement that failed the latest commit.
+char failedName[kShownNameCapacity];
+
+// Fails the commit with `error` (a Win32 one), on the replacement `slot`.
+DWORD Blame(const PendingReplacement& slot, DWORD error) {
+  if (error != 0) std::strcpy(failedName, slot.givenName);
+  return error;
+}
 
 // Writes the new file's bytes through to the disk before it is put in
 // place: a crash afterwards must not find an empty bulletin.
@@ -62,12 +72,18 @@ void KeepEarlierIdentity(const PendingReplacement& slot) {
   LocalFree(descriptor);
 }
 
+// The earlier file's attributes but read-only, which the new file gets only
+// once it is in place and its other names are gone (Finish).
+DWORD AttributesBeforeCommit(const PendingReplacement& slot) {
+  return slot.earlierAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
+}
+
 DWORD Prepare(const PendingReplacement& slot) {
   const DWORD error = FlushNewFile(slot);
   if (error != 0) return error;
   if (slot.existed) KeepEarlierIdentity(slot);
-  if (slot.existed && slot.earlierAttributes != 0 &&
-      !SetFileAttributesW(slot.newPath, slot.earlierAttributes)) {
+  if (slot.existed && AttributesBeforeCommit(slot) != 0 &&
+      !SetFileAttributesW(slot.newPath, AttributesBeforeCommit(slot))) {
     return GetLastError();
   }
   return 0;
@@ -85,9 +101,16 @@ DWORD MayDelete(const PendingReplacement& slot) {
 
 // What PutAllInPlaceOrNone does with a slot here; each step gives 0 or the
 // system's error.
+DWORD PutOneInPlace(PendingReplacement& slot);
+DWORD CopyOneInto(PendingReplacement& slot);
+
 struct WindowsSteps {
-  static DWORD PutInPlace(PendingReplacement& slot);
-  static DWORD CopyInto(PendingReplacement& slot);
+  static DWORD PutInPlace(PendingReplacement& slot) {
+    return Blame(slot, PutOneInPlace(slot));
+  }
+  static DWORD CopyInto(PendingReplacement& slot) {
+    return Blame(slot, CopyOneInto(slot));
+  }
   static void Undo(PendingReplacement& slot, DWORD error);
   static void Finish(PendingReplacement& slot);
 };
@@ -106,8 +129,8 @@ DWORD ExtraName(const wchar_t* existing, const wchar_t* target, wchar_t* out) {
 }
 
 void DropExtraNames(PendingReplacement& slot) {
-  if (slot.backupPath[0] != L'\0') RemoveOwnFile(slot.backupPath);
-  if (slot.sparePath[0] != L'\0') RemoveOwnFile(slot.sparePath);
+  if (slot.backupPath[0] != L'\0') RemoveOwnFile(slot, slot.backupPath);
+  if (slot.sparePath[0] != L'\0') RemoveOwnFile(slot, slot.sparePath);
   slot.backupPath[0] = L'\0';
   slot.sparePath[0] = L'\0';
 }
@@ -115,7 +138,7 @@ void DropExtraNames(PendingReplacement& slot) {
 // Puts one new file in place, keeping names to undo it by. 0 or the error.
 // MoveFileExW rather than ReplaceFileW: wine's ReplaceFileW leaves a
 // temporary file behind each time it fails.
-DWORD WindowsSteps::PutInPlace(PendingReplacement& slot) {
+DWORD PutOneInPlace(PendingReplacement& slot) {
   DWORD error = 0;
   if (slot.existed)
     error = ExtraName(slot.target, slot.target, slot.backupPath);
@@ -125,16 +148,21 @@ DWORD WindowsSteps::PutInPlace(PendingReplacement& slot) {
     if (!MoveFileExW(slot.newPath, slot.target,
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       error = GetLastError();
-      slot.keepAlive = KeepAlive(slot.newPath);
     }
   }
-  if (error != 0) DropExtraNames(slot);
+  if (error == 0) return 0;
+  // The spare name is the new file's: it can go only while no handle of
+  // ours keeps the file from deletion. No other run's clean-up takes the
+  // new file meanwhile, for this run holds the directory's commit lock.
+  LetGo(slot);
+  DropExtraNames(slot);
+  slot.keepAlive = KeepAlive(slot.newPath);
   return error;
 }
 
 // Writes the new file's bytes over the target's, which keeps the target's
 // hard links, and flushes them. 0 or the Win32 error.
-DWORD WindowsSteps::CopyInto(PendingReplacement& slot) {
+DWORD CopyOneInto(PendingReplacement& slot) {
   const HANDLE from = CreateFileW(slot.newPath, GENERIC_READ, kShareAll,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
   if (from == INVALID_HANDLE_VALUE) return GetLastError();
@@ -188,7 +216,10 @@ void WindowsSteps::Finish(PendingReplacement& slot) {
   DropExtraNames(slot);
   if (slot.copyInto) {
     LetGo(slot);
-    RemoveOwnFile(slot.newPath);
+    RemoveOwnFile(slot, slot.newPath);
+  } else if (slot.existed &&
+             (slot.earlierAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetFileAttributesW(slot.target, slot.earlierAttributes);
   }
   slot.pending = false;
 }
@@ -199,7 +230,7 @@ void WindowsSteps::Finish(PendingReplacement& slot) {
 uint16_t RenameAllOrNone() {
   DWORD error = 0;
   for (const PendingReplacement& slot : ThePendingReplacements()) {
-    if (slot.pending && error == 0) error = MayDelete(slot);
+    if (slot.pending && error == 0) error = Blame(slot, MayDelete(slot));
   }
   WindowsSteps steps;
   if (error == 0) error = ThePendingReplacements().PutAllInPlaceOrNone(steps);
@@ -207,12 +238,15 @@ uint16_t RenameAllOrNone() {
 }
 }  // namespace
 
+std::string_view FailedReplacementName() { return failedName; }
+
 DosCall CommitPendingReplacements() {
   if (ThePendingReplacements().Lost() != 0)
     return Fail(ThePendingReplacements().Lost());
+  failedName[0] = '\0';
   for (const PendingReplacement& slot : ThePendingReplacements()) {
     if (!slot.pending) continue;
-    const DWORD error = Prepare(slot);
+    const DWORD error = Blame(slot, Prepare(slot));
     if (error != 0) return Fail(DosErrorFromWin32(error));
   }
   TableHeld held;

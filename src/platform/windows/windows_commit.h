@@ -3,6 +3,8 @@
 // earlier file's attributes, under a commit lock of each directory.
 #pragma once
 
+#include <string_view>
+
 #include "platform/platform.h"
 
 namespace logtally::platform {
@@ -13,5 +15,9 @@ namespace logtally::platform {
 // deletion fails it with access denied before anything is put in place,
 // the replacements still pending. Returns the first failure's DOS code.
 DosCall CommitPendingReplacements();
+
+// Platform::FailedReplacementName: the name given for the replacement that
+// failed the latest commit; empty when it was none of them (a commit lock).
+std::string_view FailedReplacementName();
 
 }  // namespace logtally::platform

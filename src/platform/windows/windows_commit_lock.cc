@@ -16,16 +16,48 @@ constexpr wchar_t kLockName[] = L"~LTLOCK.TMP";
 
 // The commit lock of one directory: a file opened by one run at a time and
 // deleted when its handle closes, which the system does for a killed run
-// too.
+// too. The directory is known by its volume and file index: its path may be
+// spelt two ways ("\\?\C:\BBS\" for an existing bulletin's final path,
+// "C:\BBS\" for a new one's full path), and one directory must get one lock.
 struct DirectoryLock {
   wchar_t directory[kReplacementPathCapacity];
+  bool identified;  // volume and index below are known
+  DWORD volume;
+  ULONGLONG index;
   HANDLE file;
+  // A replacement into the directory, whose names its reports show.
+  const PendingReplacement* slot;
 };
 DirectoryLock locks[kPendingSlots];
 int lockCount = 0;
 
-bool SameText(const wchar_t* a, const wchar_t* b) {
-  return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
+// Fills in the identity of the lock's directory, where the system gives it.
+void Identify(DirectoryLock& lock) {
+  lock.identified = false;
+  const HANDLE directory =
+      CreateFileW(lock.directory, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(directory, &info)) {
+    lock.identified = true;
+    lock.volume = info.dwVolumeSerialNumber;
+    lock.index = ULONGLONG(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  }
+  CloseHandle(directory);
+}
+
+// The order in which runs take the locks of two directories: the same in
+// every run, however each spells the paths. Negative, 0 (one directory) or
+// positive.
+int Order(const DirectoryLock& a, const DirectoryLock& b) {
+  if (a.identified && b.identified) {
+    if (a.volume != b.volume) return a.volume < b.volume ? -1 : 1;
+    if (a.index != b.index) return a.index < b.index ? -1 : 1;
+    return 0;
+  }
+  return CompareStringOrdinal(a.directory, -1, b.directory, -1, TRUE) -
+         CSTR_EQUAL;
 }
 
 DWORD TakeLock(DirectoryLock& lock) {
@@ -72,11 +104,10 @@ void RemoveLeftovers(const DirectoryLock& lock) {
       continue;
     }
     std::wcscat(path, found.cFileName);
-    if (DeleteFileW(path)) continue;
-    const DWORD error = GetLastError();
-    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
-        error != ERROR_FILE_NOT_FOUND) {
-      NoteStays(error, path);
+    const DWORD error = DeleteName(path);
+    if (error != 0 && error != ERROR_SHARING_VIOLATION &&
+        error != ERROR_ACCESS_DENIED && error != ERROR_FILE_NOT_FOUND) {
+      NoteStays(error, *lock.slot, path);
     }
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -96,17 +127,18 @@ DWORD TakeCommitLocks() {
     DirectoryLock& next = locks[lockCount];
     if (!DirectoryWithSlash(slot.target, next.directory,
                             kReplacementPathCapacity)) {
+      lockCount = 0;
       return ERROR_FILENAME_EXCED_RANGE;
     }
+    next.slot = &slot;
+    Identify(next);
     bool known = false;
     for (int j = 0; j < lockCount; ++j) {
-      known = known || SameText(locks[j].directory, next.directory);
+      known = known || Order(locks[j], next) == 0;
     }
     if (!known) ++lockCount;
   }
-  if (lockCount == 2 &&
-      CompareStringOrdinal(locks[0].directory, -1, locks[1].directory, -1,
-                           TRUE) == CSTR_GREATER_THAN) {
+  if (lockCount == 2 && Order(locks[0], locks[1]) > 0) {
     const DirectoryLock first = locks[0];
     locks[0] = locks[1];
     locks[1] = first;

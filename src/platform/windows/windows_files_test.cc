@@ -200,5 +200,22 @@ TEST_F(WindowsFilesTest, ANameThatIsNoDiskFileIsRefusedForReading) {
   CloseHandle(server);
 }
 
+// -C names a directory longer than the system takes as such, not as one
+// that does not exist.
+TEST_F(WindowsFilesTest, ADirectoryPathOverTheLimitIsToldFromAMissingOne) {
+  const std::string components = [] {
+    std::string path;
+    for (int i = 0; i < 40; ++i) path += "abcdefghij\\";
+    return path;
+  }();
+  EXPECT_EQ(system.ChangeDirectory(dir.Path(components).c_str()),
+            kDosFilenameTooLong);
+  EXPECT_EQ(system.ChangeDirectory(std::string(300, 'a').c_str()),
+            kDosFilenameTooLong);
+  const uint16_t missing = system.ChangeDirectory(dir.Path("nothing").c_str());
+  EXPECT_TRUE(missing == kDosFileNotFound || missing == kDosPathNotFound)
+      << missing;
+}
+
 }  // namespace
 }  // namespace logtally::platform

@@ -3,6 +3,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstring>
+
 #include "platform/console/standard_console.h"
 #include "platform/system_platform.h"
 #include "platform/windows/win32_to_dos.h"
@@ -33,6 +35,9 @@ class WindowsSystem final
     return FindEntry(name, attributeMask);
   }
   DosCall CommitReplacements() override { return CommitPendingReplacements(); }
+  std::string_view FailedReplacementName() override {
+    return platform::FailedReplacementName();
+  }
   void DiscardReplacements() override { DiscardPendingReplacements(); }
   bool SameFile(const char* a, const char* b) override {
     return SameEntry(a, b);
@@ -73,7 +78,12 @@ class WindowsSystem final
   }
   // The command line comes in the ANSI code page, as the -A calls take it.
   uint16_t ChangeDirectory(const char* path) override {
-    return SetCurrentDirectoryA(path) ? 0 : DosErrorFromWin32(GetLastError());
+    if (SetCurrentDirectoryA(path)) return 0;
+    const DWORD error = GetLastError();
+    // The current directory may be at most MAX_PATH - 2 characters long.
+    return error == ERROR_FILENAME_EXCED_RANGE || std::strlen(path) >= MAX_PATH
+               ? kDosFilenameTooLong
+               : DosErrorFromWin32(error);
   }
   void WriteDiagnostic(const char* text, size_t length) override {
     PutToStandardHandle(STD_ERROR_HANDLE,
@@ -89,6 +99,9 @@ class WindowsSystem final
     return OpenExisting(name, mode);
   }
   DosCall CreateNamed(const char* name) override { return CreateOrEmpty(name); }
+  DosCall CheckReplacementNamed(const char* name, uint32_t bytes) override {
+    return CheckReplacementFile(name, bytes);
+  }
   DosCall CreateReplacementNamed(const char* name) override {
     return CreateReplacementFile(name);
   }

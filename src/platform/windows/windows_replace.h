@@ -19,6 +19,10 @@ namespace logtally::platform {
 inline constexpr DWORD kShareAll =
     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Room for a name as the configuration gives it (code page 437 bytes) and
+// for the directory that reports show.
+inline constexpr size_t kShownNameCapacity = 256;
+
 struct PendingReplacement {
   bool pending;   // newPath names a file of ours
   bool existed;   // target existed when the new file was made
@@ -34,6 +38,11 @@ struct PendingReplacement {
   // one, so that the commit can be undone; empty where links fail.
   wchar_t backupPath[kReplacementPathCapacity];
   wchar_t sparePath[kReplacementPathCapacity];
+  // The name that CreateReplacement was given, and the directory that
+  // reports of our files beside the target show: the configured one where
+  // it leads there, else the target's without the "\\?\" of final paths.
+  char givenName[kShownNameCapacity];
+  char shownDirectory[kShownNameCapacity];
 };
 
 // Holds the table's lock for its lifetime.
@@ -56,6 +65,12 @@ WindowsReplacements& ThePendingReplacements();
 // NUL and CON are written in place.
 DosCall CreateReplacementFile(const char* name);
 
+// Platform::CheckReplacement on Windows: the earlier file as the create
+// opens it (shared with everyone, for a moment, nothing written), the
+// directory, a write-protected volume and the room on it. Another
+// process's hold, which a run waits out, passes.
+DosCall CheckReplacementFile(const char* name, uint32_t bytes);
+
 // Removes the new files not committed, and forgets them.
 void DiscardPendingReplacements();
 
@@ -63,11 +78,20 @@ void DiscardPendingReplacements();
 // as it is, for the process is about to end.
 void RemovePendingNewFiles();
 
-// Removes a file of the program's own; a failure is noted
-// (cleanup_failures.h), its name cut to ASCII.
-void RemoveOwnFile(const wchar_t* path);
-// Notes that `path` stays after the Win32 error `error`.
-void NoteStays(DWORD error, const wchar_t* path);
+// Deletes the name `path`, also of a read-only file: that file loses the
+// attribute only for the moment, so that its other names (an installed
+// bulletin that this is a spare name of) keep it. 0 or the Win32 error.
+DWORD DeleteName(const wchar_t* path);
+
+// Removes the file of the program's own `path` beside the target of `slot`
+// (DeleteName); a failure is noted (cleanup_failures.h) under the name that
+// NoteStays gives it.
+void RemoveOwnFile(const PendingReplacement& slot, const wchar_t* path);
+// Notes that `path`, a file of ours beside the target of `slot`, stays
+// after the Win32 error `error`: named by the slot's shown directory and
+// its own name.
+void NoteStays(DWORD error, const PendingReplacement& slot,
+               const wchar_t* path);
 
 // Opens the new file `path` without sharing deletion: while the run lives,
 // no other run's clean-up can remove it. LetGo closes that handle.

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "platform/cleanup_failures.h"
 #include "platform/windows/windows_platform.h"
 #include "platform/windows/windows_test_support.h"
 
@@ -76,6 +77,27 @@ TEST_F(WindowsReplaceTest, ABulletinThatDidNotExistAppearsOnlyOnCommit) {
   EXPECT_EQ(Entries(), std::set<std::string>{"BULLETIN.TXT"});
 }
 
+// An existing bulletin's directory is known by its final path, a new one's
+// by its full path: spelt differently, it is still one directory with one
+// commit lock.
+TEST_F(WindowsReplaceTest, OneExistingAndOneNewBulletinCommitTogether) {
+  const std::string ansi = dir.Path("BULLETIN.ANS");
+  for (const bool plainExists : {true, false}) {
+    DeleteFileA(bulletin.c_str());
+    DeleteFileA(ansi.c_str());
+    WriteWholeFile(plainExists ? bulletin : ansi, kEarlier);
+    ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+    ASSERT_TRUE(WriteReplacement(ansi, kNew)) << error;
+    const DosCall commit = CommitPendingReplacements();
+    EXPECT_TRUE(commit.ok) << plainExists << ": " << commit.value;
+    EXPECT_EQ(ReadWholeFile(bulletin), kNew) << plainExists;
+    EXPECT_EQ(ReadWholeFile(ansi), kNew) << plainExists;
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"BULLETIN.ANS", "BULLETIN.TXT"}));
+    DiscardPendingReplacements();
+  }
+}
+
 TEST_F(WindowsReplaceTest, DiscardingOrAStopRemovesTheNewFilesOnly) {
   const struct {
     const char* how;
@@ -112,6 +134,44 @@ TEST_F(WindowsReplaceTest, TheEarlierFilesAttributesAreKept) {
     EXPECT_EQ(ReadWholeFile(bulletin), kNew) << attributes;
     EXPECT_EQ(GetFileAttributesA(bulletin.c_str()), earlier) << attributes;
   }
+}
+
+// A read-only bulletin, where the system lets it be replaced at all (wine
+// run by root does), stays read-only, and the names that let the commit be
+// undone go with it, run after run, also after a commit that failed.
+TEST_F(WindowsReplaceTest, AReadOnlyBulletinStaysReadOnlyAndLeavesNoName) {
+  const std::string ansi = dir.Path("BULLETIN.ANS");
+  WriteWholeFile(bulletin, kEarlier);
+  WriteWholeFile(ansi, kEarlier);
+  ASSERT_TRUE(SetFileAttributesA(bulletin.c_str(), FILE_ATTRIBUTE_READONLY));
+  for (int run = 1; run <= 3; ++run) {
+    if (!WriteReplacement(bulletin, kNew + std::to_string(run))) {
+      EXPECT_EQ(error, kDosAccessDenied) << run;
+      EXPECT_FALSE(WindowsPlatform().LastingRefusal().empty()) << run;
+      SetFileAttributesA(bulletin.c_str(), FILE_ATTRIBUTE_NORMAL);
+      GTEST_SKIP() << "this system refuses to replace a read-only file";
+    }
+    ASSERT_TRUE(WriteReplacement(ansi, kNew)) << error;
+    if (run == 2) {
+      // The plain bulletin goes in place first; the ANSI one is held.
+      ShareHolder viewer("share-all \"" + ansi + "\"");
+      ASSERT_TRUE(viewer.Holding());
+      const DosCall held = CommitPendingReplacements();
+      viewer.Release();
+      EXPECT_EQ(ReadWholeFile(bulletin), kNew + (held.ok ? "2" : "1"));
+      // Both bulletins and, while they are pending, the two new files.
+      EXPECT_EQ(Entries().size(), held.ok ? 2u : 4u);
+    }
+    ASSERT_TRUE(CommitPendingReplacements().ok) << run;
+    EXPECT_EQ(ReadWholeFile(bulletin), kNew + std::to_string(run));
+    EXPECT_NE(GetFileAttributesA(bulletin.c_str()) & FILE_ATTRIBUTE_READONLY,
+              0u)
+        << run;
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"BULLETIN.ANS", "BULLETIN.TXT"}))
+        << run;
+  }
+  SetFileAttributesA(bulletin.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // The creation time of `path`, as FILETIME's 100 ns ticks; 0 when unknown.
@@ -293,6 +353,31 @@ TEST_F(WindowsReplaceTest, AViewerBeforeTheCommitLeavesBothEarlierFiles) {
   }
 }
 
+// A holder that shares deletion passes the check but may still fail the
+// rename (Windows renames over no open file; a locked range too): the
+// retried commit leaves none of the names that let it be undone.
+TEST_F(WindowsReplaceTest, AFailedRenameLeavesNoNameOfOurs) {
+  const std::string ansi = dir.Path("BULLETIN.ANS");
+  for (const char* hold : {"share-all", "lock 0 1"}) {
+    WriteWholeFile(bulletin, kEarlier);
+    WriteWholeFile(ansi, kEarlier);
+    ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+    ASSERT_TRUE(WriteReplacement(ansi, kNew)) << error;
+    ShareHolder viewer(std::string(hold) + " \"" + ansi + "\"");
+    ASSERT_TRUE(viewer.Holding()) << hold;
+    const DosCall held = CommitPendingReplacements();
+    viewer.Release();
+    EXPECT_EQ(ReadWholeFile(bulletin), held.ok ? kNew : kEarlier) << hold;
+    if (!held.ok) {
+      ASSERT_TRUE(CommitPendingReplacements().ok) << hold;
+    }
+    EXPECT_EQ(ReadWholeFile(ansi), kNew) << hold;
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"BULLETIN.ANS", "BULLETIN.TXT"}))
+        << hold << (held.ok ? ": the rename passed" : "");
+  }
+}
+
 // A commit removes the new files that killed runs left, but not one that a
 // live run keeps, nor names of other forms.
 TEST_F(WindowsReplaceTest, CommitRemovesOnlyWhatKilledRunsLeft) {
@@ -308,6 +393,94 @@ TEST_F(WindowsReplaceTest, CommitRemovesOnlyWhatKilledRunsLeft) {
   liveRun.Release();
   EXPECT_EQ(Entries(), (std::set<std::string>{"BULLETIN.TXT", "~LT0000BEEF.TMP",
                                               "~LTnotours.TMP"}));
+}
+
+// A killed run's spare name of a read-only bulletin is removed too, and
+// the bulletin it names stays read-only.
+TEST_F(WindowsReplaceTest, AReadOnlyLeftoverGoesAndItsOtherNameStaysReadOnly) {
+  const std::string other = dir.Path("OTHER.TXT");
+  const std::string left = dir.Path("~LT0123ABCD.TMP");
+  WriteWholeFile(other, kEarlier);
+  ASSERT_TRUE(CreateHardLinkA(left.c_str(), other.c_str(), nullptr));
+  ASSERT_TRUE(SetFileAttributesA(other.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+  ASSERT_TRUE(CommitPendingReplacements().ok);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"BULLETIN.TXT", "OTHER.TXT"}));
+  EXPECT_NE(GetFileAttributesA(other.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(ReadWholeFile(other), kEarlier);
+  SetFileAttributesA(other.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A failed commit names the replacement that failed, as it was given.
+TEST_F(WindowsReplaceTest, AFailedCommitNamesTheBulletinThatFailed) {
+  const std::string ansi = dir.Path("BULLETIN.ANS");
+  for (const std::string& held : {bulletin, ansi}) {
+    WriteWholeFile(bulletin, kEarlier);
+    WriteWholeFile(ansi, kEarlier);
+    ASSERT_TRUE(WriteReplacement(bulletin, kNew)) << error;
+    ASSERT_TRUE(WriteReplacement(ansi, kNew)) << error;
+    ShareHolder viewer("no-delete \"" + held + "\"");
+    ASSERT_TRUE(viewer.Holding());
+    EXPECT_FALSE(CommitPendingReplacements().ok) << held;
+    EXPECT_EQ(FailedReplacementName(), held);
+    EXPECT_EQ(WindowsPlatform().FailedReplacementName(), held);
+    viewer.Release();
+    ASSERT_TRUE(CommitPendingReplacements().ok) << held;
+    EXPECT_EQ(FailedReplacementName(), "");
+  }
+}
+
+// A file of ours that cannot be removed is reported under the directory
+// that the configuration names, never a final path's "\\?\" form.
+TEST_F(WindowsReplaceTest, AFileThatStaysIsNamedAsTheConfigurationNamesIt) {
+  CreateDirectoryA(dir.Path("sub").c_str(), nullptr);
+  char earlierDirectory[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, earlierDirectory);
+  ASSERT_TRUE(SetCurrentDirectoryA(root.c_str()));
+  for (const std::string name : {"BULLETIN.TXT", "sub/BULLETIN.TXT"}) {
+    WriteWholeFile(dir.Path(name), kEarlier);
+    ASSERT_TRUE(WriteReplacement(name, kNew)) << error;
+    std::string ours;
+    const std::string where = name.find('/') == std::string::npos ? "" : "sub";
+    for (const auto& entry :
+         std::filesystem::directory_iterator(dir.Path(where))) {
+      const std::string entryName = entry.path().filename().string();
+      if (entryName.rfind("~LT", 0) == 0) ours = entryName;
+    }
+    ASSERT_FALSE(ours.empty()) << name;
+    ShareHolder viewer("no-delete \"" + dir.Path(where) + "\\" + ours + "\"");
+    ASSERT_TRUE(viewer.Holding()) << name;
+    DiscardPendingReplacements();
+    uint16_t code = 0;
+    char shown[256];
+    ASSERT_TRUE(TakeCleanupFailure(&code, shown, sizeof shown)) << name;
+    EXPECT_EQ(std::string(shown), (where.empty() ? "" : "sub/") + ours);
+    EXPECT_EQ(code, kDosAccessDenied);
+    viewer.Release();
+    DeleteFileA((dir.Path(where) + "\\" + ours).c_str());
+  }
+  SetCurrentDirectoryA(earlierDirectory);
+}
+
+// A check meets what making the replacement would meet, and makes nothing.
+TEST_F(WindowsReplaceTest, ACheckMeetsWhatTheCreateWouldAndMakesNothing) {
+  WriteWholeFile(bulletin, kEarlier);
+  EXPECT_TRUE(system.CheckReplacement(bulletin.c_str(), 100).ok);
+  EXPECT_TRUE(system.CheckReplacement(dir.Path("NEW.TXT").c_str(), 0).ok);
+  const DosCall missing =
+      system.CheckReplacement(dir.Path("nodir\\NEW.TXT").c_str(), 0);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.value, kDosPathNotFound);
+  const DosCall huge = system.CheckReplacement(bulletin.c_str(), 0xFFFFFFFFu);
+  EXPECT_TRUE(huge.ok || huge.value == kDosDiskFull) << huge.value;
+  {
+    // A run waits for a viewer: a check does not meet it.
+    ShareHolder viewer("deny-write \"" + bulletin + "\"");
+    ASSERT_TRUE(viewer.Holding());
+    EXPECT_TRUE(system.CheckReplacement(bulletin.c_str(), 0).ok);
+  }
+  EXPECT_EQ(ReadWholeFile(bulletin), kEarlier);
+  EXPECT_EQ(Entries(), std::set<std::string>{"BULLETIN.TXT"});
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // A helper of the Windows tests that holds a file the way other board
 // software does: open with a DOS deny mode, open for viewing sharing reading
-// and writing but not deletion, or open shared with a byte range locked. It
+// and writing but not deletion, open sharing everything, or open shared with
+// a byte range locked. It
 // writes "holding" to standard output once it holds the file and lets go when
 // its standard input ends.
 //
 //   logtally_share_holder deny-write FILE
 //   logtally_share_holder deny-all FILE
 //   logtally_share_holder no-delete FILE
+//   logtally_share_holder share-all FILE
 //   logtally_share_holder lock OFFSET LENGTH FILE
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -22,7 +24,8 @@ constexpr DWORD kShareAll =
 
 int Usage() {
   std::fputs(
-      "usage: logtally_share_holder deny-write|deny-all|no-delete FILE\n"
+      "usage: logtally_share_holder deny-write|deny-all|no-delete|share-all "
+      "FILE\n"
       "       logtally_share_holder lock OFFSET LENGTH FILE\n",
       stderr);
   return 64;
@@ -55,6 +58,9 @@ HANDLE Hold(int argc, char** argv) {
     return CreateFileA(argv[2], GENERIC_READ,
                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "share-all") == 0) {
+    return OpenWithShare(argv[2], kShareAll);
   }
   if (argc != 5) return INVALID_HANDLE_VALUE;
   const HANDLE file = OpenWithShare(argv[4], kShareAll);
