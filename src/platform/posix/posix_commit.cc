@@ -30,6 +30,18 @@ constexpr int kNameChanged = EXDEV;
 
 DosCall Fail(uint16_t code) { return {false, code}; }
 
+// The name of the file whose step failed the latest commit, or "".
+char failedName[kPathCapacity] = {};
+
+// Notes `slot` as the one that failed with `error`, when it did; returns
+// `error`.
+int Blame(const PendingReplacement& slot, int error) {
+  if (error != 0 && failedName[0] == '\0') {
+    std::snprintf(failedName, sizeof failedName, "%s", slot.name);
+  }
+  return error;
+}
+
 int Retried(int (*call)(int), int fd) {
   int result;
   do {
@@ -181,17 +193,17 @@ int SettleTargets() {
     struct stat info;
     if (fstatat(slot.directory, slot.targetLeaf, &info, AT_SYMLINK_NOFOLLOW) !=
         0) {
-      if (errno != ENOENT) return errno;
+      if (errno != ENOENT) return Blame(slot, errno);
       slot.hadEarlier = false;
       slot.copyInto = false;
       continue;
     }
-    if (!S_ISREG(info.st_mode)) return NameChanged(slot);
+    if (!S_ISREG(info.st_mode)) return Blame(slot, NameChanged(slot));
     slot.copyInto = info.st_nlink > 1;
     if (slot.copyInto) {
-      if (!SameAsChecked(slot, info)) return NameChanged(slot);
+      if (!SameAsChecked(slot, info)) return Blame(slot, NameChanged(slot));
       const int error = PrepareCopy(slot);
-      if (error != 0) return error;
+      if (error != 0) return Blame(slot, error);
     }
     slot.hadEarlier = true;
   }
@@ -287,7 +299,7 @@ int PosixSteps::PutInPlace(PendingReplacement& slot) {
     flock(slot.syncFd, LOCK_EX | LOCK_NB);
     DropExtraNames(slot);
   }
-  return error;
+  return Blame(slot, error);
 }
 
 // Writes `count` bytes at `offset`; 0 or the errno.
@@ -328,13 +340,13 @@ int CopyBytes(const PendingReplacement& slot, bool* touched) {
 // leaves the target damaged, which is noted. 0 or the errno.
 int PosixSteps::CopyInto(PendingReplacement& slot) {
   const int fault = ReplaceStepFault(ReplaceStep::kRename);
-  if (fault != 0) return fault;
+  if (fault != 0) return Blame(slot, fault);
   bool touched = false;
   const int error = CopyBytes(slot, &touched);
   if (error != 0 && touched) {
     NoteCommitTrouble(CommitTrouble::kDamaged, slot.target);
   }
-  return error;
+  return Blame(slot, error);
 }
 
 // Puts the earlier file back under the target's name and the new file
@@ -422,13 +434,19 @@ void NoteReplaced(int syncError) {
 
 }  // namespace
 
+std::string_view FailedReplacementName() { return failedName; }
+
 DosCall CommitPendingReplacements() {
+  failedName[0] = '\0';
   if (ThePendingReplacements().Lost() != 0)
     return Fail(ThePendingReplacements().Lost());
   for (const PendingReplacement& slot : ThePendingReplacements()) {
     if (!slot.pending) continue;
     const uint16_t error = SyncNewFile(slot);
-    if (error != 0) return Fail(error);
+    if (error != 0) {
+      Blame(slot, 1);
+      return Fail(error);
+    }
   }
   // From the lock to its release, so that a stop leaves no lock behind.
   StopSignalsHeld held;

@@ -3,6 +3,8 @@
 // directories (posix_commit_lock.h).
 #pragma once
 
+#include <string_view>
+
 #include "platform/platform.h"
 
 namespace logtally::platform {
@@ -12,5 +14,9 @@ namespace logtally::platform {
 // meanwhile. Returns the first failure's DOS code; after a failure the
 // replacements stay pending.
 DosCall CommitPendingReplacements();
+
+// The name given to CreateReplacement for the file whose step failed the
+// latest commit; empty when no one file failed it (a commit lock, say).
+std::string_view FailedReplacementName();
 
 }  // namespace logtally::platform

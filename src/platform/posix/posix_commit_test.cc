@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -164,6 +164,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FaultCase>& testCase) {
       return FaultName(testCase.param);
     });
+
+// A failed rename names the file it failed for, as it was given.
+TEST_F(PosixCommitTest, AFailedRenameNamesItsFile) {
+  for (const int occurrence : {1, 2}) {
+    SCOPED_TRACE(occurrence);
+    ASSERT_TRUE(PrepareBoth("new plain", "new ansi"));
+    order = {ReplaceStep::kRename, occurrence, EACCES, 0};
+    seen = 0;
+    SetReplaceStepHook(FollowOrder);
+    EXPECT_FALSE(platform_.CommitReplacements().ok);
+    SetReplaceStepHook(nullptr);
+    EXPECT_EQ(platform_.FailedReplacementName(),
+              occurrence == 1 ? plain_ : ansi_);
+    platform_.DiscardReplacements();
+  }
+}
 
 // A stop signal at any step ends the run with both earlier files or both
 // new ones, and with nothing of the run left in the directory.

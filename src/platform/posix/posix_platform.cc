@@ -35,6 +35,9 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
     return FindEntry(name, attributeMask);
   }
   DosCall CommitReplacements() override { return CommitPendingReplacements(); }
+  std::string_view FailedReplacementName() override {
+    return platform::FailedReplacementName();
+  }
   void DiscardReplacements() override { DiscardPendingReplacements(); }
   bool SameFile(const char* a, const char* b) override {
     return NamesOneFile(a, b);

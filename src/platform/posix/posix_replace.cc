@@ -94,7 +94,8 @@ bool WritesInPlaceAfter(int error) {
 
 // Makes the new file in the next slot, which takes over the entry's
 // directory; -1 with errno set on failure.
-int MakePending(WalkedEntry& entry, mode_t mode, const struct stat* earlier) {
+int MakePending(const char* name, WalkedEntry& entry, mode_t mode,
+                const struct stat* earlier) {
   PendingReplacement& slot = replacements.Next();
   StopSignalsHeld held;
   const int fd = MakeNewFileIn(entry.directory, mode, slot.newLeaf);
@@ -110,6 +111,7 @@ int MakePending(WalkedEntry& entry, mode_t mode, const struct stat* earlier) {
   }
   std::memcpy(slot.targetLeaf, entry.leaf, sizeof slot.targetLeaf);
   std::memcpy(slot.target, entry.path, sizeof slot.target);
+  std::snprintf(slot.name, sizeof slot.name, "%s", name);
   slot.hadEarlier = earlier != nullptr;
   slot.earlierDevice = earlier != nullptr ? earlier->st_dev : 0;
   slot.earlierInode = earlier != nullptr ? earlier->st_ino : 0;
@@ -173,8 +175,9 @@ DosCall ReplaceEntry(const char* name, WalkedEntry& entry,
     if (check > 0) return Fail(uint16_t(check));
   }
   if (!replacements.MakeRoom()) return Fail(kDosTooManyOpenFiles);
-  const int fd = MakePending(entry, existing ? kPrivateFileMode : kNewFileMode,
-                             existing ? &earlier : nullptr);
+  const int fd =
+      MakePending(name, entry, existing ? kPrivateFileMode : kNewFileMode,
+                  existing ? &earlier : nullptr);
   if (fd < 0 && WritesInPlaceAfter(errno)) return CreateOrEmpty(name);
   if (fd < 0) return Fail(DosErrorFromErrno(errno));
   if (existing) {

@@ -27,6 +27,7 @@ struct PendingReplacement {
   char newLeaf[kNameCapacity];
   char targetLeaf[kLeafCapacity];
   char target[kPathCapacity];  // the target's path, for reports
+  char name[kPathCapacity];    // the name given to CreateReplacement
   // While a commit runs: another name of the earlier file and of the new
   // one, so that the commit can be undone; empty where links fail.
   char backupLeaf[kNameCapacity];
