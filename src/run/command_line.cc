@@ -112,6 +112,13 @@ int RefuseArgument(std::string_view argument, bool unexpected) {
   return kExitUsage;
 }
 
+// -C last, with no directory after it.
+int RefuseMissingDirectory() {
+  Diagnose("logtally: option -C needs a directory\n\n");
+  WriteUsage(Diagnose);
+  return kExitUsage;
+}
+
 int PrintVersion() {
   Print(kProgramTitle);
   Print(" ");
@@ -133,6 +140,8 @@ int EnterDirectory(const char* directory) {
     why = "no such directory";
   } else if (error == platform::kDosAccessDenied) {
     why = "access denied";
+  } else if (error == platform::kDosFilenameExceedsRange) {
+    why = "the path is longer than the system allows";
   }
   Diagnose("logtally: -C \"");
   Diagnose(directory);
@@ -159,8 +168,8 @@ int HandleCommandLine(int argc, const char* const* argv, RunOptions& options) {
     const std::string_view argument = argv[i];
     if (argument == "--check" && !options.check) {
       options.check = true;
-    } else if (argument == "-C" && options.directory == nullptr &&
-               i + 1 < argc) {
+    } else if (argument == "-C" && options.directory == nullptr) {
+      if (i + 1 == argc) return RefuseMissingDirectory();
       options.directory = argv[++i];
     } else {
       return RefuseArgument(argument, IsOption(argument));

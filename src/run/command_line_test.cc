@@ -42,10 +42,24 @@ TEST_F(CommandLineTest, DirectoryAndCheckGoOnWithTheRunInEitherOrder) {
 }
 
 TEST_F(CommandLineTest, ADirectoryThatCannotBeEnteredEndsBeforeTheRun) {
-  fake.changeDirectoryError = platform::kDosPathNotFound;
-  EXPECT_EQ(Handle({"-C", "/no/board"}), kExitNoDirectory);
-  EXPECT_EQ(fake.Diagnostics(),
-            "logtally: -C \"/no/board\": no such directory\n");
+  const struct {
+    uint16_t error;
+    const char* why;
+  } cases[] = {
+      {platform::kDosPathNotFound, "no such directory"},
+      {platform::kDosAccessDenied, "access denied"},
+      {platform::kDosFilenameExceedsRange,
+       "the path is longer than the system allows"},
+  };
+  for (const auto& c : cases) {
+    platform::FakePlatform local;
+    platform::Install(&local);
+    local.changeDirectoryError = c.error;
+    EXPECT_EQ(Handle({"-C", "/no/board"}), kExitNoDirectory);
+    EXPECT_EQ(local.Diagnostics(),
+              std::string("logtally: -C \"/no/board\": ") + c.why + "\n");
+  }
+  platform::Install(&fake);
 }
 
 TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
@@ -67,6 +81,12 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
        "logtally: unexpected argument \"extra\"\n"},
       {"-C without a directory",
        {"-C"},
+       "logtally: option -C needs a directory\n"},
+      {"-C without a directory after --check",
+       {"--check", "-C"},
+       "logtally: option -C needs a directory\n"},
+      {"a second -C",
+       {"-C", "/srv/bbs", "-C", "/srv"},
        "logtally: unexpected argument \"-C\"\n"},
       {"a second --check",
        {"--check", "--check"},

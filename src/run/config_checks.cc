@@ -250,6 +250,14 @@ void ValidateFileNames() {
   RefuseSharedFiles();
 }
 
+void RefuseUtf16Config(std::string_view encoding) {
+  RefusalText text(kConfigFileName);
+  text.Append(" is saved as ");
+  text.Append(encoding);
+  text.Append(": save it as ANSI or UTF-8");
+  Refuse(text);
+}
+
 void ValidateConfig() {
   const ConfigRecord& config = Config();
   if (!IsYesOrNo(config.MultiLog)) {

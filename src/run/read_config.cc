@@ -1,6 +1,7 @@
 #include "run/read_config.h"
 
 #include "callerlog/config.h"
+#include "run/config_checks.h"
 #include "sharedfile/shared_driver.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
@@ -47,6 +48,19 @@ void ReadHeaderLines() {
   SetConfig(config);
 }
 
+// A UTF-16 byte-order mark (Notepad's "Unicode") ends the run before any
+// line is read: every other byte would be a zero.
+void RefuseUtf16() {
+  const bool littleEndian = SkipIfNext(configFile, "\xFF\xFE");
+  CheckIo(configFile, "READ");
+  if (littleEndian) RefuseUtf16Config("UTF-16 LE (\"Unicode\" in Notepad)");
+  const bool bigEndian = SkipIfNext(configFile, "\xFE\xFF");
+  CheckIo(configFile, "READ");
+  if (bigEndian) {
+    RefuseUtf16Config("UTF-16 BE (\"Unicode big endian\" in Notepad)");
+  }
+}
+
 void ListSkipName(const BoundedString<kNameWidth>& name) {
   TextFile& console = Console();
   WriteText(console, "Skipping ");
@@ -88,6 +102,7 @@ void ReadConfig() {
   AssignShared(configFile, kConfigFileName);
   OpenForReading(configFile);
   CheckIo(configFile, "OPEN");
+  RefuseUtf16();
   SkipByteOrderMark(configFile, "READ");
   skipNamesIgnored = false;
   ReadHeaderLines();

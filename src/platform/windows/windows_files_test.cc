@@ -39,7 +39,7 @@ TEST_F(WindowsFilesTest, FailedOpensGiveTheirDosCodes) {
       {dir.Path("nodir\\LOG1"), kDosPathNotFound},
       {dir.Path("nodir/LOG1"), kDosPathNotFound},
       {dir.Path(""), kDosAccessDenied},  // the directory itself
-      {std::string(300, 'A'), kDosPathNotFound},
+      {std::string(300, 'A'), kDosFilenameExceedsRange},
   };
   for (const auto& c : cases) {
     const DosCall open = system.Open(c.name.c_str(), kShareDenyNone);
