@@ -112,10 +112,16 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
 TEST_F(CommandLineTest, TheHelpTellsOfTheBoardsRules) {
   EXPECT_EQ(Handle({"--help"}), 0);
   const std::string& help = fake.StandardOutput();
+  platform::FakePlatform local;  // `/?` asks for the help as on DOS
+  platform::Install(&local);
+  EXPECT_EQ(Handle({"/?"}), 0);
+  EXPECT_EQ(local.StandardOutput(), help);
+  platform::Install(&fake);
   for (const char* phrase :
        {"replaced whole", "CR LF, CR or LF", "backslash",
         "drive letter (C:) is refused", "above 32767 counts as",
-        "below 1, no file is opened or read"}) {
+        "below 1, no file is opened or read",
+        "0 and 74 mean both bulletins were replaced"}) {
     EXPECT_NE(help.find(phrase), std::string::npos) << phrase;
   }
   EXPECT_EQ(help.find("names a drive"), std::string::npos);
