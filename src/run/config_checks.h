@@ -3,14 +3,7 @@
 // the file and what they must hold, then exit code 78.
 #pragma once
 
-#include <string_view>
-
 namespace logtally {
-
-// Refuses a Logtally.CFG saved as UTF-16 (`encoding` says which, as
-// editors name it): its lines cannot be read as text, saved as ANSI or
-// UTF-8 they can.
-[[noreturn]] void RefuseUtf16Config(std::string_view encoding);
 
 // Refuses header lines 1 to 3 that are no YES or NO, or no log count the
 // run can use.

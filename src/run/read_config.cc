@@ -1,7 +1,10 @@
 #include "run/read_config.h"
 
+#include <string_view>
+
+#include "base/bounded_string.h"
 #include "callerlog/config.h"
-#include "run/config_checks.h"
+#include "run/config_refusal.h"
 #include "sharedfile/shared_driver.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
@@ -46,6 +49,17 @@ void ReadHeaderLines() {
   ReadTextLine(config.BoardName);
   ReadTextLine(config.SysopName);
   SetConfig(config);
+}
+
+// Refuses a Logtally.CFG saved as UTF-16 (`encoding` says which, as
+// editors name it): its lines cannot be read as text, saved as ANSI or
+// UTF-8 they can.
+[[noreturn]] void RefuseUtf16Config(std::string_view encoding) {
+  BoundedString<255> text(kConfigFileName);
+  text.Append(" is saved as ");
+  text.Append(encoding);
+  text.Append(": save it as ANSI or UTF-8");
+  RefuseConfig(text.View());
 }
 
 // A UTF-16 byte-order mark (Notepad's "Unicode") ends the run before any
