@@ -1,16 +1,21 @@
 # What `cmake --install` puts where, and the packages that cpack makes from
 # the same build (scripts/package.sh makes them all into dist/):
-#   Linux    a Debian package logtally_VERSION_ARCH.deb: the program in
-#            /usr/bin, the manual page, and the README, the sample
-#            configuration and the node start-up lines in
-#            /usr/share/doc/logtally;
+#   Linux    a Debian package logtally_VERSION-1_ARCH.deb: the program in
+#            /usr/bin, the manual page, and in /usr/share/doc/logtally the
+#            README and the manual, the copyright file, the changelog and
+#            under examples/ the sample configuration and the node start-up
+#            lines;
 #   Windows  a zip logtally-VERSION-win64.zip or -win32.zip of one folder:
-#            logtally.exe, README.txt, a sample Logtally.CFG and the node
-#            start-up batch file NODE.BAT, texts with CR LF line ends.
+#            logtally.exe, README.TXT (written for Windows sysops),
+#            LICENSE.TXT, NOTICES.TXT (the runtime libraries linked in), a
+#            sample Logtally.CFG and the node start-up batch file NODE.BAT,
+#            texts with CR LF line ends.
 include(GNUInstallDirs)
 set(CPACK_PACKAGE_NAME logtally)
-set(CPACK_PACKAGE_VENDOR "${LOGTALLY_CREDIT_AUTHOR}")
-set(CPACK_PACKAGE_CONTACT "${LOGTALLY_CREDIT_AUTHOR}")
+set(LOGTALLY_MAINTAINER "The Logtally Authors <logtally@example.org>"
+    CACHE STRING "Who answers for the packages, with an address")
+set(CPACK_PACKAGE_VENDOR "The Logtally Authors")
+set(CPACK_PACKAGE_CONTACT "${LOGTALLY_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "caller-log tally and bulletins for a multi-node bulletin-board system")
 set(CPACK_STRIP_FILES ON)
@@ -19,7 +24,9 @@ if(WIN32)
   # Everything in one folder, copied into the board's directory as it is.
   install(TARGETS logtally RUNTIME DESTINATION .)
   set(texts
-      README.md README.txt
+      packaging/windows/README.TXT README.TXT
+      LICENSE LICENSE.TXT
+      packaging/windows/NOTICES.TXT NOTICES.TXT
       examples/board/Logtally.CFG Logtally.CFG
       examples/startup/NODE.BAT NODE.BAT)
   set(outputs)
@@ -42,17 +49,72 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME logtally-${PROJECT_VERSION}-win32)
   endif()
 else()
-  install(TARGETS logtally RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES man/logtally.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md examples/board/Logtally.CFG
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Components: `cmake --install` installs program, manual and docs; the
+  # Debian package takes program, docs and debian, whose texts are
+  # compressed as Debian's tools compress them (gzip -9n: no name, no
+  # time), with the copyright file and changelog that Debian asks for.
+  install(TARGETS logtally RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT program)
+  install(FILES man/logtally.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT manual)
+  install(FILES examples/board/Logtally.CFG
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT docs)
   install(PROGRAMS examples/startup/node-start.sh
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT docs)
+  install(FILES README.md docs/manual.md LICENSE
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT manual)
+
+  set(debian ${CMAKE_CURRENT_BINARY_DIR}/debian)
+  configure_file(packaging/debian/changelog.in ${debian}/changelog @ONLY)
+  set(texts
+      ${PROJECT_SOURCE_DIR}/man/logtally.1 logtally.1.gz
+      ${debian}/changelog changelog.Debian.gz
+      ${PROJECT_SOURCE_DIR}/README.md README.md.gz
+      ${PROJECT_SOURCE_DIR}/docs/manual.md manual.md.gz)
+  set(outputs)
+  while(texts)
+    list(POP_FRONT texts source name)
+    add_custom_command(OUTPUT ${debian}/${name}
+      COMMAND sh -c "gzip -9n -c \"$1\" >\"$2\"" sh ${source} ${debian}/${name}
+      DEPENDS ${source} VERBATIM)
+    list(APPEND outputs ${debian}/${name})
+  endwhile()
+  add_custom_target(logtally_debian_texts ALL DEPENDS ${outputs})
+  install(FILES ${debian}/logtally.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES packaging/debian/lintian-overrides RENAME logtally
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES ${debian}/changelog.Debian.gz ${debian}/README.md.gz
+          ${debian}/manual.md.gz packaging/debian/copyright
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
   set(CPACK_GENERATOR DEB)
+  # One package of the components listed above.
+  set(CPACK_COMPONENTS_ALL program docs debian)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_DEBIAN_PACKAGE_NAME logtally)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  # Packaged here, not by Debian: its first Debian revision.
+  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LOGTALLY_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The extended description; cpack puts the summary above it.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "Logtally is run on each node of a dial-up bulletin-board system before the
+board software is loaded. It reads the board's caller log, or one numbered
+log for each node, keeps today's lines, adds up the calls and the minutes of
+every caller (leaving out a skip list) and rewrites two bulletins for the
+callers: a plain-text one and an ANSI one in code page 437.
+.
+Every file is opened shared with the other nodes, with retries and a console
+report for each failed call; both bulletins are replaced whole and together,
+so a failed run leaves the earlier pair, and exit codes say which happened.
+It reads the DOS configuration file Logtally.CFG and DOS text files as they
+are.")
   # Debian's name of the CPU the program is built for (not the one that
   # builds it).
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64)$")

@@ -33,9 +33,13 @@ add_test(NAME WindowsProgram.KeepsTheBulletinsWholeWhileAViewerHoldsOne
 set_tests_properties(WindowsProgram.KeepsTheBulletinsWholeWhileAViewerHoldsOne
   PROPERTIES LABELS program)
 
+# The batch file runs the built logtally.exe, then a stand-in that ends
+# with each exit code that the manual lists.
+add_executable(logtally_stand_in ${PROJECT_SOURCE_DIR}/tests/windows/stand_in.cc)
 add_test(NAME WindowsProgram.NodeBatchFileLoadsTheBoardAndNamesAFailure
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/node-batch.sh
-    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>)
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:logtally>
+    $<TARGET_FILE:logtally_stand_in>)
 set_tests_properties(WindowsProgram.NodeBatchFileLoadsTheBoardAndNamesAFailure
   PROPERTIES LABELS program)
 

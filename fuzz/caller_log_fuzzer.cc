@@ -227,10 +227,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     logs = {log};
     run.fake.PutFile("CALLER", std::string(log));
   }
-  // Only the first log is tested: when it is empty, no log is read.
+  // The logs are read when one of them holds a line; when every log is
+  // empty, none is.
   int expectedNextSlot = 0;
   size_t expectedLinesRead = 0;
-  if (!LogLines(logs[0]).empty()) {
+  if (std::any_of(logs.begin(), logs.end(), [](std::string_view each) {
+        return !LogLines(each).empty();
+      })) {
     for (std::string_view each : logs) {
       std::vector<std::string_view> lines = LogLines(each);
       model.ReadLog(lines);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the packages into dist/ with cpack: the Debian packages
-# logtally_VERSION_amd64.deb (the native build), _arm64.deb and _armhf.deb,
-# and the Windows zips logtally-VERSION-win64.zip and -win32.zip. Installs
+# logtally_VERSION-1_amd64.deb (the native build), _arm64.deb and
+# _armhf.deb, and the Windows zips logtally-VERSION-win64.zip and -win32.zip
+# (scripts/check-packages.sh checks them). Installs
 # what is missing first (as root; otherwise it prints the apt-get line to
 # run).
 #

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing Logtally needs and the machine lacks:
-# cmake, a C++ compiler, GoogleTest and iconv (Debian or Ubuntu packages).
+# cmake, a C++ compiler, GoogleTest, iconv, strace (the tests bring faults
+# into the program's calls through it), acl (setfacl, for the tests of
+# access lists) and libacl1-dev (the program reads access lists with
+# libacl), as Debian or Ubuntu packages.
 # As root it runs apt-get; otherwise it prints the one apt-get line to run
 # and fails. The demo, the test command and CI all start with it.
 #
@@ -13,6 +16,9 @@ command -v c++ >/dev/null || command -v g++ >/dev/null || packages+=(g++)
 command -v make >/dev/null || command -v ninja >/dev/null || packages+=(make)
 [ -f /usr/include/gtest/gtest.h ] || packages+=(libgtest-dev)
 command -v iconv >/dev/null || packages+=(libc-bin)
+command -v strace >/dev/null || packages+=(strace)
+command -v setfacl >/dev/null || packages+=(acl)
+[ -f /usr/include/acl/libacl.h ] || packages+=(libacl1-dev)
 for extra in "$@"; do
   dpkg -s "$extra" >/dev/null 2>&1 || packages+=("$extra")
 done

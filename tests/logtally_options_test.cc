@@ -125,11 +125,17 @@ TEST(LogtallyOptionsTest, DirectoryOptionRunsAsIfStartedThere) {
   EXPECT_EQ(missing.exitCode, 66);
   EXPECT_EQ(missing.err, "logtally: -C \"nowhere\": no such directory\n");
   EXPECT_EQ(missing.out, "");
-  const std::string tooLong(5000, 'a');
-  ProgramRun longer = RunProgram(board, "-C " + tooLong);
-  EXPECT_EQ(longer.exitCode, 66);
-  EXPECT_EQ(longer.err, "logtally: -C \"" + tooLong +
-                            "\": the path is longer than this system allows\n");
+  // A path past the system's limit on path lengths (4096 on Linux).
+  std::string deep;
+  for (int i = 0; i < 2100; ++i) deep += "d/";
+  ProgramRun tooLong = RunProgram(board, "-C " + deep);
+  EXPECT_EQ(tooLong.exitCode, 66);
+  EXPECT_EQ(tooLong.err, "logtally: -C \"" + deep +
+                             "\": the path is longer than the system allows\n");
+  ProgramRun noValue = RunProgram(board, "-C");
+  EXPECT_EQ(noValue.exitCode, 64);
+  EXPECT_EQ(noValue.err.substr(0, noValue.err.find('\n')),
+            "logtally: option -C needs a directory");
 }
 
 }  // namespace

@@ -3,32 +3,41 @@ REM Start-up of one board node on Windows: tally today's callers into the
 REM bulletins, then load the board software. Copy it into the board's
 REM directory (where Logtally.CFG is) and change the two lines marked EDIT.
 REM The package ships it with CR LF line ends, as cmd expects.
+REM
+REM The exit code (ERRORLEVEL) tells what became of the bulletins:
+REM   0 and 74   both bulletins were replaced (74: something after that
+REM              failed, and Logtally said what just above);
+REM   any other  the run failed and both earlier bulletins are in place, as
+REM              they were; the lines above name what failed.
 
 REM EDIT: the board's directory.
 CD /D C:\BBS
 
 LOGTALLY.EXE
-REM ERRORLEVEL n is true for exit code n and above: 0 means both bulletins
-REM were written.
-IF ERRORLEVEL 1 GOTO FAILED
-GOTO BOARD
-
-:FAILED
-REM The earlier bulletins are left as they were; the lines above name the
-REM file and the operation that failed.
 SET LOGTALLY_CODE=%ERRORLEVEL%
+IF "%LOGTALLY_CODE%"=="0" GOTO BOARD
+IF "%LOGTALLY_CODE%"=="74" GOTO REPLACED
 IF "%LOGTALLY_CODE%"=="130" GOTO STOPPED
 IF "%LOGTALLY_CODE%"=="2" ECHO Logtally: a file was not found: Logtally.CFG or a caller log.
 IF "%LOGTALLY_CODE%"=="78" ECHO Logtally: Logtally.CFG was refused; fix the line named above.
 IF "%LOGTALLY_CODE%"=="255" ECHO Logtally: a file stayed locked or failed after its retries.
-ECHO Logtally ended with exit code %LOGTALLY_CODE%; the bulletins were not changed.
+ECHO Logtally ended with exit code %LOGTALLY_CODE%; the earlier bulletins are in place.
+GOTO BOARD
+
+:REPLACED
+ECHO Logtally: the bulletins were replaced; the message above says what failed after that.
+GOTO BOARD
+
+:STOPPED
+REM Ctrl-C or Ctrl-Break stops Logtally with code 130, and cmd then asks
+REM "Terminate batch job (Y/N)?":
+REM Y ends this batch file at once, so nothing below runs and the board is
+REM not loaded; N goes on here.
+ECHO Logtally was stopped; the earlier bulletins are in place; the board is not loaded.
+GOTO END
 
 :BOARD
 REM EDIT: the board software of this node.
 ECHO Load the board software here.
-GOTO END
-
-:STOPPED
-ECHO Logtally was stopped with Ctrl-C; the board is not loaded.
 
 :END

@@ -3,24 +3,30 @@
 # bulletins, then load the board software. Put these lines into the node's
 # start script (or run this file from it) and change the two lines marked
 # EDIT. LOGTALLY chooses the program (logtally on the PATH by default).
+#
+# The exit code tells what became of the bulletins:
+#   0 and 74   both bulletins were replaced (74: something after that
+#              failed, and logtally said what on standard error);
+#   any other  the run failed and both earlier bulletins are in place, as
+#              they were; the console lines above name what failed.
 
 # EDIT: the board's directory, where Logtally.CFG is.
 cd /srv/bbs || exit 1
 
 ${LOGTALLY:-logtally}
 status=$?
-# 0: both bulletins written. Otherwise the earlier bulletins are left as
-# they were, and the console lines above name the file and the operation.
 case $status in
   0) ;;
+  74) echo "logtally: the bulletins were replaced; see the message above for what failed after that" >&2 ;;
   129 | 130 | 143)
-    echo "logtally was stopped by a signal; the board is not loaded" >&2
+    echo "logtally was stopped by a signal; the earlier bulletins are in place; the board is not loaded" >&2
     exit "$status"
     ;;
-  2) echo "logtally: a file was not found (Logtally.CFG or a caller log)" >&2 ;;
-  78) echo "logtally: Logtally.CFG was refused; fix the line named above" >&2 ;;
-  255) echo "logtally: a file stayed locked or failed after its retries" >&2 ;;
-  *) echo "logtally ended with exit code $status; the bulletins were not changed" >&2 ;;
+  2) echo "logtally: a file was not found (Logtally.CFG or a caller log); the earlier bulletins are in place" >&2 ;;
+  77) echo "logtally: refused to run as root; run it as the board's owner; the earlier bulletins are in place" >&2 ;;
+  78) echo "logtally: Logtally.CFG was refused; fix the line named above; the earlier bulletins are in place" >&2 ;;
+  255) echo "logtally: a file stayed locked or failed after its retries; the earlier bulletins are in place" >&2 ;;
+  *) echo "logtally ended with exit code $status; the earlier bulletins are in place" >&2 ;;
 esac
 
 # EDIT: the board software of this node.

@@ -45,7 +45,9 @@ void SelectNumberedLog() {
   const ConfigRecord& config = Config();
   AdvanceCurrentLog();
   RestartLineCount();
-  ShowLogHeading();
+  // The testing pass goes on past empty logs under the one heading of the
+  // first.
+  if (!RunState().TestingPass || RunState().CurrentLog == 1) ShowLogHeading();
   PlaceProgressRow(WhereY());
   NumberToText(RunState().CurrentLog, selection.LogNumberText);
   selection.LogFileName.Assign(config.LogDirectory.View());

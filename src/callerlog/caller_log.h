@@ -24,8 +24,9 @@ inline bool CallerLogAtEnd() {
   return atEnd;
 }
 
-// Advances CurrentLog, shows the log's heading, closes the previous log and
-// opens the next one for reading.
+// Advances CurrentLog, shows the log's heading (in the testing pass, only
+// the first log's), closes the previous log and opens the next one for
+// reading.
 void OpenCallerLog();
 
 // Lines read so far from the current log (LineCounter).

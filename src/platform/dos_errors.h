@@ -1,5 +1,6 @@
 // The DOS error codes that the platforms give and the program reports, named
-// once. Only 2, 3 and 5 steer the retries; the others are shown as numbers.
+// once. Only 2, 3, 5 and 206 steer the retries; the others are shown as
+// numbers.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,8 @@ inline constexpr uint16_t kDosNetworkNameDeleted = 64;
 inline constexpr uint16_t kDosFileExists = 80;
 inline constexpr uint16_t kDosInvalidParameter = 87;
 inline constexpr uint16_t kDosBrokenPipe = 109;
-// A path longer than the system takes. Only ChangeDirectory gives it: a
-// file operation reports such a name as a directory not found.
-inline constexpr uint16_t kDosFilenameTooLong = 206;
+// A name or path longer than the system takes (as OS/2 and Windows number
+// it); reported with a line that says so, and not retried.
+inline constexpr uint16_t kDosFilenameExceedsRange = 206;
 
 }  // namespace logtally::platform

@@ -154,7 +154,7 @@ class Platform {
   virtual bool GetEnvironment(const char* name, char* out, size_t capacity) = 0;
 
   // Makes `path` the current directory, as the shell's cd does; returns 0
-  // or a DOS error code (kDosFilenameTooLong for a path longer than the
+  // or a DOS error code (kDosFilenameExceedsRange for a path longer than the
   // system takes).
   virtual uint16_t ChangeDirectory(const char* path) = 0;
 

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "base/bounded_string.h"
 #include "base/exit_codes.h"
+#include "base/number_text.h"
 #include "base/program_info.h"
 #include "platform/platform.h"
 #include "run/run_sequence.h"
@@ -15,7 +17,7 @@ namespace {
 // where drive letters name places.
 constexpr std::string_view kUsageStart =
     "Usage: logtally [-C DIR] [--check]\n"
-    "       logtally --help | --version\n"
+    "       logtally --help | /? | --version\n"
     "\n"
     "Run in the board's directory before the board software is loaded.\n"
     "Reads Logtally.CFG in the current directory and the caller logs it\n"
@@ -31,7 +33,7 @@ constexpr std::string_view kUsageStart =
     "  --check    read Logtally.CFG and every log as a run does, then show\n"
     "             where the bulletins would go and what the plain one would\n"
     "             read; no file is created, replaced or locked for writing\n"
-    "  --help     show this text\n"
+    "  --help     show this text (also /?)\n"
     "  --version  show the banner\n"
     "\n";
 
@@ -54,20 +56,23 @@ constexpr std::string_view kUsageEnd =
     "               unset, 0 or no number; a value above 32767 counts as\n"
     "               32767; below 1, no file is opened or read\n"
     "\n"
-    "Exit codes:\n"
-    "  0    the bulletins were written (with --check: the run would write\n"
+    "Exit codes: 0 and 74 mean both bulletins were replaced; every other\n"
+    "code means the run failed and both earlier bulletins are in place.\n"
+    "  0    both bulletins replaced (with --check: the run would replace\n"
     "       them)\n"
+    "  74   both bulletins replaced, but something after that failed, said\n"
+    "       on standard error (the console lost, the directory not synced);\n"
+    "       or --help or --version could not write their text\n"
     "  2    a file was not found (Runtime error 002)\n"
     "  106  line 2 of Logtally.CFG holds no number (Runtime error 106)\n"
     "  255  a file operation failed after its reports (Runtime error 255)\n"
     "  other run-time error numbers: the low byte of the error\n"
-    "  64   an unknown command-line argument\n"
+    "  64   a wrong command-line argument\n"
     "  66   the directory of -C cannot be entered\n"
-    "  74   standard output could not be written (a run still writes the\n"
-    "       bulletins), or --help or --version could not write their text\n"
     "  77   run as root where another user may write a directory on the way\n"
     "       to a file: run it as the board's owner instead\n"
-    "  78   Logtally.CFG cannot give a meaningful run (the line is named)\n";
+    "  78   Logtally.CFG cannot give a meaningful run (the line is named)\n"
+    "  129, 130, 143  stopped by SIGHUP, SIGINT (Ctrl-C) or SIGTERM\n";
 
 bool outputFailed = false;
 
@@ -93,8 +98,13 @@ int PrintedExitCode() {
   return outputFailed ? kExitOutputFailed : kExitSuccess;
 }
 
+// `/?` asks for the help as DOS and Windows programs are asked.
+bool AsksForHelp(std::string_view argument) {
+  return argument == "--help" || argument == "/?";
+}
+
 bool PrintsAndExits(std::string_view argument) {
-  return argument == "--help" || argument == "--version";
+  return AsksForHelp(argument) || argument == "--version";
 }
 
 bool IsOption(std::string_view argument) {
@@ -108,6 +118,13 @@ int RefuseArgument(std::string_view argument, bool unexpected) {
                       : "logtally: unknown argument \"");
   Diagnose(argument);
   Diagnose("\"\n\n");
+  WriteUsage(Diagnose);
+  return kExitUsage;
+}
+
+// -C last, with no directory after it.
+int RefuseMissingDirectory() {
+  Diagnose("logtally: option -C needs a directory\n\n");
   WriteUsage(Diagnose);
   return kExitUsage;
 }
@@ -127,14 +144,18 @@ int PrintVersion() {
 int EnterDirectory(const char* directory) {
   const uint16_t error = platform::Current().ChangeDirectory(directory);
   if (error == 0) return -1;
-  std::string_view why = "DOS error";
+  BoundedString<20> dosError("DOS error ");
+  BoundedString<6> number;
+  NumberToText(error, number);
+  dosError.Append(number.View());
+  std::string_view why = dosError.View();
   if (error == platform::kDosFileNotFound ||
       error == platform::kDosPathNotFound) {
     why = "no such directory";
   } else if (error == platform::kDosAccessDenied) {
     why = "access denied";
-  } else if (error == platform::kDosFilenameTooLong) {
-    why = "the path is longer than this system allows";
+  } else if (error == platform::kDosFilenameExceedsRange) {
+    why = "the path is longer than the system allows";
   }
   Diagnose("logtally: -C \"");
   Diagnose(directory);
@@ -148,7 +169,7 @@ int EnterDirectory(const char* directory) {
 
 int HandleCommandLine(int argc, const char* const* argv, RunOptions& options) {
   options = RunOptions{};
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+  if (argc == 2 && AsksForHelp(argv[1])) {
     WriteUsage(Print);
     return PrintedExitCode();
   }
@@ -161,8 +182,8 @@ int HandleCommandLine(int argc, const char* const* argv, RunOptions& options) {
     const std::string_view argument = argv[i];
     if (argument == "--check" && !options.check) {
       options.check = true;
-    } else if (argument == "-C" && options.directory == nullptr &&
-               i + 1 < argc) {
+    } else if (argument == "-C" && options.directory == nullptr) {
+      if (i + 1 == argc) return RefuseMissingDirectory();
       options.directory = argv[++i];
     } else {
       return RefuseArgument(argument, IsOption(argument));

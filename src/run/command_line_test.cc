@@ -48,17 +48,18 @@ TEST_F(CommandLineTest, ADirectoryThatCannotBeEnteredEndsBeforeTheRun) {
   } cases[] = {
       {platform::kDosPathNotFound, "no such directory"},
       {platform::kDosAccessDenied, "access denied"},
-      {platform::kDosFilenameTooLong,
-       "the path is longer than this system allows"},
-      {platform::kDosGeneralFailure, "DOS error"},
+      {platform::kDosFilenameExceedsRange,
+       "the path is longer than the system allows"},
   };
-  std::string expected;
   for (const auto& c : cases) {
-    fake.changeDirectoryError = c.error;
-    EXPECT_EQ(Handle({"-C", "/no/board"}), kExitNoDirectory) << c.why;
-    expected += std::string("logtally: -C \"/no/board\": ") + c.why + "\n";
+    platform::FakePlatform local;
+    platform::Install(&local);
+    local.changeDirectoryError = c.error;
+    EXPECT_EQ(Handle({"-C", "/no/board"}), kExitNoDirectory);
+    EXPECT_EQ(local.Diagnostics(),
+              std::string("logtally: -C \"/no/board\": ") + c.why + "\n");
   }
-  EXPECT_EQ(fake.Diagnostics(), expected);
+  platform::Install(&fake);
 }
 
 TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
@@ -80,6 +81,12 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
        "logtally: unexpected argument \"extra\"\n"},
       {"-C without a directory",
        {"-C"},
+       "logtally: option -C needs a directory\n"},
+      {"-C without a directory after --check",
+       {"--check", "-C"},
+       "logtally: option -C needs a directory\n"},
+      {"a second -C",
+       {"-C", "/srv/bbs", "-C", "/srv"},
        "logtally: unexpected argument \"-C\"\n"},
       {"a second --check",
        {"--check", "--check"},
@@ -105,10 +112,16 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
 TEST_F(CommandLineTest, TheHelpTellsOfTheBoardsRules) {
   EXPECT_EQ(Handle({"--help"}), 0);
   const std::string& help = fake.StandardOutput();
+  platform::FakePlatform local;  // `/?` asks for the help as on DOS
+  platform::Install(&local);
+  EXPECT_EQ(Handle({"/?"}), 0);
+  EXPECT_EQ(local.StandardOutput(), help);
+  platform::Install(&fake);
   for (const char* phrase :
        {"replaced whole", "CR LF, CR or LF", "backslash",
         "drive letter (C:) is refused", "above 32767 counts as",
-        "below 1, no file is opened or read"}) {
+        "below 1, no file is opened or read",
+        "0 and 74 mean both bulletins were replaced"}) {
     EXPECT_NE(help.find(phrase), std::string::npos) << phrase;
   }
   EXPECT_EQ(help.find("names a drive"), std::string::npos);

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "base/bounded_string.h"
-#include "base/exit_codes.h"
 #include "base/number_text.h"
 #include "callerlog/config.h"
 #include "platform/platform.h"
+#include "run/config_refusal.h"
 #include "run/read_config.h"
 #include "sharedfile/dos_state.h"
 #include "textio/io_check.h"
@@ -36,10 +36,7 @@ void AppendQuoted(RefusalText& text, std::string_view value) {
   text.Append('"');
 }
 
-[[noreturn]] void Refuse(const RefusalText& text) {
-  ConsoleLastLine(text.View());
-  platform::ExitProcess(kExitBadConfig);
-}
+[[noreturn]] void Refuse(const RefusalText& text) { RefuseConfig(text.View()); }
 
 // "Logtally.CFG line N: "value" expected" as one refusal.
 [[noreturn]] void RefuseLine(int line, std::string_view value,

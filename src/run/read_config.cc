@@ -1,6 +1,10 @@
 #include "run/read_config.h"
 
+#include <string_view>
+
+#include "base/bounded_string.h"
 #include "callerlog/config.h"
+#include "run/config_refusal.h"
 #include "sharedfile/shared_driver.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
@@ -47,6 +51,30 @@ void ReadHeaderLines() {
   SetConfig(config);
 }
 
+// Refuses a Logtally.CFG saved as UTF-16 (`encoding` says which, as
+// editors name it): its lines cannot be read as text, saved as ANSI or
+// UTF-8 they can.
+[[noreturn]] void RefuseUtf16Config(std::string_view encoding) {
+  BoundedString<255> text(kConfigFileName);
+  text.Append(" is saved as ");
+  text.Append(encoding);
+  text.Append(": save it as ANSI or UTF-8");
+  RefuseConfig(text.View());
+}
+
+// A UTF-16 byte-order mark (Notepad's "Unicode") ends the run before any
+// line is read: every other byte would be a zero.
+void RefuseUtf16() {
+  const bool littleEndian = SkipIfNext(configFile, "\xFF\xFE");
+  CheckIo(configFile, "READ");
+  if (littleEndian) RefuseUtf16Config("UTF-16 LE (\"Unicode\" in Notepad)");
+  const bool bigEndian = SkipIfNext(configFile, "\xFE\xFF");
+  CheckIo(configFile, "READ");
+  if (bigEndian) {
+    RefuseUtf16Config("UTF-16 BE (\"Unicode big endian\" in Notepad)");
+  }
+}
+
 void ListSkipName(const BoundedString<kNameWidth>& name) {
   TextFile& console = Console();
   WriteText(console, "Skipping ");
@@ -88,6 +116,7 @@ void ReadConfig() {
   AssignShared(configFile, kConfigFileName);
   OpenForReading(configFile);
   CheckIo(configFile, "OPEN");
+  RefuseUtf16();
   SkipByteOrderMark(configFile, "READ");
   skipNamesIgnored = false;
   ReadHeaderLines();

@@ -245,6 +245,37 @@ TEST_F(ReadConfigTest, AByteOrderMarkIsSkippedOnlyAtTheVeryStart) {
   EXPECT_EQ(Config().SysopName.View(), "Sam Sysop");
 }
 
+// A file saved as UTF-16 is refused before any line is read, naming the
+// encoding and what to save it as.
+TEST_F(ReadConfigTest, AFileSavedAsUtf16IsRefusedNamingItsEncoding) {
+  std::string text = CrLfLines(kHeader);
+  std::string little = "\xFF\xFE";
+  std::string big = "\xFE\xFF";
+  for (char c : text) {
+    little += std::string{c, '\0'};
+    big += std::string{'\0', c};
+  }
+  const struct {
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {little,
+       "Logtally.CFG is saved as UTF-16 LE (\"Unicode\" in Notepad): save it "
+       "as ANSI or UTF-8\n"},
+      {big,
+       "Logtally.CFG is saved as UTF-16 BE (\"Unicode big endian\" in "
+       "Notepad): save it as ANSI or UTF-8\n"},
+  };
+  for (const auto& c : cases) {
+    platform::FakePlatform local;
+    StartFreshRun(local);
+    local.PutFile("Logtally.CFG", c.bytes);
+    EXPECT_EQ(ExitCodeOf([] { ReadConfig(); }), kExitBadConfig);
+    EXPECT_EQ(local.Transcript(), c.message);
+  }
+  platform::Install(&fake);
+}
+
 TEST_F(ReadConfigTest, AMarkInsideTheFileIsText) {
   ASSERT_EQ(Read(CrLfLines(Plus(kHeader, {"\xEF\xBB\xBFPat"}))), -1);
   EXPECT_EQ(SkipList()[1].View(), "\xEF\xBB\xBFPat                   ");

@@ -54,6 +54,20 @@ int16_t LastLogNumber() {
   return Config().MultiLog == "YES" ? Config().LogCount : 1;
 }
 
+// The testing pass: opens log 1 and, while the log open is empty, the next
+// one, up to the last. True when a log holds something to read, so that an
+// empty first log (a new node, a log cleared by a script) does not hide the
+// calls in the others.
+bool TestingPassFindsALogToRead() {
+  StartTestingPass();
+  OpenCallerLog();
+  while (CallerLogAtEnd() && RunState().CurrentLog != LastLogNumber()) {
+    OpenCallerLog();
+  }
+  EndTestingPass();
+  return !CallerLogAtEnd();
+}
+
 // Kept out of line: inlined into main, the record loop it calls compiles to
 // about six instructions a log line more.
 [[gnu::noinline]] void ReadingPass() {
@@ -156,11 +170,8 @@ void RunSequence(RunMode mode) {
   ValidateFileNames();
   ClearReadingState();
   BuildTodayStamp();
-  StartTestingPass();
-  OpenCallerLog();
-  EndTestingPass();
   // The reading pass opens log 1 again, closing the one tested here.
-  if (!CallerLogAtEnd()) ReadingPass();
+  if (TestingPassFindsALogToRead()) ReadingPass();
   ReportLeftOutCallers();
   // NextSlot is 0 when no log was read and 1 when the logs held no caller.
   SetFirstCaller(NextSlot() < 2);

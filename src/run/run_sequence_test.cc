@@ -99,10 +99,41 @@ TEST_F(RunSequenceTest, SingleLogRunWritesBothBulletins) {
   EXPECT_EQ(fake.FileBytes("BULL.ANS").substr(0, 8), "\x1b[2J\x1b[0m");
 }
 
-TEST_F(RunSequenceTest, AnEmptyFirstLogMeansNoLogIsRead) {
+// An empty first log (a new node, a log cleared by a script) does not hide
+// the calls in the others: the testing pass goes on to the next log.
+TEST_F(RunSequenceTest, AnEmptyFirstLogLetsTheLaterLogsBeRead) {
+  for (const char* empty : {"", "\x1a", "\xEF\xBB\xBF"}) {
+    platform::FakePlatform local;
+    StartFreshRun(local);
+    local.AddDirectory("logs");
+    local.PutFile("Logtally.CFG", BoardConfig("YES", "3"));
+    local.PutFile("logs/CALLER1", empty);
+    local.PutFile("logs/CALLER2", "");
+    local.PutFile("logs/CALLER3", Record("Pat Sample", 27) + "\r\n");
+    ASSERT_EQ(Run(), -1);
+    EXPECT_EQ(local.Transcript(), std::string(kSkipRows) +
+                                      "\n"
+                                      "TESTING Caller logs...\n"
+                                      "Reading Caller log #1\n"
+                                      "\n"  // an empty log's progress row
+                                      "Reading Caller log #2\n"
+                                      "\n"
+                                      "Reading Caller log #3\n"
+                                      "Line #3\n"
+                                      "Writing the bulletins to disk...DONE!\n"
+                                      "All done Sam Sysop, ready to load the "
+                                      "board!\n");
+    ASSERT_EQ(NextSlot(), 2);
+    EXPECT_FALSE(RunState().FirstCaller);
+    EXPECT_EQ(local.FileBytes("BULL.TXT").find("Congrats!"), std::string::npos);
+  }
+  platform::Install(&fake);
+}
+
+TEST_F(RunSequenceTest, NoLogIsReadWhenEveryLogIsEmpty) {
   fake.PutFile("Logtally.CFG", BoardConfig("YES", "2"));
   fake.PutFile("logs/CALLER1", "\x1a");
-  fake.PutFile("logs/CALLER2", Record("Pat Sample", 27) + "\r\n");
+  fake.PutFile("logs/CALLER2", "");
   ASSERT_EQ(Run(), -1);
   EXPECT_EQ(fake.Transcript(), std::string(kSkipRows) +
                                    "\n"
@@ -110,6 +141,9 @@ TEST_F(RunSequenceTest, AnEmptyFirstLogMeansNoLogIsRead) {
                                    "Writing the bulletins to disk...DONE!\n"
                                    "All done Sam Sysop, ready to load the "
                                    "board!\n");
+  EXPECT_EQ(OpenedNames(),
+            (std::vector<std::string>{"Logtally.CFG", "logs/CALLER1",
+                                      "logs/CALLER2"}));
   EXPECT_EQ(NextSlot(), 0);
   EXPECT_TRUE(RunState().FirstCaller);
   EXPECT_NE(fake.FileBytes("BULL.TXT").find("Congrats!"), std::string::npos);

@@ -110,18 +110,30 @@ void ReportDosErrorOn(uint16_t code, std::string_view name, int operation) {
   PauseMillis(kReportPauseMillis);
 }
 
+namespace {
+
+// Why the latest call failed for good, or empty when waiting may help.
+std::string_view LastingReason() {
+  if (!latestCallFailed) return {};
+  if (dosResult == platform::kDosFilenameExceedsRange) {
+    return "the path is longer than the system allows";
+  }
+  if (dosResult != platform::kDosAccessDenied) return {};
+  return platform::Current().LastingRefusal();
+}
+
+}  // namespace
+
 bool ReportOpenError(int operation) {
-  const bool lasting = latestCallFailed &&
-                       dosResult == platform::kDosAccessDenied &&
-                       !platform::Current().LastingRefusal().empty();
-  if (!lasting) {
+  const std::string_view reason = LastingReason();
+  if (reason.empty()) {
     ReportDosError(operation);
     return false;
   }
   WriteDosErrorReport(operation);
   TextFile& console = Console();
   WriteText(console, "  ");
-  WriteText(console, platform::Current().LastingRefusal());
+  WriteText(console, reason);
   WriteLineEnd(console);
   EndStatement(console);
   return true;

@@ -59,9 +59,9 @@ void ReportDosError(int operation);
 // name-based operation prepared (a file of the program's own).
 void ReportDosErrorOn(uint16_t code, std::string_view name, int operation);
 // Reports a failed open or create as ReportDosError does. When the platform
-// knows that the refusal lasts (permissions, a read-only file system), a
-// second line says why, no pause follows and the result is true: no retry
-// can help.
+// knows that the refusal lasts (permissions, a read-only file system), or
+// the name is longer than the system takes, a second line says why, no
+// pause follows and the result is true: no retry can help.
 bool ReportOpenError(int operation);
 
 // Back to the start-of-run state.

@@ -87,6 +87,22 @@ TEST_F(SharedOpenTest, ALastingRefusalIsReportedOnceWithItsReason) {
   EXPECT_EQ(fake.Transcript(), Repeated(5, DosReport("31", "F", "OPEN")));
 }
 
+// A name longer than the system takes cannot come right by waiting: it is
+// reported once, with a line that says so.
+TEST_F(SharedOpenTest, APathOverTheSystemsLimitIsReportedOnceAndSaysSo) {
+  const std::string tooLong = "  the path is longer than the system allows\n";
+  SetRetryCount("9");
+  fake.FailCalls(FakeCall::kOpen, platform::kDosFilenameExceedsRange, 9);
+  EXPECT_EQ(SharedOpen("F", 0), kNoFile);
+  EXPECT_EQ(OpenCalls(), 1);
+  fake.FailCalls(FakeCall::kCreate, platform::kDosFilenameExceedsRange, 9);
+  EXPECT_EQ(SharedCreateReplacement("F"), kNoFile);
+  EXPECT_EQ(fake.NappedMillis(), 0u);
+  EXPECT_EQ(fake.Transcript(), DosReport("206", "F", "OPEN") + tooLong +
+                                   DosReport("206", "F", "CREAT") + tooLong);
+  EXPECT_EQ(DosResult(), kDosReported);
+}
+
 TEST_F(SharedOpenTest, AnOpenThatSucceedsOnTheSecondAttemptReportsOnce) {
   fake.PutFile("LOG1.TXT", "x");
   fake.FailCalls(FakeCall::kOpen, 4);

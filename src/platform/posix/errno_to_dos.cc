@@ -11,9 +11,10 @@ uint16_t DosErrorFromErrno(int errorNumber) {
     case ENOENT:
       return kDosFileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG:
     case ELOOP:
       return kDosPathNotFound;
+    case ENAMETOOLONG:
+      return kDosFilenameExceedsRange;
     case EMFILE:
     case ENFILE:
       return kDosTooManyOpenFiles;

@@ -69,9 +69,7 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
     return value != nullptr;
   }
   uint16_t ChangeDirectory(const char* path) override {
-    if (chdir(path) == 0) return 0;
-    return errno == ENAMETOOLONG ? kDosFilenameTooLong
-                                 : DosErrorFromErrno(errno);
+    return chdir(path) == 0 ? 0 : DosErrorFromErrno(errno);
   }
   void WriteDiagnostic(const char* text, size_t length) override {
     DescriptorSink(STDERR_FILENO)

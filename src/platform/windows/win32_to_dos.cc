@@ -24,7 +24,7 @@ constexpr Translation kTranslations[] = {
     {ERROR_BAD_NETPATH, kDosPathNotFound},
     {ERROR_BAD_NET_NAME, kDosPathNotFound},
     {ERROR_DIRECTORY, kDosPathNotFound},
-    {ERROR_FILENAME_EXCED_RANGE, kDosPathNotFound},
+    {ERROR_FILENAME_EXCED_RANGE, kDosFilenameExceedsRange},
     {ERROR_TOO_MANY_OPEN_FILES, kDosTooManyOpenFiles},
     {ERROR_ACCESS_DENIED, kDosAccessDenied},
     {ERROR_SHARING_VIOLATION, kDosAccessDenied},

@@ -39,7 +39,7 @@ TEST_F(WindowsFilesTest, FailedOpensGiveTheirDosCodes) {
       {dir.Path("nodir\\LOG1"), kDosPathNotFound},
       {dir.Path("nodir/LOG1"), kDosPathNotFound},
       {dir.Path(""), kDosAccessDenied},  // the directory itself
-      {std::string(300, 'A'), kDosPathNotFound},
+      {std::string(300, 'A'), kDosFilenameExceedsRange},
   };
   for (const auto& c : cases) {
     const DosCall open = system.Open(c.name.c_str(), kShareDenyNone);
@@ -209,9 +209,9 @@ TEST_F(WindowsFilesTest, ADirectoryPathOverTheLimitIsToldFromAMissingOne) {
     return path;
   }();
   EXPECT_EQ(system.ChangeDirectory(dir.Path(components).c_str()),
-            kDosFilenameTooLong);
+            kDosFilenameExceedsRange);
   EXPECT_EQ(system.ChangeDirectory(std::string(300, 'a').c_str()),
-            kDosFilenameTooLong);
+            kDosFilenameExceedsRange);
   const uint16_t missing = system.ChangeDirectory(dir.Path("nothing").c_str());
   EXPECT_TRUE(missing == kDosFileNotFound || missing == kDosPathNotFound)
       << missing;

@@ -28,7 +28,7 @@ HANDLE OpenShared(const char* name, DWORD access, DWORD disposition,
                   uint16_t* error) {
   wchar_t wide[kWideNameCapacity];
   if (!WideName(name, wide, kWideNameCapacity)) {
-    *error = kDosPathNotFound;
+    *error = kDosFilenameExceedsRange;
     return INVALID_HANDLE_VALUE;
   }
   if (!CanAdoptFile()) {

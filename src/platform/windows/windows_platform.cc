@@ -82,7 +82,7 @@ class WindowsSystem final
     const DWORD error = GetLastError();
     // The current directory may be at most MAX_PATH - 2 characters long.
     return error == ERROR_FILENAME_EXCED_RANGE || std::strlen(path) >= MAX_PATH
-               ? kDosFilenameTooLong
+               ? kDosFilenameExceedsRange
                : DosErrorFromWin32(error);
   }
   void WriteDiagnostic(const char* text, size_t length) override {

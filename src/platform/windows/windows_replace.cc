@@ -234,7 +234,8 @@ void LetGo(PendingReplacement& slot) {
 
 DosCall CreateReplacementFile(const char* name) {
   wchar_t wide[kWideNameCapacity];
-  if (!WideName(name, wide, kWideNameCapacity)) return Fail(kDosPathNotFound);
+  if (!WideName(name, wide, kWideNameCapacity))
+    return Fail(kDosFilenameExceedsRange);
   wchar_t target[kReplacementPathCapacity];
   BY_HANDLE_FILE_INFORMATION info{};
   uint16_t refusal = 0;
