@@ -47,7 +47,8 @@ cmp -s "$board/BULLETIN.TXT" "$scratch/bulletin" || fail "the bulletin changed"
 
 # Each exit code: what the script must say on standard error (empty: nothing),
 # and whether it loads the board. 0 and 74 mean the bulletins were
-# replaced; every other code that the earlier ones are in place.
+# replaced, 71 to 73 that one is neither earlier nor new; every other code
+# that the earlier ones are in place.
 cat >"$scratch/stand-in" <<'STANDIN'
 #!/bin/sh
 echo "stand-in ran"
@@ -66,7 +67,7 @@ while IFS='|' read -r code says loads; do
     grep -qF "$says" "$scratch/err" || fail "$what: no \"$says\""
   fi
   case $code in
-    0 | 74) ! grep -qF "$kept" "$scratch/err" || fail "$what: told the earlier bulletins are kept" ;;
+    0 | 74 | 71 | 72 | 73) ! grep -qF "$kept" "$scratch/err" || fail "$what: told the earlier bulletins are kept" ;;
     *) grep -qF "$kept" "$scratch/err" || fail "$what: not told the earlier bulletins are kept"
        ! grep -qF "$replaced" "$scratch/err" || fail "$what: told the bulletins were replaced" ;;
   esac
@@ -80,6 +81,9 @@ while IFS='|' read -r code says loads; do
 done <<'CODES'
 0||yes
 74|the bulletins were replaced|yes
+71|could not be left as it was|yes
+72|could not be left as it was|yes
+73|could not be left as it was|yes
 2|a file was not found|yes
 5|ended with exit code 5;|yes
 64|ended with exit code 64;|yes

@@ -7,6 +7,9 @@
 # The exit code tells what became of the bulletins:
 #   0 and 74   both bulletins were replaced (74: something after that
 #              failed, and logtally said what on standard error);
+#   71 to 73   the plain (71), the ANSI (72) or both (73) bulletins are
+#              neither the earlier nor the new ones; the console names the
+#              file and where its earlier text is kept;
 #   any other  the run failed and both earlier bulletins are in place, as
 #              they were; the console lines above name what failed.
 
@@ -18,6 +21,7 @@ status=$?
 case $status in
   0) ;;
   74) echo "logtally: the bulletins were replaced; see the message above for what failed after that" >&2 ;;
+  71 | 72 | 73) echo "logtally: a bulletin could not be left as it was; the console above names it and where its earlier text is kept" >&2 ;;
   129 | 130 | 143)
     echo "logtally was stopped by a signal; the earlier bulletins are in place; the board is not loaded" >&2
     exit "$status"

@@ -47,7 +47,8 @@ cmp -s "$board/BULLETIN.TXT" "$scratch/bulletin" || fail "the bulletin changed"
 
 # Each exit code: what the batch file must say (empty: nothing of its own),
 # and whether it loads the board. 0 and 74 mean the bulletins were
-# replaced; every other code that the earlier ones are in place.
+# replaced, 71 to 73 that one is neither earlier nor new; every other code
+# that the earlier ones are in place.
 cp "$stand_in" "$board/LOGTALLY.EXE"
 replaced="the bulletins were replaced"
 kept="the earlier bulletins are in place"
@@ -62,7 +63,7 @@ Load the board software here." ] || fail "$what: more than the board was shown"
     has "$says" || fail "$what: no \"$says\""
   fi
   case $code in
-    0 | 74) ! has "$kept" || fail "$what: told the earlier bulletins are kept" ;;
+    0 | 74 | 71 | 72 | 73) ! has "$kept" || fail "$what: told the earlier bulletins are kept" ;;
     *) has "$kept" || fail "$what: not told the earlier bulletins are kept"
        ! has "$replaced" || fail "$what: told the bulletins were replaced" ;;
   esac
@@ -74,6 +75,9 @@ Load the board software here." ] || fail "$what: more than the board was shown"
 done <<'CODES'
 0||yes
 74|the bulletins were replaced|yes
+71|could not be left as it was|yes
+72|could not be left as it was|yes
+73|could not be left as it was|yes
 2|a file was not found|yes
 5|ended with exit code 5;|yes
 64|ended with exit code 64;|yes
