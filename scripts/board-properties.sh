@@ -53,6 +53,11 @@ if [ ! -x "$build/logtally-boards" ] || [ ! -x "$build/logtally" ]; then
   cmake --build "$build" -j2 --target logtally logtally-boards >/dev/null
 fi
 
+# Run as root, the program refuses a board under a directory that another
+# user may change, such as /tmp: the boards go where root's tests put theirs.
+TMPDIR=$(bash "$root/scripts/test-scratch-dir.sh" "$build")
+export TMPDIR
+
 program=() windows_flag=() reference=(--reference "$build/logtally")
 case "$target" in
   native)
