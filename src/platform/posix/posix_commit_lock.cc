@@ -125,7 +125,7 @@ void RemoveIfLeftOver(int directory, const char* directoryPath,
   if (fd >= 0) close(fd);
   if (error == 0) return;
   char path[kPathCapacity];
-  std::snprintf(path, sizeof path, "%s/%s", directoryPath, leaf);
+  JoinPath(directoryPath, leaf, path, sizeof path);
   NoteFailedRemoval(error, path);
 }
 
@@ -135,9 +135,7 @@ int TakeCommitLock(int directory, const char* directoryPath, CommitLock* lock) {
   const int fault = ReplaceStepFault(ReplaceStep::kCommitLock);
   if (fault != 0) return fault;
   lock->directory = directory;
-  const int length = std::snprintf(lock->path, sizeof lock->path, "%s/%s",
-                                   directoryPath, kCommitLockName);
-  if (length < 0 || size_t(length) >= sizeof lock->path) return ENAMETOOLONG;
+  JoinPath(directoryPath, kCommitLockName, lock->path, sizeof lock->path);
   for (int attempt = 1;; ++attempt) {
     const int error = TryLock(lock);
     if (error != EWOULDBLOCK || attempt == kLockAttempts) return error;

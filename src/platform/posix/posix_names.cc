@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace logtally::platform {
 
@@ -115,6 +116,20 @@ void ParentDirectory(const char* path, char* out) {
   }
   const size_t length = slash == path ? 1 : size_t(slash - path);
   std::memcpy(out, path, length);
+  out[length] = '\0';
+}
+
+void JoinPath(const char* directory, const char* leaf, char* out,
+              size_t capacity) {
+  if (capacity == 0) return;
+  size_t length = 0;
+  for (const char* part : {directory, "/", leaf}) {
+    const size_t size = std::strlen(part);
+    const size_t kept =
+        size < capacity - 1 - length ? size : capacity - 1 - length;
+    std::memcpy(out + length, part, kept);
+    length += kept;
+  }
   out[length] = '\0';
 }
 

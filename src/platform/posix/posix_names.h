@@ -29,6 +29,10 @@ bool ResolveCaseBlind(const char* name, char* out, size_t capacity);
 // name without a directory.
 void ParentDirectory(const char* path, char* out);
 
+// Puts `directory`, "/" and `leaf` in `out` (`capacity` bytes), cut to fit.
+void JoinPath(const char* directory, const char* leaf, char* out,
+              size_t capacity);
+
 // True when both names lead to one existing file (same device and inode),
 // or when neither exists and both name one place: the same directory and
 // last components that differ at most in ASCII letter case.

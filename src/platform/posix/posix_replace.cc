@@ -208,7 +208,7 @@ void RemoveOwnFile(int directory, const char* directoryPath, const char* leaf) {
   }
   if (error == 0) return;
   char path[kPathCapacity];
-  std::snprintf(path, sizeof path, "%s/%s", directoryPath, leaf);
+  JoinPath(directoryPath, leaf, path, sizeof path);
   NoteCleanupFailure(DosErrorFromErrno(error), path);
 }
 
@@ -216,7 +216,7 @@ void PathBesideTarget(const PendingReplacement& slot, const char* leaf,
                       char* out) {
   char directory[kPathCapacity];
   ParentDirectory(slot.target, directory);
-  std::snprintf(out, kPathCapacity, "%s/%s", directory, leaf);
+  JoinPath(directory, leaf, out, kPathCapacity);
 }
 
 DosCall CreateReplacementFile(const char* name) {
