@@ -139,6 +139,19 @@ TEST(LogtallyRootTest, AnAccessControlListThatLetsAnotherUserWriteIsRefused) {
   // A mask without write takes the right away again.
   RunShell("setfacl -m m::rx " + dir);
   EXPECT_EQ(RunProgram(board).exitCode, 0) << RunProgram(board).out;
+  // A long list is read whole: the entry that lets write comes after
+  // seventy that do not.
+  std::string entries;
+  for (int uid = 5001; uid <= 5070; ++uid) {
+    entries += "u:" + std::to_string(uid) + ":rx,";
+  }
+  RunShell("setfacl -b " + dir + " && setfacl -m " + entries +
+           "u:4242:rwx " + dir);
+  const ProgramRun longList = RunProgram(board);
+  EXPECT_EQ(longList.exitCode, 77) << longList.out;
+  EXPECT_NE(longList.out.find("(an ACL lets uid 4242 write)"),
+            std::string::npos)
+      << longList.out;
 }
 
 // The board's own user may run it in a directory that others may write.

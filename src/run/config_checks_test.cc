@@ -190,6 +190,12 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             std::string("Logtally.CFG line 7: \".logtally.BULLET\" ") +
                 kOwnName + " (AnsiBulletinFile)"},
+        NamesCase{"TheCommitLockInOtherLetters",
+                  Header("NO", "1", "CALLER", "logs/", "B.TXT",
+                         ".LOGTALLY.LOCK"),
+                  false,
+                  std::string("Logtally.CFG line 7: \".LOGTALLY.LOCK\" ") +
+                      kOwnName + " (AnsiBulletinFile)"},
         NamesCase{"ANameThatOnlyBeginsAlike",
                   Header("NO", "1", "CALLER", "logs/", "B.TXT", ".logtally"),
                   false, ""}),

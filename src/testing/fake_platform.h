@@ -3,6 +3,7 @@
 // environment, and the console written as a plain transcript to a string.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -101,7 +102,9 @@ class FakePlatform : public Platform {
   void DiscardReplacements() override;
   bool SameFile(const char* a, const char* b) override;
   bool NameOfItsOwn(std::string_view lastComponent) override {
-    return lastComponent.substr(0, 10) == ".logtally.";
+    std::string lower(lastComponent.substr(0, 10));
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower == ".logtally.";
   }
   bool DriveLettersNamePlaces() override { return drivesNamePlaces; }
   std::string_view UnseenLocks() override { return ""; }

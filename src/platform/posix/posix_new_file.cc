@@ -1,6 +1,7 @@
 #include "platform/posix/posix_new_file.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -154,7 +155,8 @@ OwnName OwnNameKind(const char* entryName) {
 }
 
 bool IsReservedName(const char* entryName) {
-  return std::strncmp(entryName, kPrefix, kPrefixLength) == 0;
+  // In any letter case: a name is matched to an entry spelled otherwise.
+  return strncasecmp(entryName, kPrefix, kPrefixLength) == 0;
 }
 
 bool DirectoryOf(const char* path, char* out, size_t capacity) {

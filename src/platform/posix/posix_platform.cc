@@ -49,8 +49,17 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
     return UnsafeDirectoryForRoot(name, directory, directoryCapacity, owner,
                                   ownerCapacity, why, whyCapacity);
   }
+  // In any letter case, as names are matched to entries spelled otherwise.
   bool NameOfItsOwn(std::string_view lastComponent) override {
-    return lastComponent.substr(0, 10) == ".logtally.";
+    constexpr std::string_view kPrefix = ".logtally.";
+    if (lastComponent.size() < kPrefix.size()) return false;
+    for (size_t i = 0; i < kPrefix.size(); ++i) {
+      const char c = lastComponent[i];
+      if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kPrefix[i]) {
+        return false;
+      }
+    }
+    return true;
   }
   bool DriveLettersNamePlaces() override { return false; }
   std::string_view UnseenLocks() override {

@@ -54,12 +54,22 @@ void OwnerName(uid_t uid, char* out, size_t capacity) {
   }
 }
 
+constexpr size_t kMostAclEntries = 1024;
+
 // An entry of the list that lets someone other than root write: its text
-// in `why`. False when none does.
+// in `why`. A list that cannot be read counts as one that lets others
+// write. False when none does.
 bool AclLetsOthersWrite(int fd, gid_t group, char* why, size_t capacity) {
-  uint8_t acl[kAclHeaderSize + 64 * kAclEntrySize];
+  static uint8_t acl[kAclHeaderSize + kMostAclEntries * kAclEntrySize];
   const ssize_t size = fgetxattr(fd, kAccessAclAttribute, acl, sizeof acl);
-  if (size < 0) return false;  // no list (ENODATA), or none kept here
+  if (size < 0) {
+    // No list, or none kept on this file system.
+    if (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP) {
+      return false;
+    }
+    CopyCut("its access control list cannot be read", why, capacity);
+    return true;
+  }
   uint16_t mask = 0xFFFF;
   for (size_t at = kAclHeaderSize; at + kAclEntrySize <= size_t(size);
        at += kAclEntrySize) {
