@@ -81,6 +81,15 @@ TEST(LogtallyRootTest, RefusesBeforeOpeningAnythingWhereOthersMayWrite) {
                                          b.Path("bull/BULL.TXT"));
        },
        "open", "all users may write", "bull/BULL.TXT"},
+      {"a bulletin linked to a device through another user's directory",
+       [](const ScratchBoard& b) {
+         std::filesystem::create_directories(b.Path("evil"));
+         std::filesystem::create_symlink("/dev/null", b.Path("evil/n2"));
+         (void)!chown(b.Path("evil").c_str(), kOtherUser, kOtherUser);
+         std::filesystem::remove(b.Path("BULL.TXT"));
+         std::filesystem::create_symlink("evil/n2", b.Path("BULL.TXT"));
+       },
+       "evil", "owned by uid 4242"},
       {"a bulletin directory whose parent belongs to another user",
        [](const ScratchBoard& b) {
          std::filesystem::create_directories(b.Path("data/bull"));

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,9 +55,13 @@ int Enter(Walk& walk, int fd) {
   return 0;
 }
 
+// The root directory as the kernel has it for this process: an emulator
+// that maps "/" to a directory tree of its own (qemu-user's -L) leaves
+// /proc/self/root alone. "/" itself where there is no /proc.
 int EnterRoot(Walk& walk) {
   std::memcpy(walk.at, "/", 2);
-  const int fd = OpenDirectoryAt(AT_FDCWD, "/");
+  int fd = open("/proc/self/root", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fd = OpenDirectoryAt(AT_FDCWD, "/");
   return fd < 0 ? errno : Enter(walk, fd);
 }
 
@@ -109,6 +116,27 @@ bool LeadsToSpecialFile(int directory, const char* name) {
          !S_ISDIR(info.st_mode);
 }
 
+// True when the directory is of the proc file system, whose links to a
+// process's own descriptors (/proc/self/fd/1) may lead to no path at all.
+bool OfTheProcFileSystem(int directory) {
+#if defined(__linux__)
+  constexpr long kProcMagic = 0x9fa0;
+  struct statfs info;
+  return fstatfs(directory, &info) == 0 && long(info.f_type) == kProcMagic;
+#else
+  (void)directory;
+  return false;
+#endif
+}
+
+// Whether a last component that is a link to a special file is opened
+// through the link: as root only a link of the process's own descriptors,
+// since any other would lead through directories left unchecked.
+bool StopsAtLink(const Walk& walk, const char* name) {
+  if (!LeadsToSpecialFile(walk.directory, name)) return false;
+  return !walk.checked || OfTheProcFileSystem(walk.directory);
+}
+
 int Finish(Walk& walk, const char* leaf, WalkedEntry* entry) {
   if (std::strlen(leaf) >= sizeof entry->leaf) return ENAMETOOLONG;
   std::memcpy(entry->leaf, leaf, std::strlen(leaf) + 1);
@@ -156,7 +184,7 @@ int Step(Walk& walk, WalkedEntry* entry) {
   }
   if (last && std::strcmp(name, "..") != 0) {
     if (IsLinkAt(walk.directory, name)) {
-      if (LeadsToSpecialFile(walk.directory, name)) {
+      if (StopsAtLink(walk, name)) {
         entry->stoppedAtLink = true;
       } else {
         const int error = Splice(walk, name, rest);
