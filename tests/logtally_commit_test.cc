@@ -342,7 +342,7 @@ TEST(LogtallyCommitTest,
 // The second rename fails, and so does every rename after it, the undo of
 // the first among them: the plain bulletin is the new one, the run says
 // where the earlier one is kept and ends with 71, and no later run removes
-// the name that keeps it.
+// the name that keeps it, nor ends with 0 while it is there.
 TEST(LogtallyCommitTest, AFailedUndoNamesWhereTheEarlierBulletinIsKept) {
   const std::string why = WhyNoStrace();
   if (!why.empty()) GTEST_SKIP() << why;
@@ -366,8 +366,11 @@ TEST(LogtallyCommitTest, AFailedUndoNamesWhereTheEarlierBulletinIsKept) {
           .string();
   EXPECT_EQ(board.board().Read(keeper), kEarlierPlain);
   EXPECT_EQ(board.board().Read("BULL.ANS"), kEarlierAnsi);
+  // The next run replaces both but says, with 74, that the backup stays.
   const ProgramRun next = board.Run();
-  EXPECT_EQ(next.exitCode, 0) << next.out;
+  EXPECT_EQ(next.exitCode, 74) << next.out;
+  EXPECT_NE(next.err.find("could not put back is kept as"), std::string::npos)
+      << next.err;
   EXPECT_EQ(board.board().Read(keeper), kEarlierPlain);
 }
 

@@ -104,6 +104,44 @@ TEST(LogtallySafetyTest, ANameSwappedDuringTheCommitIsNotFollowed) {
       << finished.out;
 }
 
+// In a board directory that a group shares (2775), a bulletin that another
+// member replaced by a link to a file of the board's user is not followed:
+// the run refuses the link, says why, and the file stays as it was.
+TEST(LogtallySafetyTest,
+     ALinkThatAnotherUserPutInASharedDirectoryIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to become two users";
+  if (std::system("command -v setpriv >/dev/null") != 0) {
+    GTEST_SKIP() << "needs setpriv";
+  }
+  ScratchBoard board;
+  LayOneVisitBoard(board);
+  board.Write("private/own.txt", "the board user's own file\n");
+  const std::string all = "'" + board.Path("") + "'";
+  ASSERT_EQ(std::system(("chown -R 4242:4300 " + all + " && chmod 2775 " + all +
+                         " && chmod 700 " + all + "/private")
+                            .c_str()),
+            0);
+  chmod(board.Path("private/own.txt").c_str(), 0600);
+  const std::string plant =
+      "cd " + all +
+      " && setpriv --reuid=4243 --regid=4300 --clear-groups sh -c "
+      "'rm -f BULL.TXT && ln -s private/own.txt BULL.TXT'";
+  ASSERT_EQ(std::system(plant.c_str()), 0);
+  const std::string command = "cd " + all +
+                              " && RETRY_COUNT=1 setpriv --reuid=4242 "
+                              "--regid=4300 --clear-groups " LOGTALLY_RUNNER
+                              " '" LOGTALLY_BINARY "' >.out 2>.err </dev/null";
+  const ProgramRun run = CollectRun(board, std::system(command.c_str()));
+  EXPECT_NE(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.exitCode, 74) << run.out;
+  EXPECT_EQ(board.Read("private/own.txt"), "the board user's own file\n");
+  EXPECT_NE(run.out.find("  the link BULL.TXT belongs to uid 4243 in a "
+                         "directory that others may write: it is not "
+                         "followed"),
+            std::string::npos)
+      << run.out;
+}
+
 // A small disk of its own, mounted for the scope of a test (root only).
 class SmallDisk {
  public:

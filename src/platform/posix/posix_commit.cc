@@ -73,6 +73,9 @@ struct DirectoryLocks {
 
 DirectoryLocks locks;
 
+// A backup found kept as the only copy of an earlier bulletin, or "".
+char keptBackup[kPathCapacity] = {};
+
 bool Before(const DirectoryLocks::Entry& a, const DirectoryLocks::Entry& b) {
   return a.device != b.device ? a.device < b.device : a.inode < b.inode;
 }
@@ -138,8 +141,10 @@ int TakeLocks() {
       return error;
     }
   }
+  keptBackup[0] = '\0';
   for (int i = 0; i < locks.count; ++i) {
-    RemoveLeftovers(locks.entries[i].directory, locks.entries[i].path);
+    RemoveLeftovers(locks.entries[i].directory, locks.entries[i].path,
+                    keptBackup);
   }
   return 0;
 }
@@ -335,18 +340,33 @@ int CopyBytes(const PendingReplacement& slot, bool* touched) {
   return Retried(fsync, slot.copyFd);
 }
 
+// The targets rewritten in place so far in this commit, which no undo can
+// give back their earlier bytes.
+const PendingReplacement* rewritten[kPendingSlots];
+int rewrittenCount = 0;
+
+// A rewrite that fails leaves those before it new: each is noted.
+int RewriteFailed(const PendingReplacement& slot, int error) {
+  for (int i = 0; i < rewrittenCount; ++i) {
+    NoteCommitTrouble(CommitTrouble::kNewLeft, rewritten[i]->target);
+  }
+  return Blame(slot, error);
+}
+
 // Writes the new file's bytes over the target's, which keeps the target's
 // hard links, and syncs them. A failure once the bytes began to change
 // leaves the target damaged, which is noted. 0 or the errno.
 int PosixSteps::CopyInto(PendingReplacement& slot) {
   const int fault = ReplaceStepFault(ReplaceStep::kRename);
-  if (fault != 0) return Blame(slot, fault);
+  if (fault != 0) return RewriteFailed(slot, fault);
   bool touched = false;
   const int error = CopyBytes(slot, &touched);
   if (error != 0 && touched) {
     NoteCommitTrouble(CommitTrouble::kDamaged, slot.target);
   }
-  return Blame(slot, error);
+  if (error != 0) return RewriteFailed(slot, error);
+  rewritten[rewrittenCount++] = &slot;
+  return 0;
 }
 
 // Puts the earlier file back under the target's name and the new file
@@ -396,6 +416,7 @@ void PosixSteps::Finish(PendingReplacement& slot) {
 // Renames every pending file over its target, or none. Called with the stop
 // signals held.
 int RenameAllOrNone() {
+  rewrittenCount = 0;
   PosixSteps steps;
   return ThePendingReplacements().PutAllInPlaceOrNone(steps);
 }
@@ -423,8 +444,17 @@ int SyncDirectories() {
 // whatever follows; a directory that could not be synced is said then.
 void NoteReplaced(int syncError) {
   NoteFilesReplaced();
-  if (syncError == 0) return;
   char line[160];
+  // Nothing of the program's stays after a run that ends 0: a backup kept
+  // for the sysop makes it 74, and says where.
+  if (keptBackup[0] != '\0') {
+    std::snprintf(line, sizeof line,
+                  "logtally: both bulletins were replaced; an earlier one "
+                  "that a run could not put back is kept as %.60s",
+                  keptBackup);
+    NoteReplacedButTrouble(line);
+  }
+  if (syncError == 0) return;
   std::snprintf(line, sizeof line,
                 "logtally: both bulletins were replaced, but their directory "
                 "could not be synced to disk (DOS error %u)",

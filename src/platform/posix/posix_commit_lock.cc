@@ -95,7 +95,7 @@ int TryLock(CommitLock* lock) {
 // name of a file with another name, or a new file that no live run holds
 // the flock of. A backup that is the only name of its file stays.
 void RemoveIfLeftOver(int directory, const char* directoryPath,
-                      const char* leaf, OwnName kind) {
+                      const char* leaf, OwnName kind, char* keptBackup) {
   struct stat named;
   if (fstatat(directory, leaf, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(named.st_mode) || named.st_uid != geteuid()) {
@@ -106,7 +106,10 @@ void RemoveIfLeftOver(int directory, const char* directoryPath,
   // its flock is held here, so that no run can take it as its own meanwhile.
   int fd = -1;
   if (named.st_nlink == 1) {
-    if (kind != OwnName::kNewOrSpare) return;
+    if (kind != OwnName::kNewOrSpare) {
+      JoinPath(directoryPath, leaf, keptBackup, kPathCapacity);
+      return;
+    }
     fd = openat(directory, leaf,
                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return;
@@ -155,7 +158,8 @@ void ReleaseCommitLock(CommitLock* lock) {
   lock->fd = -1;
 }
 
-void RemoveLeftovers(int directory, const char* directoryPath) {
+void RemoveLeftovers(int directory, const char* directoryPath,
+                     char* keptBackup) {
   const int listed = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return;
   DIR* listing = fdopendir(listed);
@@ -166,7 +170,7 @@ void RemoveLeftovers(int directory, const char* directoryPath) {
   while (const dirent* entry = readdir(listing)) {
     const OwnName kind = OwnNameKind(entry->d_name);
     if (kind == OwnName::kNone) continue;
-    RemoveIfLeftOver(directory, directoryPath, entry->d_name, kind);
+    RemoveIfLeftOver(directory, directoryPath, entry->d_name, kind, keptBackup);
   }
   closedir(listing);
 }

@@ -31,8 +31,10 @@ void ReleaseCommitLock(CommitLock* lock);
 // directory open as `directory` that belong to this user and that killed
 // runs left: an extra name of a file that has another name too, and a new
 // file that no live run holds. A backup that is the only name left of an
-// earlier file stays. Call with the directory's commit lock held, which
-// keeps live commits from having extra names there. Failures are noted.
-void RemoveLeftovers(int directory, const char* directoryPath);
+// earlier file stays, its path put in `keptBackup` (kPathCapacity bytes).
+// Call with the directory's commit lock held, which keeps live commits from
+// having extra names there. Failures are noted.
+void RemoveLeftovers(int directory, const char* directoryPath,
+                     char* keptBackup);
 
 }  // namespace logtally::platform

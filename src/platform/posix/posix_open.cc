@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/posix/errno_to_dos.h"
 #include "platform/posix/posix_handles.h"
@@ -95,9 +96,9 @@ void NoteOpenFailure(const char* path, int error) {
 // relative to the directory it found: a link there is followed only as the
 // walk followed it, and as root only through directories that no other user
 // may change. -1 with errno set on failure.
-int OpenWalked(const char* path, int flags) {
+int OpenWalked(const char* path, int flags, RootRefusal* refusal) {
   WalkedEntry entry;
-  const int error = WalkToEntry(path, &entry, nullptr);
+  const int error = WalkToEntry(path, &entry, refusal);
   if (error != 0) {
     errno = error;
     return -1;
@@ -120,6 +121,20 @@ int OpenWalked(const char* path, int flags) {
   return fd;
 }
 
+// "the directory /bbs may be changed by other users (owned by uid 4242)",
+// or the link's reason as it stands.
+void NoteWalkRefusal(const RootRefusal& refusal) {
+  char note[200];
+  if (std::strncmp(refusal.why, "the link ", 9) == 0) {
+    std::snprintf(note, sizeof note, "%s: it is not followed", refusal.why);
+  } else {
+    std::snprintf(note, sizeof note,
+                  "the directory %.80s may be changed by other users (%s)",
+                  refusal.directory, refusal.why);
+  }
+  NoteRefusal(note);
+}
+
 // Opens the resolved name without ever waiting (a FIFO without a writer, a
 // device) and makes sure a handle slot is free for it. Returns the
 // descriptor, or -1 with the DOS error code in `*error`.
@@ -129,10 +144,14 @@ int OpenDescriptor(const char* name, int flags, uint16_t* error) {
     *error = DosErrorFromErrno(ENAMETOOLONG);
     return -1;
   }
-  const int fd = OpenWalked(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  RootRefusal refusal;
+  const int fd =
+      OpenWalked(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, &refusal);
   if (fd < 0) {
     const int failure = errno;
     NoteOpenFailure(path, failure);
+    // The walk's own refusal says more than the permissions would.
+    if (failure == EACCES && refusal.why[0] != '\0') NoteWalkRefusal(refusal);
     *error = OpenErrorCode(path, failure);
     return -1;
   }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace logtally::platform {
@@ -83,8 +84,38 @@ int Append(Walk& walk, const char* name) {
 
 // Puts the target of the link `name` in the directory reached in front of
 // `rest`, the text after the link. 0 or the errno.
+// A link that another user put in a directory that others may write is not
+// followed (as the kernel's protected_symlinks does in sticky directories):
+// that user could make it lead to any file of this one's. One of this
+// user's, root's or the directory owner's is. 0 or EACCES, with the reason
+// in the walk's refusal.
+int MayFollow(Walk& walk, const char* name) {
+  struct stat link;
+  struct stat directory;
+  if (fstatat(walk.directory, name, &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+      fstat(walk.directory, &directory) != 0) {
+    return errno;
+  }
+  const bool othersMayWrite = (directory.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (!othersMayWrite || link.st_uid == geteuid() || link.st_uid == 0 ||
+      link.st_uid == directory.st_uid) {
+    return 0;
+  }
+  if (walk.refusal != nullptr) {
+    std::snprintf(walk.refusal->why, sizeof walk.refusal->why,
+                  "the link %.40s belongs to uid %u in a directory that "
+                  "others may write",
+                  name, unsigned(link.st_uid));
+    CopyCut(walk.at, walk.refusal->directory, sizeof walk.refusal->directory);
+    walk.refusal->owner[0] = '\0';
+  }
+  return EACCES;
+}
+
 int Splice(Walk& walk, const char* name, const char* rest) {
   if (++walk.links > kMostLinks) return ELOOP;
+  const int refused = MayFollow(walk, name);
+  if (refused != 0) return refused;
   char content[kPathCapacity];
   const ssize_t length =
       readlinkat(walk.directory, name, content, sizeof content - 1);
@@ -227,35 +258,14 @@ int StartChecked(Walk& walk, const char* path) {
   return EnterRoot(walk);
 }
 
-// Starts an unchecked walk: the directory part of `path` is opened as the
-// system resolves it, and only the last component is walked.
+// Starts an unchecked walk, from the root for an absolute `path` and from
+// the current directory for a relative one.
 int StartUnchecked(Walk& walk, const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  char directory[kPathCapacity];
-  if (slash == nullptr) {
-    std::memcpy(directory, ".", 2);
-  } else {
-    const size_t length = slash == path ? 1 : size_t(slash - path);
-    std::memcpy(directory, path, length);
-    directory[length] = '\0';
-  }
-  const char* last = slash == nullptr ? path : slash + 1;
-  std::memcpy(walk.remaining, last, std::strlen(last) + 1);
-  if (directory[0] == '/') {
-    std::memcpy(walk.at, directory, std::strlen(directory) + 1);
-  } else {
-    if (getcwd(walk.at, sizeof walk.at) == nullptr) return errno;
-    if (std::strcmp(directory, ".") != 0) {
-      const int error = Append(walk, directory);
-      if (error != 0) return error;
-    }
-  }
-  int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) {
-    fd = open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
-  }
-  if (fd < 0) return errno;
-  return Enter(walk, fd);
+  std::memcpy(walk.remaining, path, std::strlen(path) + 1);
+  if (path[0] == '/') return EnterRoot(walk);
+  if (getcwd(walk.at, sizeof walk.at) == nullptr) return errno;
+  const int fd = OpenDirectoryAt(AT_FDCWD, ".");
+  return fd < 0 ? errno : Enter(walk, fd);
 }
 
 }  // namespace

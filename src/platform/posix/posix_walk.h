@@ -1,5 +1,6 @@
 // Finding the entry that a path names, one component at a time through
-// directory descriptors, following symbolic links as an open would. Every
+// directory descriptors, following symbolic links as an open would, but
+// for a link that another user put in a directory others may write. Every
 // later step on the entry (opening, creating beside it, renaming) is made
 // relative to the descriptor of the directory found, so a directory cannot
 // be swapped for another between the walk and its use. Run as root, the walk
@@ -33,8 +34,8 @@ struct WalkedEntry {
 // opened through the link, which may lead to no path at all (/dev/stdout).
 // Returns 0 with `*entry` filled, or the errno of the walk: ENOENT when a
 // directory on the way is missing, ELOOP after too many links, EACCES when
-// run as root on a way that is unsafe, with the reason in `*refusal` (when
-// not null).
+// run as root on a way that is unsafe or at a link not followed, with the
+// reason in `*refusal` (when not null).
 int WalkToEntry(const char* path, WalkedEntry* entry, RootRefusal* refusal);
 
 // Closes the directory of `entry`, if open.
