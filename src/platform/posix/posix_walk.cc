@@ -56,12 +56,36 @@ int Enter(Walk& walk, int fd) {
   return 0;
 }
 
+bool SameDirectory(int a, int b) {
+  struct stat infoA;
+  struct stat infoB;
+  return fstat(a, &infoA) == 0 && fstat(b, &infoB) == 0 &&
+         infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
+// The directory above the current one that is its own parent; -1 when the
+// way up cannot be opened.
+int ClimbToTheRoot() {
+  int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (fd >= 0) {
+    const int up = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (up < 0 || SameDirectory(fd, up)) {
+      if (up >= 0) close(up);
+      return up >= 0 ? fd : (close(fd), -1);
+    }
+    close(fd);
+    fd = up;
+  }
+  return -1;
+}
+
 // The root directory as the kernel has it for this process: an emulator
 // that maps "/" to a directory tree of its own (qemu-user's -L) leaves
-// /proc/self/root alone. "/" itself where there is no /proc.
+// /proc/self/root and ".." alone. "/" itself when neither can be opened.
 int EnterRoot(Walk& walk) {
   std::memcpy(walk.at, "/", 2);
   int fd = open("/proc/self/root", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fd = ClimbToTheRoot();
   if (fd < 0) fd = OpenDirectoryAt(AT_FDCWD, "/");
   return fd < 0 ? errno : Enter(walk, fd);
 }
