@@ -7,6 +7,7 @@
 #include "base/byte_blocks.h"
 #include "base/byte_scan.h"
 #include "base/number_text.h"
+#include "callerlog/log_layout.h"
 #include "textio/line_cursor.h"
 
 namespace logtally {
@@ -15,11 +16,6 @@ namespace {
 
 CallerFieldsRecord fields;
 
-constexpr int kNameColumn = 18;
-constexpr int kNameAfterTagColumn = 22;
-constexpr int kMarkerToPlace = 4;
-constexpr int kHourColumn = 11;
-constexpr int kMinuteColumn = 14;
 constexpr int kHoursPerDay = 24;
 constexpr int kMinutesPerHour = 60;
 constexpr int kMinutesPerDay = kHoursPerDay * kMinutesPerHour;
@@ -72,8 +68,12 @@ inline int TwoDigitNumber(LogLine text, int column) {
   return hour * kMinutesPerHour + minute;
 }
 
-// Columns 11 to 18 as one word, when the line reaches column 15: the time's
-// digits are its bytes 0, 1, 3 and 4.
+// Eight columns from kHourColumn as one word, when the line reaches the
+// minute's second column: the time's digits are its bytes 0, 1, 3 and 4.
+static_assert(kMinuteColumn == kHourColumn + 3,
+              "the time word holds the hour, a colon and the minute");
+static_assert(kHourColumn - 1 + 8 <= kLineStorage,
+              "the time word lies within the line's storage");
 bool TimeWord(LogLine text, uint64_t& word) {
   if (text.size() <= static_cast<size_t>(kMinuteColumn)) return false;
   word = LoadWord64(text.data() + kHourColumn - 1);
@@ -113,7 +113,7 @@ unsigned MinuteOf(uint32_t hourAndMinute) {
   return static_cast<uint16_t>((hourAndMinute * kTimeToMinutes) >> 24);
 }
 
-// The time in columns 11 to 15 as minutes since midnight. An hour outside
+// The time (HH:MM from kHourColumn) as minutes since midnight. An hour outside
 // 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
 // number, so that no call can come out negative or longer than a day.
 [[gnu::always_inline]] inline int MinuteOfDay(LogLine line) {
@@ -242,7 +242,8 @@ size_t ReadableFrom(LogLine line, std::string_view text) {
   return static_cast<size_t>(line.data() + kLineStorage - text.data());
 }
 
-// The name runs from column 18, or 22 after a tag "(" in column 18, up to
+// The name runs from kNameColumn, or kNameAfterTagColumn after a tag "("
+// in kNameColumn, up to
 // the next "(", at most 30 characters; only its first 25 are kept, so only
 // they are searched: the two blocks of sixteen from the name's start, which
 // lie within the line's storage, in one mask.
