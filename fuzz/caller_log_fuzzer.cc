@@ -21,6 +21,7 @@
 #include "callerlog/run_state.h"
 #include "fuzz_support.h"
 #include "run/read_config.h"
+#include "run/run_sequence.h"
 #include "testing/caller_model.h"
 #include "testing/test_text.h"
 #include "textio/line_cursor.h"

@@ -7,6 +7,7 @@
 #include "base/byte_blocks.h"
 #include "base/byte_scan.h"
 #include "base/number_text.h"
+#include "base/run_record.h"
 #include "callerlog/log_layout.h"
 #include "textio/line_cursor.h"
 
@@ -14,7 +15,7 @@ namespace logtally {
 
 namespace {
 
-CallerFieldsRecord fields;
+RunRecord<CallerFieldsRecord> fields;
 
 constexpr int kHoursPerDay = 24;
 constexpr int kMinutesPerHour = 60;
@@ -258,7 +259,7 @@ void SetCallerName(LogLine logon) {
     end =
         opens != 0 ? static_cast<size_t>(std::countr_zero(opens)) : kNameWidth;
   }
-  SetPadded(fields.CallerName, name.substr(0, end), ReadableFrom(logon, name));
+  SetPadded(fields->CallerName, name.substr(0, end), ReadableFrom(logon, name));
 }
 
 // A logon line without any marker gives no place: 25 blanks.
@@ -266,7 +267,7 @@ void SetCallerPlace(LogLine logon, const LogonMarks& marks) {
   int start = PlaceColumn(logon, marks);
   std::string_view place =
       start > 0 ? Columns(logon, start, kNameWidth) : std::string_view();
-  SetPadded(fields.CallerPlace, place, ReadableFrom(logon, place));
+  SetPadded(fields->CallerPlace, place, ReadableFrom(logon, place));
 }
 
 // The logon line, whose name and place are taken when first asked for: a
@@ -281,13 +282,13 @@ struct KeptLogonRecord {
   bool placeDue = false;
   char storage[kLineStorage];
 };
-KeptLogonRecord kept;
+RunRecord<KeptLogonRecord> kept;
 
-LogLine KeptLine() { return {kept.text, kept.length}; }
+LogLine KeptLine() { return {kept->text, kept->length}; }
 
 void ForgetKeptLine() {
-  kept.nameDue = false;
-  kept.placeDue = false;
+  kept->nameDue = false;
+  kept->placeDue = false;
 }
 
 }  // namespace
@@ -295,78 +296,78 @@ void ForgetKeptLine() {
 const CallerFieldsRecord& CallerFields() {
   CallerNameField();
   CallerPlaceField();
-  return fields;
+  return *fields;
 }
 
 const BoundedString<kNameWidth>& CallerNameField() {
-  if (kept.nameDue) {
-    kept.nameDue = false;
+  if (kept->nameDue) {
+    kept->nameDue = false;
     SetCallerName(KeptLine());
   }
-  return fields.CallerName;
+  return fields->CallerName;
 }
 
-int16_t CallMinutesField() { return fields.CallMinutes; }
+int16_t CallMinutesField() { return fields->CallMinutes; }
 
 const BoundedString<kNameWidth>& CallerPlaceField() {
-  if (kept.placeDue) {
-    kept.placeDue = false;
+  if (kept->placeDue) {
+    kept->placeDue = false;
     const LogLine line = KeptLine();
     SetCallerPlace(line, MarksOf(line));
   }
-  return fields.CallerPlace;
+  return fields->CallerPlace;
 }
 
 void ResetCallerFields() {
-  fields = CallerFieldsRecord{};
+  *fields = CallerFieldsRecord{};
   ForgetKeptLine();
 }
 
 void ExtractCallerName(std::string_view logon) {
-  kept.nameDue = false;
+  kept->nameDue = false;
   SetCallerName(logon);
 }
 
 void ExtractCallerPlace(std::string_view logon) {
-  kept.placeDue = false;
+  kept->placeDue = false;
   SetCallerPlace(logon, MarksOf(logon));
 }
 
 void ExtractLogonFields(std::string_view logon) {
-  kept.text = logon.data();
-  kept.length = static_cast<uint8_t>(logon.size());
-  kept.nameDue = true;
-  kept.placeDue = true;
+  kept->text = logon.data();
+  kept->length = static_cast<uint8_t>(logon.size());
+  kept->nameDue = true;
+  kept->placeDue = true;
   NoteLogonTime(logon);
 }
 
 // Out of line: called once a buffer, beside the loop over the lines, which
 // then keeps its registers for its own work.
 [[gnu::noinline]] void HoldLogonLine() {
-  if (!(kept.nameDue || kept.placeDue) || kept.text == kept.storage) return;
-  std::memcpy(kept.storage, kept.text, kLineStorage);
-  kept.text = kept.storage;
+  if (!(kept->nameDue || kept->placeDue) || kept->text == kept->storage) return;
+  std::memcpy(kept->storage, kept->text, kLineStorage);
+  kept->text = kept->storage;
 }
 
 void NoteLogonTime(std::string_view logon) {
-  fields.logonMinute = static_cast<int16_t>(MinuteOfDay(logon));
+  fields->logonMinute = static_cast<int16_t>(MinuteOfDay(logon));
 }
 
 void ComputeCallMinutes(std::string_view leaving) {
-  const int first = fields.logonMinute;
+  const int first = fields->logonMinute;
   int last = MinuteOfDay(leaving);
   // A time earlier than the logon is on the next day.
   if (last < first) last += kMinutesPerDay;
   // Both the first and the last minute count.
-  fields.CallMinutes = static_cast<int16_t>(last - first + 1);
+  fields->CallMinutes = static_cast<int16_t>(last - first + 1);
 }
 
 void SetCallerFields(std::string_view name, std::string_view place,
                      int16_t minutes) {
   ForgetKeptLine();
-  SetPadded(fields.CallerName, name, 0);
-  SetPadded(fields.CallerPlace, place, 0);
-  fields.CallMinutes = minutes;
+  SetPadded(fields->CallerName, name, 0);
+  SetPadded(fields->CallerPlace, place, 0);
+  fields->CallMinutes = minutes;
 }
 
 }  // namespace logtally

@@ -6,6 +6,7 @@
 
 #include "base/byte_blocks.h"
 #include "base/byte_scan.h"
+#include "base/run_record.h"
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
@@ -183,7 +184,7 @@ enum class Move : uint8_t {
   return scan.SeparatorSeen ? Move::kTally : Move::kDropPair;
 }
 
-RecordScan scan;
+RunRecord<RecordScan, RecordStart::kReading> scan;
 
 // Reading records.
 
@@ -230,7 +231,7 @@ void ReadRecords(const LineTests& tests) {
     bool recordEnded = false;
     const size_t lines = ForEachBufferedLine(log, [&](std::string_view text) {
       const LineKind kind = KindOf<kTest>(tests, text, false);
-      recordEnded = Take(Advance(scan, kind), text);
+      recordEnded = Take(Advance(*scan, kind), text);
       return !(kOneRecord && recordEnded);
     });
     if (lines != 0) CountLinesRead(lines);
@@ -240,7 +241,7 @@ void ReadRecords(const LineTests& tests) {
     CheckIo(log, "READ");
     CountLineRead(line.last);
     const LineKind kind = KindOf<kTest>(tests, line.text, line.last);
-    recordEnded = Take(Advance(scan, kind), line.text);
+    recordEnded = Take(Advance(*scan, kind), line.text);
     if (line.last || (kOneRecord && recordEnded)) return;
   }
 }
@@ -265,12 +266,9 @@ void WithDateTest(const LineTests& tests, Read read) {
 
 }  // namespace
 
-bool SeparatorSeen() { return scan.SeparatorSeen; }
+bool SeparatorSeen() { return scan->SeparatorSeen; }
 
-void ResetRecordScanner() {
-  scan = RecordScan{};
-  ResetLineCount();
-}
+void ResetRecordScanner() { *scan = RecordScan{}; }
 
 void ProcessCallerRecord() {
   const LineTests tests = CurrentLineTests();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/exit_codes.h"
+#include "run/run_sequence.h"
 #include "testing/fake_platform_fixture.h"
 #include "testing/test_text.h"
 

@@ -1,5 +1,6 @@
 #include "run/read_config.h"
 
+#include "base/run_record.h"
 #include "callerlog/config.h"
 #include "sharedfile/shared_driver.h"
 #include "textio/console_file.h"
@@ -10,27 +11,32 @@ namespace logtally {
 
 namespace {
 
-TextFile configFile;
-int32_t lineTwoNumber = 0;
-bool skipNamesIgnored = false;
+// Logtally.CFG while it is read, the number its line 2 gave, and whether
+// names past the skip list's slots were left out.
+struct ConfigReadingRecord {
+  TextFile configFile;
+  int32_t lineTwoNumber = 0;
+  bool skipNamesIgnored = false;
+};
+RunRecord<ConfigReadingRecord> reading;
 
 template <int N>
 void ReadTextLine(BoundedString<N>& field) {
-  ReadTextLine(configFile, field);
-  CheckIo(configFile, "READ");
+  ReadTextLine(reading->configFile, field);
+  CheckIo(reading->configFile, "READ");
 }
 
 // A line 2 that holds no number ends the run with a report that names the
 // line, as the sysop will look for it.
 void ReadLogCountLine(ConfigRecord& config) {
-  lineTwoNumber = ReadNumber(configFile);
-  ReadLineEnd(configFile);
+  reading->lineTwoNumber = ReadNumber(reading->configFile);
+  ReadLineEnd(reading->configFile);
   if (PendingIoError() != 0) {
     BoundedString<40> where(kConfigFileName);
     where.Append(" line 2");
     EndRunWithError(TakePendingIoError(), "READ", where.View());
   }
-  config.LogCount = static_cast<int16_t>(lineTwoNumber);
+  config.LogCount = static_cast<int16_t>(reading->lineTwoNumber);
 }
 
 void ReadHeaderLines() {
@@ -65,7 +71,7 @@ void ReadSkipNames() {
     ReadTextLine(name);
     if (!name.Empty()) name.PadTo(kNameWidth);
     if (slot >= kSkipSlots) {
-      skipNamesIgnored = !name.Empty();
+      reading->skipNamesIgnored = !name.Empty();
       SetSkipName(kSkipSlots, "");
       return;
     }
@@ -76,28 +82,22 @@ void ReadSkipNames() {
 
 }  // namespace
 
-int32_t LineTwoNumber() { return lineTwoNumber; }
-
-void ResetConfigReading() {
-  configFile = TextFile{};
-  lineTwoNumber = 0;
-  skipNamesIgnored = false;
-}
+int32_t LineTwoNumber() { return reading->lineTwoNumber; }
 
 void ReadConfig() {
-  AssignShared(configFile, kConfigFileName);
-  OpenForReading(configFile);
-  CheckIo(configFile, "OPEN");
-  SkipByteOrderMark(configFile, "READ");
-  skipNamesIgnored = false;
+  AssignShared(reading->configFile, kConfigFileName);
+  OpenForReading(reading->configFile);
+  CheckIo(reading->configFile, "OPEN");
+  SkipByteOrderMark(reading->configFile, "READ");
+  reading->skipNamesIgnored = false;
   ReadHeaderLines();
   ReadSkipNames();
-  if (skipNamesIgnored) {
+  if (reading->skipNamesIgnored) {
     ConsoleLine("More than 199 skip names: the rest are ignored");
   }
   ConsoleLine("");
-  CloseFile(configFile);
-  CheckIo(configFile, "CLOSE");
+  CloseFile(reading->configFile);
+  CheckIo(reading->configFile, "CLOSE");
 }
 
 }  // namespace logtally
