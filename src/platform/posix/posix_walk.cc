@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/posix_system_calls.h"
+
 namespace logtally::platform {
 
 namespace {
@@ -28,7 +30,7 @@ int OpenDirectoryAt(int from, const char* name) {
   const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   int fd = openat(from, name, flags);
   // A directory that may be passed through but not listed.
-  if (fd < 0 && errno == EACCES) fd = openat(from, name, flags | O_PATH);
+  if (fd < 0 && errno == EACCES) fd = OpenToPassThrough(from, name, flags);
   return fd;
 }
 
@@ -224,7 +226,7 @@ int StartUnchecked(Walk& walk, const char* path) {
   }
   int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) {
-    fd = open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    fd = OpenToPassThrough(AT_FDCWD, directory, O_DIRECTORY | O_CLOEXEC);
   }
   if (fd < 0) return errno;
   return Enter(walk, fd);
