@@ -16,10 +16,12 @@
 #include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
+#include "callerlog/log_layout.h"
 #include "callerlog/record_scanner.h"
 #include "callerlog/run_state.h"
 #include "fuzz_support.h"
 #include "run/read_config.h"
+#include "run/run_sequence.h"
 #include "testing/caller_model.h"
 #include "testing/test_text.h"
 #include "textio/line_cursor.h"
@@ -127,11 +129,11 @@ class ModelTally {
 
  private:
   static bool IsSeparator(std::string_view line) {
-    return line.substr(0, 10) == "**********";
+    return line.substr(0, kSeparatorWidth) == std::string(kSeparatorWidth, '*');
   }
   bool Accepted(std::string_view line) const {
-    if (datedLines_) return line.substr(0, 8) == "12-27-91";
-    return line.find(" (") == 8;
+    if (datedLines_) return line.substr(0, kDateWidth) == "12-27-91";
+    return line.find(" (") == kDateMarkColumn - 1;
   }
   void Tally(std::string_view first, std::string_view last) {
     std::string name = fuzz::ModelName(first);

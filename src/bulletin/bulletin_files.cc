@@ -1,11 +1,13 @@
 #include "bulletin/bulletin_files.h"
 
+#include "base/run_record.h"
+
 namespace logtally {
 
 namespace {
 
-TextFile plainBulletin;
-TextFile ansiBulletin;
+RunRecord<TextFile> plainBulletin;
+RunRecord<TextFile> ansiBulletin;
 
 constexpr unsigned char kLastControlByte = 31;
 constexpr unsigned char kDeleteByte = 127;
@@ -17,13 +19,8 @@ bool IsControlByte(char c) {
 
 }  // namespace
 
-TextFile& PlainBulletin() { return plainBulletin; }
-TextFile& AnsiBulletin() { return ansiBulletin; }
-
-void ResetBulletinFiles() {
-  plainBulletin = TextFile{};
-  ansiBulletin = TextFile{};
-}
+TextFile& PlainBulletin() { return *plainBulletin; }
+TextFile& AnsiBulletin() { return *ansiBulletin; }
 
 void OpenBulletinOnHook(TextFile& file, FileHook hook) {
   file = TextFile{};

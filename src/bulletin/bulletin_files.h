@@ -12,8 +12,6 @@ namespace logtally {
 
 TextFile& PlainBulletin();
 TextFile& AnsiBulletin();
-// Both back to unbound and closed.
-void ResetBulletinFiles();
 
 // Opens `file` for writing with `hook` as its only driver, bound to no
 // file: its text goes where the hook sends it (the console of a check run,

@@ -7,19 +7,16 @@
 #include "base/byte_blocks.h"
 #include "base/byte_scan.h"
 #include "base/number_text.h"
+#include "base/run_record.h"
+#include "callerlog/log_layout.h"
 #include "textio/line_cursor.h"
 
 namespace logtally {
 
 namespace {
 
-CallerFieldsRecord fields;
+RunRecord<CallerFieldsRecord> fields;
 
-constexpr int kNameColumn = 18;
-constexpr int kNameAfterTagColumn = 22;
-constexpr int kMarkerToPlace = 4;
-constexpr int kHourColumn = 11;
-constexpr int kMinuteColumn = 14;
 constexpr int kHoursPerDay = 24;
 constexpr int kMinutesPerHour = 60;
 constexpr int kMinutesPerDay = kHoursPerDay * kMinutesPerHour;
@@ -72,8 +69,12 @@ inline int TwoDigitNumber(LogLine text, int column) {
   return hour * kMinutesPerHour + minute;
 }
 
-// Columns 11 to 18 as one word, when the line reaches column 15: the time's
-// digits are its bytes 0, 1, 3 and 4.
+// Eight columns from kHourColumn as one word, when the line reaches the
+// minute's second column: the time's digits are its bytes 0, 1, 3 and 4.
+static_assert(kMinuteColumn == kHourColumn + 3,
+              "the time word holds the hour, a colon and the minute");
+static_assert(kHourColumn - 1 + 8 <= kLineStorage,
+              "the time word lies within the line's storage");
 bool TimeWord(LogLine text, uint64_t& word) {
   if (text.size() <= static_cast<size_t>(kMinuteColumn)) return false;
   word = LoadWord64(text.data() + kHourColumn - 1);
@@ -113,7 +114,7 @@ unsigned MinuteOf(uint32_t hourAndMinute) {
   return static_cast<uint16_t>((hourAndMinute * kTimeToMinutes) >> 24);
 }
 
-// The time in columns 11 to 15 as minutes since midnight. An hour outside
+// The time (HH:MM from kHourColumn) as minutes since midnight. An hour outside
 // 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
 // number, so that no call can come out negative or longer than a day.
 [[gnu::always_inline]] inline int MinuteOfDay(LogLine line) {
@@ -242,7 +243,8 @@ size_t ReadableFrom(LogLine line, std::string_view text) {
   return static_cast<size_t>(line.data() + kLineStorage - text.data());
 }
 
-// The name runs from column 18, or 22 after a tag "(" in column 18, up to
+// The name runs from kNameColumn, or kNameAfterTagColumn after a tag "("
+// in kNameColumn, up to
 // the next "(", at most 30 characters; only its first 25 are kept, so only
 // they are searched: the two blocks of sixteen from the name's start, which
 // lie within the line's storage, in one mask.
@@ -257,7 +259,7 @@ void SetCallerName(LogLine logon) {
     end =
         opens != 0 ? static_cast<size_t>(std::countr_zero(opens)) : kNameWidth;
   }
-  SetPadded(fields.CallerName, name.substr(0, end), ReadableFrom(logon, name));
+  SetPadded(fields->CallerName, name.substr(0, end), ReadableFrom(logon, name));
 }
 
 // A logon line without any marker gives no place: 25 blanks.
@@ -265,7 +267,7 @@ void SetCallerPlace(LogLine logon, const LogonMarks& marks) {
   int start = PlaceColumn(logon, marks);
   std::string_view place =
       start > 0 ? Columns(logon, start, kNameWidth) : std::string_view();
-  SetPadded(fields.CallerPlace, place, ReadableFrom(logon, place));
+  SetPadded(fields->CallerPlace, place, ReadableFrom(logon, place));
 }
 
 // The logon line, whose name and place are taken when first asked for: a
@@ -280,13 +282,13 @@ struct KeptLogonRecord {
   bool placeDue = false;
   char storage[kLineStorage];
 };
-KeptLogonRecord kept;
+RunRecord<KeptLogonRecord> kept;
 
-LogLine KeptLine() { return {kept.text, kept.length}; }
+LogLine KeptLine() { return {kept->text, kept->length}; }
 
 void ForgetKeptLine() {
-  kept.nameDue = false;
-  kept.placeDue = false;
+  kept->nameDue = false;
+  kept->placeDue = false;
 }
 
 }  // namespace
@@ -294,78 +296,78 @@ void ForgetKeptLine() {
 const CallerFieldsRecord& CallerFields() {
   CallerNameField();
   CallerPlaceField();
-  return fields;
+  return *fields;
 }
 
 const BoundedString<kNameWidth>& CallerNameField() {
-  if (kept.nameDue) {
-    kept.nameDue = false;
+  if (kept->nameDue) {
+    kept->nameDue = false;
     SetCallerName(KeptLine());
   }
-  return fields.CallerName;
+  return fields->CallerName;
 }
 
-int16_t CallMinutesField() { return fields.CallMinutes; }
+int16_t CallMinutesField() { return fields->CallMinutes; }
 
 const BoundedString<kNameWidth>& CallerPlaceField() {
-  if (kept.placeDue) {
-    kept.placeDue = false;
+  if (kept->placeDue) {
+    kept->placeDue = false;
     const LogLine line = KeptLine();
     SetCallerPlace(line, MarksOf(line));
   }
-  return fields.CallerPlace;
+  return fields->CallerPlace;
 }
 
 void ResetCallerFields() {
-  fields = CallerFieldsRecord{};
+  *fields = CallerFieldsRecord{};
   ForgetKeptLine();
 }
 
 void ExtractCallerName(std::string_view logon) {
-  kept.nameDue = false;
+  kept->nameDue = false;
   SetCallerName(logon);
 }
 
 void ExtractCallerPlace(std::string_view logon) {
-  kept.placeDue = false;
+  kept->placeDue = false;
   SetCallerPlace(logon, MarksOf(logon));
 }
 
 void ExtractLogonFields(std::string_view logon) {
-  kept.text = logon.data();
-  kept.length = static_cast<uint8_t>(logon.size());
-  kept.nameDue = true;
-  kept.placeDue = true;
+  kept->text = logon.data();
+  kept->length = static_cast<uint8_t>(logon.size());
+  kept->nameDue = true;
+  kept->placeDue = true;
   NoteLogonTime(logon);
 }
 
 // Out of line: called once a buffer, beside the loop over the lines, which
 // then keeps its registers for its own work.
 [[gnu::noinline]] void HoldLogonLine() {
-  if (!(kept.nameDue || kept.placeDue) || kept.text == kept.storage) return;
-  std::memcpy(kept.storage, kept.text, kLineStorage);
-  kept.text = kept.storage;
+  if (!(kept->nameDue || kept->placeDue) || kept->text == kept->storage) return;
+  std::memcpy(kept->storage, kept->text, kLineStorage);
+  kept->text = kept->storage;
 }
 
 void NoteLogonTime(std::string_view logon) {
-  fields.logonMinute = static_cast<int16_t>(MinuteOfDay(logon));
+  fields->logonMinute = static_cast<int16_t>(MinuteOfDay(logon));
 }
 
 void ComputeCallMinutes(std::string_view leaving) {
-  const int first = fields.logonMinute;
+  const int first = fields->logonMinute;
   int last = MinuteOfDay(leaving);
   // A time earlier than the logon is on the next day.
   if (last < first) last += kMinutesPerDay;
   // Both the first and the last minute count.
-  fields.CallMinutes = static_cast<int16_t>(last - first + 1);
+  fields->CallMinutes = static_cast<int16_t>(last - first + 1);
 }
 
 void SetCallerFields(std::string_view name, std::string_view place,
                      int16_t minutes) {
   ForgetKeptLine();
-  SetPadded(fields.CallerName, name, 0);
-  SetPadded(fields.CallerPlace, place, 0);
-  fields.CallMinutes = minutes;
+  SetPadded(fields->CallerName, name, 0);
+  SetPadded(fields->CallerPlace, place, 0);
+  fields->CallMinutes = minutes;
 }
 
 }  // namespace logtally

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "callerlog/log_layout.h"
 #include "testing/caller_model.h"
 #include "testing/fake_platform_fixture.h"
 #include "testing/test_text.h"
@@ -190,12 +191,13 @@ TEST_F(CallerFieldsTest, EveryCallLastsOneToADayOfMinutes) {
   char leaving[] = "12-27-91 (hh:mm)";
   for (int hour = 0; hour <= 99; ++hour) {
     for (int minute = 0; minute <= 99; ++minute) {
-      std::snprintf(logon + 10, 6, "%02d:%02d", hour, minute);
-      logon[15] = ')';
+      constexpr size_t kTime = kHourColumn - 1;
+      std::snprintf(logon + kTime, 6, "%02d:%02d", hour, minute);
+      logon[kTime + 5] = ')';
       NoteLogonTime(StoredLine(logon).View());
       for (int draw = 0; draw < 20; ++draw) {
-        std::snprintf(leaving + 10, 7, "%02d:%02d)", twoDigits(random),
-                      twoDigits(random));
+        std::snprintf(leaving + kHourColumn - 1, 7, "%02d:%02d)",
+                      twoDigits(random), twoDigits(random));
         ComputeCallMinutes(StoredLine(leaving).View());
         const int minutes = CallMinutesField();
         ASSERT_EQ(minutes, fuzz::ModelMinutes(logon, leaving))

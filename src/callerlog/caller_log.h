@@ -13,7 +13,6 @@
 namespace logtally {
 
 TextFile& CallerLogFile();
-void ResetLogSelection();
 
 // The end-of-file test of CallerLogFile, with the input/output check: a
 // read that fails on the way ends the run.
@@ -41,7 +40,5 @@ void CountLineRead(bool logEnded);
 // Counts `count` (at least one) lines read at once, none of them the log's
 // last, as counting each would.
 void CountLinesRead(size_t count);
-// Back to the start of a run: no line counted.
-void ResetLineCount();
 
 }  // namespace logtally

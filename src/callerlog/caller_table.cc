@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/byte_blocks.h"
+#include "base/run_record.h"
 #include "base/saturating_sum.h"
 #include "callerlog/caller_fields.h"
 
@@ -21,7 +22,7 @@ struct CallerTableRecord {
   bool skipNamesIndexed = false;
   CallerEntry& operator[](int slot) { return slots[slot - 1]; }
 };
-CallerTableRecord table;
+RunRecord<CallerTableRecord, RecordStart::kReading> table;
 
 using Name = BoundedString<kNameWidth>;
 
@@ -38,18 +39,18 @@ bool SameName(const Name& a, const Name& b) {
   // ReadConfig fills the slots from 1 on without a gap: an empty one ends
   // the list, and is itself a name on it (the empty one).
   for (int slot = 1; slot <= kSkipSlots; ++slot) {
-    AddToIndex(table.index, NameHash(skipList[slot].View()), -slot);
+    AddToIndex(table->index, NameHash(skipList[slot].View()), -slot);
     if (skipList[slot].Empty()) break;
   }
-  table.skipNamesIndexed = true;
+  table->skipNamesIndexed = true;
 }
 
 // The name's slot in the table, its skip slot negated, or 0 when it is on
 // neither.
 int FindName(const Name& name, uint32_t hash) {
-  if (!table.skipNamesIndexed) IndexSkipNames();
-  return FindInIndex(table.index, hash, [&](int slot) {
-    return SameName(slot > 0 ? table[slot].Name : SkipList()[-slot], name);
+  if (!table->skipNamesIndexed) IndexSkipNames();
+  return FindInIndex(table->index, hash, [&](int slot) {
+    return SameName(slot > 0 ? (*table)[slot].Name : SkipList()[-slot], name);
   });
 }
 
@@ -69,14 +70,14 @@ bool AddToIndex(NameIndexRecord& index, uint32_t hash, int slot) {
   return true;
 }
 
-const CallerEntry& CallerInSlot(int slot) { return table[slot]; }
-int16_t NextSlot() { return table.NextSlot; }
-int32_t LeftOutCallers() { return table.leftOutCallers; }
+const CallerEntry& CallerInSlot(int slot) { return (*table)[slot]; }
+int16_t NextSlot() { return table->NextSlot; }
+int32_t LeftOutCallers() { return table->leftOutCallers; }
 
-void ResetCallerTable() { table = CallerTableRecord{}; }
+void ResetCallerTable() { *table = CallerTableRecord{}; }
 void StartCallerTable() {
-  table = CallerTableRecord{};
-  table.NextSlot = 1;
+  *table = CallerTableRecord{};
+  table->NextSlot = 1;
 }
 
 void TallyCaller() { TallyCalls(1, CallMinutesField()); }
@@ -87,21 +88,21 @@ void TallyCalls(int32_t calls, int32_t minutes) {
   const int found = FindName(name, hash);
   if (found < 0) return;
   if (found > 0) {
-    AddCalls(table[found], calls, minutes);
+    AddCalls((*table)[found], calls, minutes);
     return;
   }
   // Below 1 only outside a reading pass, which starts NextSlot at 1.
-  if (table.NextSlot < 1 || table.NextSlot > kCallerSlots) {
-    ++table.leftOutCallers;
+  if (table->NextSlot < 1 || table->NextSlot > kCallerSlots) {
+    ++table->leftOutCallers;
     return;
   }
-  CallerEntry& entry = table[table.NextSlot];
+  CallerEntry& entry = (*table)[table->NextSlot];
   entry.Name = name;
   entry.Place = CallerPlaceField();
   entry.Calls = calls;
   entry.Minutes = minutes;
-  AddToIndex(table.index, hash, table.NextSlot);
-  ++table.NextSlot;
+  AddToIndex(table->index, hash, table->NextSlot);
+  ++table->NextSlot;
 }
 
 }  // namespace logtally

@@ -6,10 +6,12 @@
 
 #include "base/byte_blocks.h"
 #include "base/byte_scan.h"
+#include "base/run_record.h"
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
+#include "callerlog/log_layout.h"
 #include "callerlog/run_state.h"
 #include "textio/io_check.h"
 #include "textio/line_cursor.h"
@@ -20,14 +22,13 @@ namespace {
 
 // The line tests: a separator, and a line of today.
 
-constexpr int kDateWidth = 8;
-constexpr int kDateMarkColumn = 9;
-constexpr int kSeparatorWidth = 10;
-
 // The date test, chosen from DatedLines and TodayStamp once for a log or a
-// record. kStampWord is TodayStamp of eight characters, compared as one
-// word.
+// record. kStampWord is TodayStamp of kDateWidth characters, compared as
+// one word: the date must fill the word exactly, or a date test would pass
+// lines of another day that share the word's characters.
 enum class DateTest { kStampWord, kTodayStamp, kMarkColumn, kNone };
+static_assert(kDateWidth == sizeof(uint64_t),
+              "the stamp word test compares the whole date as one word");
 struct LineTests {
   DateTest date = DateTest::kNone;
   uint64_t stamp = 0;  // with kStampWord, TodayStamp as a word
@@ -51,6 +52,8 @@ LineTests CurrentLineTests() {
 // they match.
 
 // Ten asterisks open the line.
+static_assert(kSeparatorWidth == 8 + 2,
+              "the separator test reads its asterisks as two words");
 bool IsSeparator(std::string_view text) {
   constexpr uint64_t kEightAsterisks = 0x2A2A2A2A2A2A2A2Aull;
   constexpr uint16_t kTwoAsterisks = 0x2A2A;
@@ -64,15 +67,17 @@ bool BeginsWithStampWord(const LineTests& tests, std::string_view text) {
   return LoadWord64(text.data()) == tests.stamp && text.size() >= kDateWidth;
 }
 
-// The first 8 characters of the line (the whole line when it is shorter)
-// equal TodayStamp.
+// The first kDateWidth characters of the line (the whole line when it is
+// shorter) equal TodayStamp.
 bool BeginsWithStamp(std::string_view text) {
   return text.substr(0, kDateWidth) == RunState().TodayStamp.View();
 }
 
-// The first " (" of the line starts in column 9: a blank in column 9 and
-// "(" in column 10, and no blank followed by "(" in columns 1 to 8. Read
+// The first " (" of the line starts in column kDateMarkColumn: a blank
+// there and "(" after it, and no blank followed by "(" before it. Read
 // from fixed columns, sixteen at a time (the line's storage holds them).
+static_assert(kDateMarkColumn + 1 <= 16,
+              "the date mark test reads the mark within one block of 16");
 bool HasDateMark(std::string_view text) {
   constexpr size_t kMarkIndex = kDateMarkColumn - 1;
   if (text.size() < kDateMarkColumn + 1) return false;
@@ -179,7 +184,7 @@ enum class Move : uint8_t {
   return scan.SeparatorSeen ? Move::kTally : Move::kDropPair;
 }
 
-RecordScan scan;
+RunRecord<RecordScan, RecordStart::kReading> scan;
 
 // Reading records.
 
@@ -226,7 +231,7 @@ void ReadRecords(const LineTests& tests) {
     bool recordEnded = false;
     const size_t lines = ForEachBufferedLine(log, [&](std::string_view text) {
       const LineKind kind = KindOf<kTest>(tests, text, false);
-      recordEnded = Take(Advance(scan, kind), text);
+      recordEnded = Take(Advance(*scan, kind), text);
       return !(kOneRecord && recordEnded);
     });
     if (lines != 0) CountLinesRead(lines);
@@ -236,7 +241,7 @@ void ReadRecords(const LineTests& tests) {
     CheckIo(log, "READ");
     CountLineRead(line.last);
     const LineKind kind = KindOf<kTest>(tests, line.text, line.last);
-    recordEnded = Take(Advance(scan, kind), line.text);
+    recordEnded = Take(Advance(*scan, kind), line.text);
     if (line.last || (kOneRecord && recordEnded)) return;
   }
 }
@@ -261,12 +266,9 @@ void WithDateTest(const LineTests& tests, Read read) {
 
 }  // namespace
 
-bool SeparatorSeen() { return scan.SeparatorSeen; }
+bool SeparatorSeen() { return scan->SeparatorSeen; }
 
-void ResetRecordScanner() {
-  scan = RecordScan{};
-  ResetLineCount();
-}
+void ResetRecordScanner() { *scan = RecordScan{}; }
 
 void ProcessCallerRecord() {
   const LineTests tests = CurrentLineTests();

@@ -15,7 +15,7 @@ void ProcessCallerLog();
 // Whether a separator was read in this run; kept from log to log.
 bool SeparatorSeen();
 
-// Back to the start of a run: no separator seen, no line counted.
+// Back to the start of a reading: no separator seen.
 void ResetRecordScanner();
 
 }  // namespace logtally

@@ -7,6 +7,7 @@
 #include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
 #include "callerlog/config.h"
+#include "callerlog/log_layout.h"
 #include "callerlog/run_state.h"
 #include "testing/fake_platform_fixture.h"
 #include "testing/test_text.h"
@@ -14,7 +15,7 @@
 namespace logtally {
 namespace {
 
-const std::string kSeparator = "**********";
+const std::string kSeparator(kSeparatorWidth, '*');
 
 std::string Line(const std::string& time, const std::string& rest = "",
                  const std::string& date = "12-27-91") {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/run_record.h"
+
 namespace logtally::platform {
 
 namespace {
@@ -14,9 +16,13 @@ struct CleanupFailure {
   char path[kKeptPath];
 };
 
-CleanupFailure failures[kKeptFailures];
-int noted = 0;
-int told = 0;
+// The failures noted, and how many of them were told.
+struct CleanupFailuresRecord {
+  CleanupFailure failures[kKeptFailures];
+  int noted = 0;
+  int told = 0;
+};
+RunRecord<CleanupFailuresRecord> cleanup;
 
 void CopyCut(const char* from, char* to, size_t capacity) {
   const size_t length = strnlen(from, capacity - 1);
@@ -27,18 +33,18 @@ void CopyCut(const char* from, char* to, size_t capacity) {
 }  // namespace
 
 void NoteCleanupFailure(uint16_t code, const char* path) {
-  if (told == noted) told = noted = 0;
-  if (noted == kKeptFailures) return;
-  failures[noted].code = code;
-  CopyCut(path, failures[noted].path, kKeptPath);
-  ++noted;
+  if (cleanup->told == cleanup->noted) cleanup->told = cleanup->noted = 0;
+  if (cleanup->noted == kKeptFailures) return;
+  cleanup->failures[cleanup->noted].code = code;
+  CopyCut(path, cleanup->failures[cleanup->noted].path, kKeptPath);
+  ++cleanup->noted;
 }
 
 bool TakeCleanupFailure(uint16_t* code, char* path, size_t capacity) {
-  if (told == noted || capacity == 0) return false;
-  *code = failures[told].code;
-  CopyCut(failures[told].path, path, capacity);
-  ++told;
+  if (cleanup->told == cleanup->noted || capacity == 0) return false;
+  *code = cleanup->failures[cleanup->told].code;
+  CopyCut(cleanup->failures[cleanup->told].path, path, capacity);
+  ++cleanup->told;
   return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/run_record.h"
+
 namespace logtally::platform {
 
 namespace {
@@ -17,12 +19,15 @@ struct Trouble {
   char other[kKeptName];
 };
 
-Trouble troubles[kKeptTroubles];
-int noted = 0;
-int told = 0;
-bool earlierLost = false;
-volatile sig_atomic_t replaced = 0;
-char afterReplacing[160] = {};
+struct CommitOutcomeRecord {
+  Trouble troubles[kKeptTroubles];
+  int noted = 0;
+  int told = 0;
+  bool earlierLost = false;
+  volatile sig_atomic_t replaced = 0;
+  char afterReplacing[160] = {};
+};
+RunRecord<CommitOutcomeRecord> outcome;
 
 void CopyCut(const char* from, char* to, size_t capacity) {
   if (capacity == 0) return;
@@ -35,42 +40,37 @@ void CopyCut(const char* from, char* to, size_t capacity) {
 
 void NoteCommitTrouble(CommitTrouble kind, const char* target,
                        const char* other) {
-  if (kind != CommitTrouble::kNameChanged) earlierLost = true;
-  if (noted == kKeptTroubles) return;
-  troubles[noted].kind = kind;
-  CopyCut(target, troubles[noted].target, kKeptName);
-  CopyCut(other, troubles[noted].other, kKeptName);
-  ++noted;
+  if (kind != CommitTrouble::kNameChanged) outcome->earlierLost = true;
+  if (outcome->noted == kKeptTroubles) return;
+  outcome->troubles[outcome->noted].kind = kind;
+  CopyCut(target, outcome->troubles[outcome->noted].target, kKeptName);
+  CopyCut(other, outcome->troubles[outcome->noted].other, kKeptName);
+  ++outcome->noted;
 }
 
 bool TakeCommitTrouble(CommitTrouble* kind, char* target, size_t capacity,
                        char* other, size_t otherCapacity) {
-  if (told == noted) return false;
-  *kind = troubles[told].kind;
-  CopyCut(troubles[told].target, target, capacity);
-  CopyCut(troubles[told].other, other, otherCapacity);
-  ++told;
+  if (outcome->told == outcome->noted) return false;
+  *kind = outcome->troubles[outcome->told].kind;
+  CopyCut(outcome->troubles[outcome->told].target, target, capacity);
+  CopyCut(outcome->troubles[outcome->told].other, other, otherCapacity);
+  ++outcome->told;
   return true;
 }
 
-bool EarlierFilesLost() { return earlierLost; }
+bool EarlierFilesLost() { return outcome->earlierLost; }
 
-void NoteFilesReplaced() { replaced = 1; }
-bool FilesReplaced() { return replaced != 0; }
+void NoteFilesReplaced() { outcome->replaced = 1; }
+bool FilesReplaced() { return outcome->replaced != 0; }
 
 void NoteReplacedButTrouble(const char* line) {
-  if (afterReplacing[0] == '\0') {
-    CopyCut(line, afterReplacing, sizeof afterReplacing);
+  if (outcome->afterReplacing[0] == '\0') {
+    CopyCut(line, outcome->afterReplacing, sizeof outcome->afterReplacing);
   }
 }
 
-const char* ReplacedButTrouble() { return afterReplacing; }
+const char* ReplacedButTrouble() { return outcome->afterReplacing; }
 
-void ResetCommitOutcome() {
-  noted = told = 0;
-  earlierLost = false;
-  replaced = 0;
-  afterReplacing[0] = '\0';
-}
+void ResetCommitOutcome() { *outcome = CommitOutcomeRecord{}; }
 
 }  // namespace logtally::platform

@@ -4,25 +4,32 @@
 #include <cstring>
 
 #include "base/exit_codes.h"
+#include "base/run_record.h"
 #include "platform/commit_outcome.h"
 
 namespace logtally::platform {
 
 namespace {
 
-char note[160];
-size_t noteLength = 0;
+// The refusal noted last.
+struct RefusalRecord {
+  char note[160];
+  size_t noteLength = 0;
+};
+RunRecord<RefusalRecord> refusal;
 
 }  // namespace
 
 void NoteRefusal(std::string_view text) {
-  noteLength = text.size() < sizeof note ? text.size() : sizeof note - 1;
-  std::memcpy(note, text.data(), noteLength);
+  refusal->noteLength = text.size() < sizeof refusal->note
+                            ? text.size()
+                            : sizeof refusal->note - 1;
+  std::memcpy(refusal->note, text.data(), refusal->noteLength);
 }
 
-void ForgetRefusal() { noteLength = 0; }
+void ForgetRefusal() { refusal->noteLength = 0; }
 
-std::string_view NotedRefusal() { return {note, noteLength}; }
+std::string_view NotedRefusal() { return {refusal->note, refusal->noteLength}; }
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/exit_codes.h"
+#include "run/run_sequence.h"
 #include "testing/fake_platform_fixture.h"
 #include "testing/test_text.h"
 
@@ -190,12 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             std::string("Logtally.CFG line 7: \".logtally.BULLET\" ") +
                 kOwnName + " (AnsiBulletinFile)"},
-        NamesCase{"TheCommitLockInOtherLetters",
-                  Header("NO", "1", "CALLER", "logs/", "B.TXT",
-                         ".LOGTALLY.LOCK"),
-                  false,
-                  std::string("Logtally.CFG line 7: \".LOGTALLY.LOCK\" ") +
-                      kOwnName + " (AnsiBulletinFile)"},
+        NamesCase{
+            "TheCommitLockInOtherLetters",
+            Header("NO", "1", "CALLER", "logs/", "B.TXT", ".LOGTALLY.LOCK"),
+            false,
+            std::string("Logtally.CFG line 7: \".LOGTALLY.LOCK\" ") + kOwnName +
+                " (AnsiBulletinFile)"},
         NamesCase{"ANameThatOnlyBeginsAlike",
                   Header("NO", "1", "CALLER", "logs/", "B.TXT", ".logtally"),
                   false, ""}),

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/bounded_string.h"
+#include "base/run_record.h"
 #include "callerlog/config.h"
 #include "run/config_refusal.h"
 #include "sharedfile/shared_driver.h"
@@ -14,27 +15,32 @@ namespace logtally {
 
 namespace {
 
-TextFile configFile;
-int32_t lineTwoNumber = 0;
-bool skipNamesIgnored = false;
+// Logtally.CFG while it is read, the number its line 2 gave, and whether
+// names past the skip list's slots were left out.
+struct ConfigReadingRecord {
+  TextFile configFile;
+  int32_t lineTwoNumber = 0;
+  bool skipNamesIgnored = false;
+};
+RunRecord<ConfigReadingRecord> reading;
 
 template <int N>
 void ReadTextLine(BoundedString<N>& field) {
-  ReadTextLine(configFile, field);
-  CheckIo(configFile, "READ");
+  ReadTextLine(reading->configFile, field);
+  CheckIo(reading->configFile, "READ");
 }
 
 // A line 2 that holds no number ends the run with a report that names the
 // line, as the sysop will look for it.
 void ReadLogCountLine(ConfigRecord& config) {
-  lineTwoNumber = ReadNumber(configFile);
-  ReadLineEnd(configFile);
+  reading->lineTwoNumber = ReadNumber(reading->configFile);
+  ReadLineEnd(reading->configFile);
   if (PendingIoError() != 0) {
     BoundedString<40> where(kConfigFileName);
     where.Append(" line 2");
     EndRunWithError(TakePendingIoError(), "READ", where.View());
   }
-  config.LogCount = static_cast<int16_t>(lineTwoNumber);
+  config.LogCount = static_cast<int16_t>(reading->lineTwoNumber);
 }
 
 void ReadHeaderLines() {
@@ -65,11 +71,11 @@ void ReadHeaderLines() {
 // A UTF-16 byte-order mark (Notepad's "Unicode") ends the run before any
 // line is read: every other byte would be a zero.
 void RefuseUtf16() {
-  const bool littleEndian = SkipIfNext(configFile, "\xFF\xFE");
-  CheckIo(configFile, "READ");
+  const bool littleEndian = SkipIfNext(reading->configFile, "\xFF\xFE");
+  CheckIo(reading->configFile, "READ");
   if (littleEndian) RefuseUtf16Config("UTF-16 LE (\"Unicode\" in Notepad)");
-  const bool bigEndian = SkipIfNext(configFile, "\xFE\xFF");
-  CheckIo(configFile, "READ");
+  const bool bigEndian = SkipIfNext(reading->configFile, "\xFE\xFF");
+  CheckIo(reading->configFile, "READ");
   if (bigEndian) {
     RefuseUtf16Config("UTF-16 BE (\"Unicode big endian\" in Notepad)");
   }
@@ -93,7 +99,7 @@ void ReadSkipNames() {
     ReadTextLine(name);
     if (!name.Empty()) name.PadTo(kNameWidth);
     if (slot >= kSkipSlots) {
-      skipNamesIgnored = !name.Empty();
+      reading->skipNamesIgnored = !name.Empty();
       SetSkipName(kSkipSlots, "");
       return;
     }
@@ -104,29 +110,23 @@ void ReadSkipNames() {
 
 }  // namespace
 
-int32_t LineTwoNumber() { return lineTwoNumber; }
-
-void ResetConfigReading() {
-  configFile = TextFile{};
-  lineTwoNumber = 0;
-  skipNamesIgnored = false;
-}
+int32_t LineTwoNumber() { return reading->lineTwoNumber; }
 
 void ReadConfig() {
-  AssignShared(configFile, kConfigFileName);
-  OpenForReading(configFile);
-  CheckIo(configFile, "OPEN");
+  AssignShared(reading->configFile, kConfigFileName);
+  OpenForReading(reading->configFile);
+  CheckIo(reading->configFile, "OPEN");
   RefuseUtf16();
-  SkipByteOrderMark(configFile, "READ");
-  skipNamesIgnored = false;
+  SkipByteOrderMark(reading->configFile, "READ");
+  reading->skipNamesIgnored = false;
   ReadHeaderLines();
   ReadSkipNames();
-  if (skipNamesIgnored) {
+  if (reading->skipNamesIgnored) {
     ConsoleLine("More than 199 skip names: the rest are ignored");
   }
   ConsoleLine("");
-  CloseFile(configFile);
-  CheckIo(configFile, "CLOSE");
+  CloseFile(reading->configFile);
+  CheckIo(reading->configFile, "CLOSE");
 }
 
 }  // namespace logtally

@@ -16,7 +16,4 @@ void ReadConfig();
 // LogCount.
 int32_t LineTwoNumber();
 
-// Back to the start-of-run state.
-void ResetConfigReading();
-
 }  // namespace logtally

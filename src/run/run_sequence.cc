@@ -2,6 +2,7 @@
 
 #include "base/exit_codes.h"
 #include "base/program_info.h"
+#include "base/run_record.h"
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_frame.h"
 #include "bulletin/caller_list.h"
@@ -40,13 +41,9 @@ void WriteBanner() {
   ConsoleLine("");
 }
 
-void ClearReadingState() {
-  ResetRecordScanner();
-  ResetCallerTable();
-  RestartLogNumbers();
-  RestartLineCount();
-  SetFirstCaller(false);
-}
+// No separator seen, the table empty, no log opened, no line counted and
+// no first caller: the records of the logs' reading as they start.
+void ClearReadingState() { StartRecords(RecordStart::kReading); }
 
 // The number of the last log: with a single log it is read once, whatever
 // the configured count.
@@ -188,20 +185,6 @@ void RunSequence(RunMode mode) {
   CloseBulletins();
   ReplaceBulletins();
   WriteClosingLines();
-}
-
-void ResetAllState() {
-  ResetConfig();
-  ResetConfigReading();
-  ResetRunState();
-  ResetCallerTable();
-  ResetCallerFields();
-  ResetRecordScanner();
-  ResetLogSelection();
-  ResetDosState();
-  ResetBulletinFiles();
-  StartCallerList();
-  TakePendingIoError();
 }
 
 void RunLogtally(RunMode mode) {

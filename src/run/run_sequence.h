@@ -20,7 +20,4 @@ void RunSequence(RunMode mode = RunMode::kWriteBulletins);
 // TodayStamp := the system date as MM-DD-YY.
 void BuildTodayStamp();
 
-// Every module back to its start-of-run state.
-void ResetAllState();
-
 }  // namespace logtally

@@ -272,9 +272,7 @@ TEST_F(RunSequenceTest, AFailureWhileWritingLeavesBothBulletinsAsTheyWere) {
   };
   for (const Case& c : cases) {
     platform::FakePlatform local;
-    platform::Install(&local);
-    ResetAllState();
-    OpenConsole();
+    StartFreshRun(local);
     local.AddDirectory("logs");
     local.PutFile("Logtally.CFG", BoardConfig("NO", "1"));
     local.PutFile("logs/CALLER", Record("Pat Sample", 27) + "\r\n");

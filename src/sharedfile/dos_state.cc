@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/run_record.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
 
@@ -13,11 +14,14 @@ const char* const OperationNames[kOperationCount] = {
 
 namespace {
 
-char currentFileName[kFileNameLength + 1] = {};
-size_t currentFileNameLength = 0;
-uint16_t dosResult = 0;
-bool latestCallFailed = false;
-uint16_t lastDosError = 0;
+struct DosStateRecord {
+  char currentFileName[kFileNameLength + 1] = {};
+  size_t currentFileNameLength = 0;
+  uint16_t dosResult = 0;
+  bool latestCallFailed = false;
+  uint16_t lastDosError = 0;
+};
+RunRecord<DosStateRecord> dos;
 
 constexpr uint32_t kReportPauseMillis = 3000;
 constexpr uint32_t kMillisPerTick = 55;
@@ -42,10 +46,10 @@ void WriteErrorText(TextFile& console, uint16_t code) {
 }  // namespace
 
 std::string_view CurrentFileName() {
-  return {currentFileName, currentFileNameLength};
+  return {dos->currentFileName, dos->currentFileNameLength};
 }
 
-const char* CurrentFileNameForDos() { return currentFileName; }
+const char* CurrentFileNameForDos() { return dos->currentFileName; }
 
 std::string_view TrimmedFileName(std::string_view name) {
   if (name.size() > kFileNameLength) name = name.substr(0, kFileNameLength);
@@ -57,19 +61,20 @@ std::string_view TrimmedFileName(std::string_view name) {
 
 bool PrepareFileName(std::string_view name) {
   name = TrimmedFileName(name);
-  if (!name.empty()) std::memcpy(currentFileName, name.data(), name.size());
-  currentFileName[name.size()] = '\0';
-  currentFileNameLength = name.size();
+  if (!name.empty())
+    std::memcpy(dos->currentFileName, name.data(), name.size());
+  dos->currentFileName[name.size()] = '\0';
+  dos->currentFileNameLength = name.size();
   return !name.empty();
 }
 
-uint16_t DosResult() { return dosResult; }
-void SetDosResult(uint16_t value) { dosResult = value; }
-uint16_t LastDosError() { return lastDosError; }
+uint16_t DosResult() { return dos->dosResult; }
+void SetDosResult(uint16_t value) { dos->dosResult = value; }
+uint16_t LastDosError() { return dos->lastDosError; }
 
 void RecordDosCall(platform::DosCall call) {
-  dosResult = call.value;
-  latestCallFailed = !call.ok;
+  dos->dosResult = call.value;
+  dos->latestCallFailed = !call.ok;
 }
 
 namespace {
@@ -91,11 +96,11 @@ void WriteReportLine(uint16_t code, std::string_view name, int operation) {
 // The report line of the latest DOS call, when it failed; false when it
 // did not. DosResult becomes 65535 after the report.
 bool WriteDosErrorReport(int operation) {
-  lastDosError = dosResult;
-  if (!latestCallFailed) return false;
-  WriteReportLine(dosResult, CurrentFileName(), operation);
-  dosResult = kDosReported;
-  latestCallFailed = false;
+  dos->lastDosError = dos->dosResult;
+  if (!dos->latestCallFailed) return false;
+  WriteReportLine(dos->dosResult, CurrentFileName(), operation);
+  dos->dosResult = kDosReported;
+  dos->latestCallFailed = false;
   return true;
 }
 
@@ -114,11 +119,11 @@ namespace {
 
 // Why the latest call failed for good, or empty when waiting may help.
 std::string_view LastingReason() {
-  if (!latestCallFailed) return {};
-  if (dosResult == platform::kDosFilenameExceedsRange) {
+  if (!dos->latestCallFailed) return {};
+  if (dos->dosResult == platform::kDosFilenameExceedsRange) {
     return "the path is longer than the system allows";
   }
-  if (dosResult != platform::kDosAccessDenied) return {};
+  if (dos->dosResult != platform::kDosAccessDenied) return {};
   return platform::Current().LastingRefusal();
 }
 
@@ -137,14 +142,6 @@ bool ReportOpenError(int operation) {
   WriteLineEnd(console);
   EndStatement(console);
   return true;
-}
-
-void ResetDosState() {
-  currentFileName[0] = '\0';
-  currentFileNameLength = 0;
-  dosResult = 0;
-  latestCallFailed = false;
-  lastDosError = 0;
 }
 
 uint32_t ClockMillis() {

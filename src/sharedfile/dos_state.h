@@ -64,9 +64,6 @@ void ReportDosErrorOn(uint16_t code, std::string_view name, int operation);
 // pause follows and the result is true: no retry can help.
 bool ReportOpenError(int operation);
 
-// Back to the start-of-run state.
-void ResetDosState();
-
 // The tick count since midnight times 55.
 uint32_t ClockMillis();
 // Waits until the clock passes start + ms, or until it restarts at midnight,

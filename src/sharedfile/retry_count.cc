@@ -4,6 +4,7 @@
 
 #include "base/bounded_string.h"
 #include "base/number_text.h"
+#include "base/run_record.h"
 #include "platform/platform.h"
 #include "textio/console_file.h"
 #include "textio/io_check.h"
@@ -17,14 +18,17 @@ constexpr size_t kValueCapacity = 256;
 // Any magnitude beyond this saturates; accumulating stops here.
 constexpr int32_t kSaturatedMagnitude = 32768;
 
-int16_t sharedRetries = kDefaultRetries;
-BoundedString<255> retryCountText;
+struct RetryCountRecord {
+  int16_t sharedRetries = kDefaultRetries;
+  BoundedString<255> retryCountText;
+};
+RunRecord<RetryCountRecord> retries;
 
 }  // namespace
 
-int16_t SharedRetries() { return sharedRetries; }
+int16_t SharedRetries() { return retries->sharedRetries; }
 
-std::string_view RetryCountText() { return retryCountText.View(); }
+std::string_view RetryCountText() { return retries->retryCountText.View(); }
 
 bool ParseRetryCount(std::string_view text, int16_t& value) {
   size_t blanks = 0;
@@ -40,9 +44,10 @@ void ReadRetryCount() {
   char value[kValueCapacity];
   platform::Current().GetEnvironment("RETRY_COUNT", value, sizeof value);
   std::string_view text(value, std::strlen(value));
-  retryCountText.Assign(text);
-  if (!ParseRetryCount(text, sharedRetries)) sharedRetries = 0;
-  if (sharedRetries == 0) sharedRetries = kDefaultRetries;
+  retries->retryCountText.Assign(text);
+  if (!ParseRetryCount(text, retries->sharedRetries))
+    retries->sharedRetries = 0;
+  if (retries->sharedRetries == 0) retries->sharedRetries = kDefaultRetries;
 }
 
 void ReportNoAttemptAllowed() {

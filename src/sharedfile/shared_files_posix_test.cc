@@ -51,7 +51,7 @@ TEST_F(SharedFilesPosixTest,
 TEST_F(SharedFilesPosixTest, ALockedFileIsRetriedUntilTheOtherProcessLetsGo) {
   const std::string path = dir.Path("CALLER1");
   platform::WriteWholeFile(path, "line\r\n");
-  LockHolder holder(path, LockKind::kFlockExclusive);
+  LockHolder holder(path, SeenHereOr(LockKind::kFlockExclusive));
   ASSERT_TRUE(holder.Holding());
   system.afterNap = [&](const std::string& transcript) {
     size_t reports = 0;

@@ -1,6 +1,7 @@
 #include "sharedfile/shared_io.h"
 
 #include "base/dos_text.h"
+#include "base/run_record.h"
 #include "platform/platform.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
@@ -12,7 +13,11 @@ namespace {
 
 constexpr int32_t kBlockSize = 128;
 
-int32_t seekPosition = 0;
+// Where the last seek left the file.
+struct SeekRecord {
+  int32_t seekPosition = 0;
+};
+RunRecord<SeekRecord> seek;
 
 platform::Platform& System() { return platform::Current(); }
 
@@ -21,7 +26,7 @@ uint16_t Handle16(int handle) { return static_cast<uint16_t>(handle); }
 // One reported seek; true when it succeeded.
 bool SeekAndReport(int handle, int32_t offset, uint8_t method) {
   platform::DosCall call =
-      System().Seek(Handle16(handle), offset, method, &seekPosition);
+      System().Seek(Handle16(handle), offset, method, &seek->seekPosition);
   RecordDosCall(call);
   ReportDosError(kOperationLseek);
   return call.ok;
@@ -53,7 +58,7 @@ void SharedSeek(int handle, int32_t offset, uint8_t method) {
   SeekAndReport(handle, offset, method);
 }
 
-int32_t SeekPosition() { return seekPosition; }
+int32_t SeekPosition() { return seek->seekPosition; }
 
 void SeekBeforeEofMark(int handle) {
   // After a failed seek the positions mean nothing: the file is left where

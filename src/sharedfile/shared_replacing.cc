@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/run_record.h"
 #include "platform/cleanup_failures.h"
 #include "platform/commit_outcome.h"
 #include "platform/platform.h"
@@ -36,8 +37,12 @@ void ReportCleanupFailures() {
 }
 
 constexpr int kKeptLosses = 4;
-char lostTargets[kKeptLosses][256];
-int lostCount = 0;
+// The targets whose earlier files a commit lost.
+struct LostTargetsRecord {
+  char lostTargets[kKeptLosses][256];
+  int lostCount = 0;
+};
+RunRecord<LostTargetsRecord> lost;
 
 // "  " before, `name`, after, then `other` and "]" when it is given.
 void ConsoleNote(std::string_view before, const char* name,
@@ -82,9 +87,9 @@ void ReportCommitTroubles() {
         ConsoleNote("[", target, "] could not be given back its earlier bytes");
         break;
     }
-    if (lostCount < kKeptLosses) {
-      std::snprintf(lostTargets[lostCount++], sizeof lostTargets[0], "%s",
-                    target);
+    if (lost->lostCount < kKeptLosses) {
+      std::snprintf(lost->lostTargets[lost->lostCount++],
+                    sizeof lost->lostTargets[0], "%s", target);
     }
   }
 }
@@ -115,8 +120,9 @@ int CommitRetried() {
 
 bool CommitLostEarlierOf(std::string_view name) {
   PrepareFileName(name);
-  for (int i = 0; i < lostCount; ++i) {
-    if (platform::Current().SameFile(CurrentFileNameForDos(), lostTargets[i])) {
+  for (int i = 0; i < lost->lostCount; ++i) {
+    if (platform::Current().SameFile(CurrentFileNameForDos(),
+                                     lost->lostTargets[i])) {
       return true;
     }
   }

@@ -6,24 +6,29 @@
 #include <string>
 #include <string_view>
 
+#include "callerlog/log_layout.h"
 #include "testing/test_text.h"
 
 namespace logtally::fuzz {
 
-// From column 18, or 22 after a "(" in column 18, up to the next "(".
+// From kNameColumn, or kNameAfterTagColumn after a "(" there, up to the
+// next "(".
 inline std::string ModelName(std::string_view line) {
-  size_t start = line.size() >= 18 && line[17] == '(' ? 21 : 17;
+  const size_t column = kNameColumn;
+  const bool tag = line.size() >= column && line[column - 1] == '(';
+  size_t start = (tag ? kNameAfterTagColumn : kNameColumn) - 1;
   if (start >= line.size()) return Padded("");
   std::string_view rest = line.substr(start);
   return Padded(rest.substr(0, rest.find('(')));
 }
 
-// From 4 columns after the marker tested last among those present.
+// From kMarkerToPlace columns after the marker tested last among those
+// present.
 inline std::string ModelPlace(std::string_view line) {
   size_t start = std::string_view::npos;
   for (std::string_view marker : {"(A)", "(G)", "(N)"}) {
     size_t found = line.find(marker);
-    if (found != std::string_view::npos) start = found + 4;
+    if (found != std::string_view::npos) start = found + kMarkerToPlace;
   }
   if (start >= line.size()) return Padded("");
   return Padded(line.substr(start));
@@ -56,8 +61,8 @@ inline int ModelNumber(std::string_view line, size_t column) {
 // A time as minutes since midnight; an hour outside 0..23 or a minute
 // outside 0..59 counts as 0.
 inline int ModelMinuteOfDay(std::string_view line) {
-  int hour = ModelNumber(line, 11);
-  int minute = ModelNumber(line, 14);
+  int hour = ModelNumber(line, kHourColumn);
+  int minute = ModelNumber(line, kMinuteColumn);
   if (hour < 0 || hour > 23) hour = 0;
   if (minute < 0 || minute > 59) minute = 0;
   return hour * 60 + minute;

@@ -3,8 +3,8 @@
 // console open.
 #pragma once
 
+#include "base/run_record.h"
 #include "platform/platform.h"
-#include "run/run_sequence.h"
 #include "sharedfile/retry_count.h"
 #include "textio/console_file.h"
 
@@ -12,7 +12,7 @@ namespace logtally {
 
 inline void StartFreshRun(platform::Platform& platform) {
   platform::Install(&platform);
-  ResetAllState();
+  StartRecords(RecordStart::kProgram);
   ReadRetryCount();
   OpenConsole();
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/posix_system_calls.h"
 #include "testing/second_process.h"
 
 namespace logtally::platform {
@@ -131,6 +132,25 @@ inline const char* LockKindName(LockKind kind) {
   }
   return "?";
 }
+
+// Whether another process's lock of `kind` is seen on this build. Linux
+// keeps flock locks apart from record locks, and they are seen only in the
+// kernel's flock table, which a build without it (as on other systems,
+// where the two are one kind of lock) does not read: that build on Linux
+// cannot see them.
+inline bool SeenHere(LockKind kind) {
+  const bool flock =
+      kind == LockKind::kFlockShared || kind == LockKind::kFlockExclusive;
+  return !flock || SystemKeepsFlockTable();
+}
+// `kind`, or where it is not seen here the record lock of the same strength.
+inline LockKind SeenHereOr(LockKind kind) {
+  if (SeenHere(kind)) return kind;
+  return kind == LockKind::kFlockShared ? LockKind::kRecordRead
+                                        : LockKind::kRecordWrite;
+}
+inline constexpr char kNoFlockTable[] =
+    "this build reads no flock table: flock locks are unseen on Linux";
 
 // A second process that opens a file, takes a lock on it and holds it until
 // Release (or the end of the scope). The constructor returns once the lock

@@ -1,27 +1,31 @@
 #include "textio/console_file.h"
 
+#include "base/run_record.h"
 #include "platform/platform.h"
 
 namespace logtally {
 
 namespace {
 
-TextFile console;
-// The screen of the platform that was in use when the console was opened.
-platform::Console* screen = nullptr;
-ConsoleUpdate deferredUpdate = nullptr;
-// Set by the first failed console write. The run goes on without its
-// console: the bulletins are its job, the console only reports on it.
-bool consoleFailed = false;
+struct ConsoleRecord {
+  TextFile console;
+  // The screen of the platform that was in use when the console was opened.
+  platform::Console* screen = nullptr;
+  ConsoleUpdate deferredUpdate = nullptr;
+  // Set by the first failed console write. The run goes on without its
+  // console: the bulletins are its job, the console only reports on it.
+  bool consoleFailed = false;
+};
+RunRecord<ConsoleRecord> state;
 
 constexpr uint16_t kConsoleHandle = 1;
 
-platform::Console& Screen() { return *screen; }
+platform::Console& Screen() { return *state->screen; }
 
 // Hands the buffered text to the screen.
 uint16_t ConsoleTransfer(TextFile& file) {
   if (file.BufferPos > 0 && Screen().Write(file.Buffer, file.BufferPos) != 0) {
-    consoleFailed = true;
+    state->consoleFailed = true;
   }
   file.BufferPos = 0;
   file.BufferEnd = 0;
@@ -39,30 +43,32 @@ uint16_t ConsoleOpen(TextFile& file) {
 }  // namespace
 
 TextFile& Console() {
-  if (deferredUpdate != nullptr) BringConsoleUpToDate();
-  return console;
+  if (state->deferredUpdate != nullptr) BringConsoleUpToDate();
+  return state->console;
 }
 
-void DeferConsoleUpdate(ConsoleUpdate update) { deferredUpdate = update; }
+void DeferConsoleUpdate(ConsoleUpdate update) {
+  state->deferredUpdate = update;
+}
 
 void BringConsoleUpToDate() {
-  ConsoleUpdate update = deferredUpdate;
-  deferredUpdate = nullptr;
+  ConsoleUpdate update = state->deferredUpdate;
+  state->deferredUpdate = nullptr;
   if (update != nullptr) update();
 }
 
-bool ConsoleFailed() { return consoleFailed; }
+bool ConsoleFailed() { return state->consoleFailed; }
 
 void OpenConsole() {
-  deferredUpdate = nullptr;
-  consoleFailed = false;
-  screen = &platform::Current().TheConsole();
-  console = TextFile{};
-  console.BufferSize = kOwnBufferSize;
-  console.Buffer = console.ownBuffer;
-  console.OpenHook = ConsoleOpen;
-  console.Mode = ModeOutput;
-  ConsoleOpen(console);
+  state->deferredUpdate = nullptr;
+  state->consoleFailed = false;
+  state->screen = &platform::Current().TheConsole();
+  state->console = TextFile{};
+  state->console.BufferSize = kOwnBufferSize;
+  state->console.Buffer = state->console.ownBuffer;
+  state->console.OpenHook = ConsoleOpen;
+  state->console.Mode = ModeOutput;
+  ConsoleOpen(state->console);
 }
 
 void ClearScreen() {

@@ -1,6 +1,7 @@
 #include "textio/io_check.h"
 
 #include "base/bounded_string.h"
+#include "base/run_record.h"
 #include "platform/platform.h"
 #include "textio/console_file.h"
 
@@ -8,7 +9,10 @@ namespace logtally {
 
 namespace {
 
-void (*beforeErrorExit)() = nullptr;
+struct ErrorExitRecord {
+  void (*beforeErrorExit)() = nullptr;
+};
+RunRecord<ErrorExitRecord> errorExit;
 
 // "Runtime error NNN at <where>." with the low byte as three digits.
 void FormatReport(uint16_t error, std::string_view operation,
@@ -61,13 +65,15 @@ void ReportPendingIoError(const TextFile& file, std::string_view operation) {
   EndRunWithError(TakePendingIoError(), operation, BoundNameOf(file));
 }
 
-void RunBeforeErrorExit(void (*action)()) { beforeErrorExit = action; }
+void RunBeforeErrorExit(void (*action)()) {
+  errorExit->beforeErrorExit = action;
+}
 
 void EndRunWithError(uint16_t error, std::string_view operation,
                      std::string_view fileName) {
   // Once only: a failure inside the action ends the run without it.
-  if (void (*action)() = beforeErrorExit) {
-    beforeErrorExit = nullptr;
+  if (void (*action)() = errorExit->beforeErrorExit) {
+    errorExit->beforeErrorExit = nullptr;
     TakePendingIoError();
     action();
   }

@@ -5,21 +5,25 @@
 #include "base/byte_scan.h"
 #include "base/dos_text.h"
 #include "base/number_text.h"
+#include "base/run_record.h"
 #include "textio/line_scan.h"
 
 namespace logtally {
 
 namespace {
 
-uint16_t pendingIoError = 0;
+struct PendingIoRecord {
+  uint16_t pendingIoError = 0;
+};
+RunRecord<PendingIoRecord> pending;
 
 constexpr int kNoByte = -1;
 constexpr int kNumberCharacters = 32;
 
-bool Failed() { return pendingIoError != 0; }
+bool Failed() { return pending->pendingIoError != 0; }
 
 void Fail(uint16_t error) {
-  if (pendingIoError == 0) pendingIoError = error;
+  if (pending->pendingIoError == 0) pending->pendingIoError = error;
 }
 
 void RunHook(TextFile& file, FileHook hook) {
@@ -138,11 +142,11 @@ void Open(TextFile& file, FileMode mode) {
 
 }  // namespace
 
-uint16_t PendingIoError() { return pendingIoError; }
-void SetPendingIoError(uint16_t error) { pendingIoError = error; }
+uint16_t PendingIoError() { return pending->pendingIoError; }
+void SetPendingIoError(uint16_t error) { pending->pendingIoError = error; }
 uint16_t TakePendingIoError() {
-  uint16_t error = pendingIoError;
-  pendingIoError = 0;
+  uint16_t error = pending->pendingIoError;
+  pending->pendingIoError = 0;
   return error;
 }
 

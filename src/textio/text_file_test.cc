@@ -300,7 +300,7 @@ TEST_F(TextFileTest, ReadNumberTakesSignedDecimalAndHexadecimalNumbers) {
       {"00000000000000000000000000000001x", 1, 0},
   };
   for (const Case& c : cases) {
-    ResetAllState();
+    StartFreshRun(fake);
     OpenWith(c.input);
     EXPECT_EQ(ReadNumber(file), c.value) << c.input;
     EXPECT_EQ(TakePendingIoError(), c.error) << c.input;

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/posix/posix_system_calls.h"
+
 namespace logtally::platform {
 
 static_assert(sizeof(std::time_t) >= 8,
@@ -48,11 +50,7 @@ uint64_t MonotonicMillis() {
   timespec now;
   // The coarse clock is read at every console change; its few milliseconds
   // of resolution are plenty for pacing refreshes 50 ms apart.
-#ifdef CLOCK_MONOTONIC_COARSE
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-#else
-  clock_gettime(CLOCK_MONOTONIC, &now);
-#endif
+  clock_gettime(PacingClock(), &now);
   return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
 }
 

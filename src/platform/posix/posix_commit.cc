@@ -19,6 +19,7 @@
 #include "platform/posix/posix_new_file.h"
 #include "platform/posix/posix_replace.h"
 #include "platform/posix/posix_signals.h"
+#include "platform/posix/posix_system_calls.h"
 
 namespace logtally::platform {
 
@@ -42,18 +43,10 @@ int Blame(const PendingReplacement& slot, int error) {
   return error;
 }
 
-int Retried(int (*call)(int), int fd) {
-  int result;
-  do {
-    result = call(fd);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 ? 0 : errno;
-}
-
 // fsync first: a crash after the rename must not find an empty file.
 uint16_t SyncNewFile(const PendingReplacement& slot) {
   const int fault = ReplaceStepFault(ReplaceStep::kSync);
-  const int error = fault != 0 ? fault : Retried(fsync, slot.syncFd);
+  const int error = fault != 0 ? fault : SyncToDisk(slot.syncFd);
   return error == 0 ? 0 : DosErrorFromErrno(error);
 }
 
@@ -179,9 +172,8 @@ int PrepareCopy(PendingReplacement& slot) {
   // it waits, as a create does (the commit is tried again).
   if (OthersHoldAnyLock(fd)) return EACCES;
   int error = ReplaceStepFault(ReplaceStep::kReserve);
-  if (error == 0 && fresh.st_size > 0 &&
-      fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, fresh.st_size) != 0) {
-    error = errno;
+  if (error == 0 && fresh.st_size > 0) {
+    error = ReserveWithoutGrowing(fd, fresh.st_size);
   }
   // Where the file system cannot reserve room, the rewrite goes on without.
   if (error == EOPNOTSUPP || error == ENOSYS) error = 0;
@@ -337,7 +329,7 @@ int CopyBytes(const PendingReplacement& slot, bool* touched) {
   const int fault = ReplaceStepFault(ReplaceStep::kRewrite);
   if (fault != 0) return fault;
   if (ftruncate(slot.copyFd, offset) != 0) return errno;
-  return Retried(fsync, slot.copyFd);
+  return SyncToDisk(slot.copyFd);
 }
 
 // The targets rewritten in place so far in this commit, which no undo can
@@ -431,7 +423,7 @@ int SyncDirectories() {
       const int fd = openat(locks.entries[i].directory, ".",
                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd < 0) continue;
-      error = Retried(fsync, fd);
+      error = SyncToDisk(fd);
       if (error == EINVAL) error = 0;  // a file system that syncs nothing
       close(fd);
     }

@@ -1,12 +1,13 @@
 #include "platform/posix/posix_flock_table.h"
 
 #include <fcntl.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/posix/posix_system_calls.h"
 
 namespace logtally::platform {
 
@@ -81,8 +82,8 @@ bool ParseFileId(const char* word, size_t length, FlockEntry* entry) {
 }
 
 bool Matches(const FlockEntry& entry, dev_t device, ino_t inode) {
-  return entry.deviceMajor == major(device) &&
-         entry.deviceMinor == minor(device) && entry.inode == inode;
+  return entry.deviceMajor == DeviceMajor(device) &&
+         entry.deviceMinor == DeviceMinor(device) && entry.inode == inode;
 }
 
 // Looks through the complete lines of text[0, length) and returns how many
@@ -143,7 +144,13 @@ bool ParseFlockEntry(const char* line, size_t length, FlockEntry* entry) {
   return true;
 }
 
-int OpenLockTable() { return open(kLockTable, O_RDONLY | O_CLOEXEC); }
+int OpenLockTable() {
+  if (!SystemKeepsFlockTable()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return open(kLockTable, O_RDONLY | O_CLOEXEC);
+}
 
 FlockHeld FlockOnFile(dev_t device, ino_t inode) {
   return FlockOnFileIn(LockTable(), device, inode);

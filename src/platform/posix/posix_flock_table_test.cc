@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The flock that a second process holds is found in the table, by kind.
 TEST(PosixFlockTableTest, FindsTheFlockOfAnotherProcess) {
+  if (!SystemKeepsFlockTable()) GTEST_SKIP() << kNoFlockTable;
   ScopedTempDir dir;
   const std::string path = dir.Path("file.txt");
   WriteWholeFile(path, "text");

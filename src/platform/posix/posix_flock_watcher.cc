@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/posix/posix_system_calls.h"
+
 namespace logtally::platform {
 
 namespace {
@@ -20,9 +22,7 @@ bool FlockWatcher::StartThread() {
   pthread_sigmask(SIG_SETMASK, &all, &earlier);
   running_ = pthread_create(&thread_, nullptr, &FlockWatcher::Watch, this) == 0;
   pthread_sigmask(SIG_SETMASK, &earlier, nullptr);
-#ifdef __GLIBC__
-  if (running_) pthread_setname_np(thread_, kFlockWatcherName);
-#endif
+  if (running_) NameThread(thread_, kFlockWatcherName);
   return running_;
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/posix/posix_flock_table.h"
+#include "platform/posix/posix_system_calls.h"
 
 namespace logtally::platform {
 
@@ -25,10 +26,8 @@ bool ConflictingRecordLock(int fd, short type, off_t start, off_t length,
   found->l_len = length;
   found->l_pid = 0;
   int result = -1;
-#ifdef F_OFD_GETLK
-  result = fcntl(fd, F_OFD_GETLK, found);
+  result = GetOpenFileLock(fd, found);
   if (result != 0 && errno != EINVAL) return false;
-#endif
   if (result != 0 && fcntl(fd, F_GETLK, found) != 0) return false;
   return found->l_type != F_UNLCK;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/posix/posix_system_calls.h"
 #include "platform/posix/posix_unkept_change.h"
 
 namespace logtally::platform {
@@ -133,11 +134,8 @@ int LinkIn(int directory, const char* existing, ExtraNameKind kind,
 int RenameIn(int directory, const char* existing, char* leaf) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     FillName(leaf, ExtraNameKind::kSpare);
-    if (renameat2(directory, existing, directory, leaf, RENAME_NOREPLACE) ==
-        0) {
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
+    const int error = RenameWithoutReplacing(directory, existing, leaf);
+    if (error != EEXIST) return error;
   }
   return EEXIST;
 }

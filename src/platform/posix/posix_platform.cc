@@ -16,6 +16,7 @@
 #include "platform/posix/posix_replace_check.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/posix_stdio.h"
+#include "platform/posix/posix_system_calls.h"
 #include "platform/posix/posix_walk.h"
 #include "platform/system_platform.h"
 
@@ -63,7 +64,8 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
   }
   bool DriveLettersNamePlaces() override { return false; }
   std::string_view UnseenLocks() override {
-    if (LockTableReadable()) return "";
+    // Only where the system keeps such a table and it cannot be read.
+    if (!SystemKeepsFlockTable() || LockTableReadable()) return "";
     return "/proc/locks cannot be read: flock locks of other processes will "
            "not be seen";
   }

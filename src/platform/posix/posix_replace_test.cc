@@ -202,7 +202,8 @@ TEST_F(PosixReplacementTest, HardLinkedBulletinLockedAfterTheCheckWaits) {
   ASSERT_EQ(Prepare(dir_.Path("BULLETIN.TXT"), "new plain"), 0);
   ASSERT_EQ(Prepare(dir_.Path("ansi.ans"), "new ansi"), 0);
   {
-    LockHolder viewer(dir_.Path("node2/BULLETIN.TXT"), LockKind::kFlockShared);
+    LockHolder viewer(dir_.Path("node2/BULLETIN.TXT"),
+                      SeenHereOr(LockKind::kFlockShared));
     ASSERT_TRUE(viewer.Holding());
     const DosCall refused = platform_.CommitReplacements();
     EXPECT_FALSE(refused.ok);
@@ -260,6 +261,7 @@ TEST_F(PosixReplacementTest, AnyLockOfAnotherRefusesItAndMakesNothing) {
                         LockKind::kOfdRead, LockKind::kOfdWrite,
                         LockKind::kFlockShared, LockKind::kFlockExclusive}) {
     SCOPED_TRACE(LockKindName(kind));
+    if (!SeenHere(kind)) continue;
     LockHolder holder(dir_.Path("BULLETIN.TXT"), kind);
     ASSERT_TRUE(holder.Holding());
     const DosCall created =

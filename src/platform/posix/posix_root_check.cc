@@ -1,7 +1,6 @@
 #include "platform/posix/posix_root_check.h"
 
 #include <pwd.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,14 +8,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/posix/posix_system_calls.h"
+
 namespace logtally::platform {
 
 namespace {
 
-// The access control list as the kernel keeps it in this attribute: a
+// The access control list as the kernel keeps it (ReadAccessAcl): a
 // 4-byte version, then entries of a 2-byte tag, 2-byte permissions and
 // 4-byte id, all little-endian.
-constexpr char kAccessAclAttribute[] = "system.posix_acl_access";
 constexpr size_t kAclHeaderSize = 4;
 constexpr size_t kAclEntrySize = 8;
 constexpr uint16_t kAclUser = 0x02;
@@ -61,7 +61,7 @@ constexpr size_t kMostAclEntries = 1024;
 // write. False when none does.
 bool AclLetsOthersWrite(int fd, gid_t group, char* why, size_t capacity) {
   static uint8_t acl[kAclHeaderSize + kMostAclEntries * kAclEntrySize];
-  const ssize_t size = fgetxattr(fd, kAccessAclAttribute, acl, sizeof acl);
+  const ssize_t size = ReadAccessAcl(fd, acl, sizeof acl);
   if (size < 0) {
     // No list, or none kept on this file system.
     if (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP) {

@@ -58,6 +58,7 @@ TEST_F(PosixSharingTest, LockAgainstReadingRefusesEveryOpenUntilReleased) {
   for (LockKind kind : {LockKind::kRecordWrite, LockKind::kOfdWrite,
                         LockKind::kFlockExclusive}) {
     SCOPED_TRACE(LockKindName(kind));
+    if (!SeenHere(kind)) continue;
     LockHolder holder(path_, kind);
     ASSERT_TRUE(holder.Holding());
     EXPECT_EQ(OpenCode(kOpenRead), kDosAccessDenied);
@@ -73,6 +74,7 @@ TEST_F(PosixSharingTest, LockAgainstWritingAllowsOnlyReading) {
   for (LockKind kind :
        {LockKind::kRecordRead, LockKind::kOfdRead, LockKind::kFlockShared}) {
     SCOPED_TRACE(LockKindName(kind));
+    if (!SeenHere(kind)) continue;
     LockHolder holder(path_, kind);
     ASSERT_TRUE(holder.Holding());
     EXPECT_EQ(OpenCode(kOpenRead), 0);
@@ -205,6 +207,7 @@ TEST_P(PosixLookWayTest, WriteLockTakenMidReadIsMetWithinItsBound) {
   WriteWholeFile(path_, content);
   for (LockKind kind : {LockKind::kRecordWrite, LockKind::kOfdWrite,
                         LockKind::kFlockExclusive}) {
+    if (!SeenHere(kind)) continue;
     for (size_t lockAt : {size_t{100000}, kMiB + 128}) {
       SCOPED_TRACE(std::string(LockKindName(kind)) + " taken at byte " +
                    std::to_string(lockAt));
@@ -235,6 +238,7 @@ TEST_P(PosixLookWayTest, WriteLockTakenMidReadIsMetWithinItsBound) {
 // and then at most once a MiB, not on every read ahead; beside the reading
 // at least once for every 2 MiB read.
 TEST_P(PosixLookWayTest, LockTableIsReadAtMostOnceAMiB) {
+  if (!SystemKeepsFlockTable()) GTEST_SKIP() << kNoFlockTable;
   constexpr size_t kMiBs = 4;
   WriteWholeFile(path_, PatternBytes(kMiBs * kMiB));
   const unsigned long before = LockTableReads();
@@ -254,6 +258,7 @@ TEST_P(PosixLookWayTest, LockTableIsReadAtMostOnceAMiB) {
 // beside the reading (begun at the first MiB) is met there, 3 MiB in, and
 // one taken just after it at the next look's lag, 5 MiB in.
 TEST_F(PosixSharingTest, SlowLookIsWaitedForOnlyOnceTheReadingLagsTwoMiB) {
+  if (!SystemKeepsFlockTable()) GTEST_SKIP() << kNoFlockTable;
   struct SlowLooksBeside {
     SlowLooksBeside() {
       LookBesideFrom(0);
@@ -310,6 +315,7 @@ bool HoldsOff(const std::string& id, int number) {
 // been read past its first MiB, holds off the stop signals (which are held
 // off around renames on the reading thread alone), and ends at the close.
 TEST_F(PosixSharingTest, ThreadThatLooksBesideLivesWhileALogOverAMiBIsRead) {
+  if (!SystemKeepsFlockTable()) GTEST_SKIP() << kNoFlockTable;
   struct LookingBeside {
     LookingBeside() { LookBesideFrom(0); }
     ~LookingBeside() { LookBesideFrom(kBesideTableBytes); }

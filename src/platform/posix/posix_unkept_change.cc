@@ -1,9 +1,9 @@
 #include "platform/posix/posix_unkept_change.h"
 
-#include <sys/vfs.h>
-
 #include <cerrno>
 #include <cstdint>
+
+#include "platform/posix/posix_system_calls.h"
 
 namespace logtally::platform {
 
@@ -32,13 +32,7 @@ bool ChangeCannotBeKept(int error, uint32_t fileSystemType) {
 }
 
 bool ChangeCannotBeKeptOn(int fd, int error) {
-  const int saved = errno;
-  struct statfs info {};
-  // f_type is signed on some systems: its low 32 bits are the number.
-  const uint32_t type =
-      fstatfs(fd, &info) == 0 ? static_cast<uint32_t>(info.f_type) : 0;
-  errno = saved;
-  return ChangeCannotBeKept(error, type);
+  return ChangeCannotBeKept(error, FileSystemTypeOf(fd));
 }
 
 }  // namespace logtally::platform

@@ -2,14 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#if defined(__linux__)
-#include <sys/vfs.h>
-#endif
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/posix/posix_system_calls.h"
 
 namespace logtally::platform {
 
@@ -32,7 +31,7 @@ int OpenDirectoryAt(int from, const char* name) {
   const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   int fd = openat(from, name, flags);
   // A directory that may be passed through but not listed.
-  if (fd < 0 && errno == EACCES) fd = openat(from, name, flags | O_PATH);
+  if (fd < 0 && errno == EACCES) fd = OpenToPassThrough(from, name, flags);
   return fd;
 }
 
@@ -174,14 +173,8 @@ bool LeadsToSpecialFile(int directory, const char* name) {
 // True when the directory is of the proc file system, whose links to a
 // process's own descriptors (/proc/self/fd/1) may lead to no path at all.
 bool OfTheProcFileSystem(int directory) {
-#if defined(__linux__)
-  constexpr long kProcMagic = 0x9fa0;
-  struct statfs info;
-  return fstatfs(directory, &info) == 0 && long(info.f_type) == kProcMagic;
-#else
-  (void)directory;
-  return false;
-#endif
+  constexpr uint32_t kProcMagic = 0x9fa0;
+  return FileSystemTypeOf(directory) == kProcMagic;
 }
 
 // Whether a last component that is a link to a special file is opened

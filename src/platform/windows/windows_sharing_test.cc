@@ -10,12 +10,12 @@
 #include "platform/windows/windows_open.h"
 #include "platform/windows/windows_platform.h"
 #include "platform/windows/windows_test_support.h"
-#include "run/run_sequence.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
 #include "sharedfile/shared_driver.h"
 #include "testing/fake_platform.h"
 #include "testing/fake_real_files.h"
+#include "testing/fresh_run.h"
 #include "textio/console_file.h"
 
 namespace logtally {
@@ -163,10 +163,7 @@ class WindowsSharedFilesTest : public WindowsSharingTest {
  protected:
   void SetUp() override {
     WindowsSharingTest::SetUp();
-    platform::Install(&files);
-    ResetAllState();
-    ReadRetryCount();
-    OpenConsole();
+    StartFreshRun(files);
   }
   void TearDown() override { platform::Install(nullptr); }
 
