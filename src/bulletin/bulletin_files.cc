@@ -1,28 +1,44 @@
 #include "bulletin/bulletin_files.h"
 
+#include <iterator>
+
 namespace logtally {
 
 namespace {
 
-TextFile plainBulletin;
-TextFile ansiBulletin;
+struct BulletinOutput {
+  const BulletinFormat& (*format)();
+  TextFile file;
+};
+
+// One line a format, in the order of BulletinKind.
+BulletinOutput outputs[] = {
+    {PlainFormat, {}},
+    {AnsiFormat, {}},
+    {HtmlFormat, {}},
+    {JsonFormat, {}},
+};
+static_assert(std::size(outputs) == kBulletinKinds);
 
 constexpr unsigned char kLastControlByte = 31;
 constexpr unsigned char kDeleteByte = 127;
 
-bool IsControlByte(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte <= kLastControlByte || byte == kDeleteByte;
+BulletinOutput& OutputOf(BulletinKind kind) {
+  return outputs[static_cast<int>(kind)];
 }
 
 }  // namespace
 
-TextFile& PlainBulletin() { return plainBulletin; }
-TextFile& AnsiBulletin() { return ansiBulletin; }
+TextFile& BulletinFile(BulletinKind kind) { return OutputOf(kind).file; }
+
+const BulletinFormat& FormatOf(BulletinKind kind) {
+  return OutputOf(kind).format();
+}
+
+bool InUse(BulletinKind kind) { return OutputOf(kind).file.Mode == ModeOutput; }
 
 void ResetBulletinFiles() {
-  plainBulletin = TextFile{};
-  ansiBulletin = TextFile{};
+  for (BulletinOutput& output : outputs) output.file = TextFile{};
 }
 
 void OpenBulletinOnHook(TextFile& file, FileHook hook) {
@@ -42,6 +58,11 @@ void WriteEmptyLine(TextFile& file) {
 
 void WriteRepeated(TextFile& file, char c, int count) {
   for (int i = 0; i < count; ++i) WriteChar(file, c);
+}
+
+bool IsControlByte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte <= kLastControlByte || byte == kDeleteByte;
 }
 
 void WriteCallerText(TextFile& file, std::string_view text, int width) {

@@ -5,7 +5,6 @@
 #include "base/exit_codes.h"
 #include "base/program_info.h"
 #include "platform/platform.h"
-#include "run/run_sequence.h"
 
 namespace logtally {
 
@@ -15,6 +14,7 @@ namespace {
 // where drive letters name places.
 constexpr std::string_view kUsageStart =
     "Usage: logtally [-C DIR] [--check]\n"
+    "                [--html FILE] [--json FILE]\n"
     "       logtally --help | --version\n"
     "\n"
     "Run in the board's directory before the board software is loaded.\n"
@@ -31,6 +31,14 @@ constexpr std::string_view kUsageStart =
     "  --check    read Logtally.CFG and every log as a run does, then show\n"
     "             where the bulletins would go and what the plain one would\n"
     "             read; no file is created, replaced or locked for writing\n"
+    "  --html FILE\n"
+    "             also write the bulletin as an HTML page (UTF-8, the ANSI\n"
+    "             colours as CSS, no script) to FILE\n"
+    "  --json FILE\n"
+    "             also write today's callers as JSON (board, date, each\n"
+    "             caller's name, place, calls and minutes, the totals) to\n"
+    "             FILE; FILE of either is named from the board's directory\n"
+    "             and replaced together with the bulletins, all or none\n"
     "  --help     show this text\n"
     "  --version  show the banner\n"
     "\n";
@@ -67,7 +75,8 @@ constexpr std::string_view kUsageEnd =
     "       bulletins), or --help or --version could not write their text\n"
     "  77   run as root where another user may write a directory on the way\n"
     "       to a file: run it as the board's owner instead\n"
-    "  78   Logtally.CFG cannot give a meaningful run (the line is named)\n";
+    "  78   Logtally.CFG cannot give a meaningful run (the line is named),\n"
+    "       nor the name given to --html or --json (the option is named)\n";
 
 bool outputFailed = false;
 
@@ -98,7 +107,8 @@ bool PrintsAndExits(std::string_view argument) {
 }
 
 bool IsOption(std::string_view argument) {
-  return PrintsAndExits(argument) || argument == "--check" || argument == "-C";
+  return PrintsAndExits(argument) || argument == "--check" ||
+         argument == "-C" || argument == "--html" || argument == "--json";
 }
 
 // Names `argument`, which cannot stand where it stands (`unexpected`) or is
@@ -164,6 +174,12 @@ int HandleCommandLine(int argc, const char* const* argv, RunOptions& options) {
     } else if (argument == "-C" && options.directory == nullptr &&
                i + 1 < argc) {
       options.directory = argv[++i];
+    } else if (argument == "--html" && options.htmlFile == nullptr &&
+               i + 1 < argc) {
+      options.htmlFile = argv[++i];
+    } else if (argument == "--json" && options.jsonFile == nullptr &&
+               i + 1 < argc) {
+      options.jsonFile = argv[++i];
     } else {
       return RefuseArgument(argument, IsOption(argument));
     }
