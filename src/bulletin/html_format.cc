@@ -29,7 +29,7 @@ constexpr std::string_view kStyle =
     "<style>\n"
     "body { background: #000; color: #aaa; margin: 1em; }\n"
     "pre { font-family: \"DejaVu Sans Mono\", \"Courier New\", monospace;\n"
-    "      font-size: 16px; line-height: 1.25; margin: 0; }\n"
+    "      font-size: 16px; line-height: normal; margin: 0; }\n"
     ".c31 { color: #f55; } .c32 { color: #5f5; } .c33 { color: #ff5; }\n"
     ".c34 { color: #55f; } .c35 { color: #f5f; } .c36 { color: #5ff; }\n"
     ".c37 { color: #fff; }\n"
