@@ -60,8 +60,11 @@ void CreateOutputs() {
   for (int i = 0; i < count; ++i) {
     AssignSharedReplacing(BulletinFile(outputs[i].kind), outputs[i].name);
   }
+  // A bulletin written in place (its directory is not writable) is emptied
+  // by its create, so the outputs of the options, new files as a rule, are
+  // created first: when one cannot be, both bulletins are still whole.
   for (int i = 0; i < count; ++i) {
-    TextFile& file = BulletinFile(outputs[i].kind);
+    TextFile& file = BulletinFile(outputs[(i + 2) % count].kind);
     CreateForWriting(file);
     CheckIo(file, "CREATE");
   }
