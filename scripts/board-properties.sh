@@ -4,8 +4,10 @@
 # each `logtally --check` and then `logtally` run. A board fails when the
 # build's exit code, bulletins or console differ from the native build's,
 # when --check changes any file or ends with another code than the run,
-# when the bulletins after the run do not match the exit code (0 or 74:
-# both new; any other code: both as they were), when a run that ends 0
+# when the outputs after the run (both bulletins, and the HTML page and the
+# JSON list that every run asks for beside the plain bulletin) do not match
+# the exit code (0 or 74: all new; any other code: all as they were), when
+# a run that ends 0
 # leaves a name of the program's or loses a bulletin's links, or when the
 # plain bulletin's callers, calls and minutes differ from a reference tally
 # of the logs. Each failure names its seed and the command that checks that

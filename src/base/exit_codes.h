@@ -19,6 +19,9 @@ inline constexpr int kExitOutputFailed = 74;
 inline constexpr int kExitPlainBulletinLost = 71;
 inline constexpr int kExitAnsiBulletinLost = 72;
 inline constexpr int kExitBothBulletinsLost = 73;
+// The same for the HTML page or the JSON list, with both bulletins as they
+// were.
+inline constexpr int kExitWebOutputLost = 70;
 // Run as root where other users could make a file name lead anywhere.
 inline constexpr int kExitUnsafeAsRoot = 77;
 // "Logtally.CFG" was read but cannot give a meaningful run.

@@ -101,14 +101,35 @@ Run RunIn(const std::string& board, const std::string& command,
   return run;
 }
 
-Side RunBoth(const std::string& directory, const std::string& command,
-             bool byBoardUser) {
+std::string Parent(const std::string& relative) {
+  const size_t slash = relative.rfind('/');
+  return slash == std::string::npos ? "" : relative.substr(0, slash + 1);
+}
+
+// The HTML page and the JSON list, asked for on every run beside the plain
+// bulletin: new files, which join the bulletins in the run's all-or-none.
+std::string HtmlPath(const Board& board) {
+  return Parent(board.plainPath) + "TODAY.HTM";
+}
+std::string JsonPath(const Board& board) {
+  return Parent(board.plainPath) + "TODAY.JSN";
+}
+
+// Every file a run writes.
+std::vector<std::string> Outputs(const Board& board) {
+  return {board.plainPath, board.ansiPath, HtmlPath(board), JsonPath(board)};
+}
+
+Side RunBoth(const Board& board, const std::string& directory,
+             const std::string& command, bool byBoardUser) {
+  const std::string web = "--html " + Quoted(HtmlPath(board)) + " --json " +
+                          Quoted(JsonPath(board));
   Side side;
   side.directory = directory;
   side.before = TakeSnapshot(directory);
-  side.check = RunIn(directory, command, "--check", byBoardUser);
+  side.check = RunIn(directory, command, "--check " + web, byBoardUser);
   side.afterCheck = TakeSnapshot(directory);
-  side.run = RunIn(directory, command, "", byBoardUser);
+  side.run = RunIn(directory, command, web, byBoardUser);
   side.afterRun = TakeSnapshot(directory);
   return side;
 }
@@ -124,11 +145,6 @@ std::string Today(int daysBack) {
 }
 
 bool Replaces(int code) { return code == 0 || code == 74; }
-
-std::string Parent(const std::string& relative) {
-  const size_t slash = relative.rfind('/');
-  return slash == std::string::npos ? "" : relative.substr(0, slash + 1);
-}
 
 bool ProgramsOwnName(const std::string& name, bool windows) {
   if (!windows) return name.rfind(".logtally.", 0) == 0;
@@ -176,9 +192,9 @@ class Checker {
     };
     compare("the run", native.run.code, target.run.code);
     compare("--check", native.check.code, target.check.code);
-    for (const std::string* path : {&board_.plainPath, &board_.ansiPath}) {
-      if (BytesAt(native.afterRun, *path) != BytesAt(target.afterRun, *path)) {
-        Fail("same-as-native", *path + " differs from the native build's");
+    for (const std::string& path : Outputs(board_)) {
+      if (BytesAt(native.afterRun, path) != BytesAt(target.afterRun, path)) {
+        Fail("same-as-native", path + " differs from the native build's");
       }
     }
     if (native.run.console != target.run.console) {
@@ -255,17 +271,17 @@ class Checker {
 
   void OneRun(const Side& side) {
     const int code = side.run.code;
-    for (const std::string* path : {&board_.plainPath, &board_.ansiPath}) {
-      const std::optional<std::string> before = BytesAt(side.before, *path);
-      const std::optional<std::string> after = BytesAt(side.afterRun, *path);
+    for (const std::string& path : Outputs(board_)) {
+      const std::optional<std::string> before = BytesAt(side.before, path);
+      const std::optional<std::string> after = BytesAt(side.afterRun, path);
       if (Replaces(code) && !after) {
         Fail("one-run",
-             "exit " + std::to_string(code) + " but " + *path + " is missing");
+             "exit " + std::to_string(code) + " but " + path + " is missing");
       } else if (Replaces(code) && before == after) {
-        Fail("one-run", "exit " + std::to_string(code) + " but " + *path +
+        Fail("one-run", "exit " + std::to_string(code) + " but " + path +
                             " is the earlier bulletin");
       } else if (!Replaces(code) && before != after) {
-        Fail("one-run", "exit " + std::to_string(code) + " but " + *path +
+        Fail("one-run", "exit " + std::to_string(code) + " but " + path +
                             (after ? " is new" : " is gone"));
       }
     }
@@ -282,7 +298,9 @@ class Checker {
         continue;
       }
       const std::string name = path.substr(directory.size());
-      const bool bulletin = path == board_.plainPath || path == board_.ansiPath;
+      const std::vector<std::string> outputs = Outputs(board_);
+      const bool bulletin =
+          std::find(outputs.begin(), outputs.end(), path) != outputs.end();
       if (ProgramsOwnName(name, windows_) ||
           (!bulletin && !side.before.contains(path))) {
         Fail("nothing-left", "exit 0 but " + path + " is left");
@@ -371,14 +389,14 @@ SeedOutcome CheckSeed(uint64_t seed, const CheckSettings& settings) {
     const std::string targetBoard = where + "/target";
     outcome.note = LayOutBoard(board, targetBoard, byBoardUser, mounts);
     const Side target =
-        RunBoth(targetBoard, settings.target.command, byBoardUser);
+        RunBoth(board, targetBoard, settings.target.command, byBoardUser);
     Checker checker(board, settings, settings.target.windows);
     checker.Properties(target);
     if (!settings.reference.empty()) {
       const std::string nativeBoard = where + "/native";
       LayOutBoard(board, nativeBoard, byBoardUser, mounts);
       const Side native =
-          RunBoth(nativeBoard, Quoted(settings.reference), byBoardUser);
+          RunBoth(board, nativeBoard, Quoted(settings.reference), byBoardUser);
       checker.SameAsNative(native, target);
     }
     mounts.UnmountAll();

@@ -1,7 +1,7 @@
 // The promises checked on every generated board: one target's runs of the
 // board beside the native Linux build's, the check beside the run, the
-// bulletins after the run beside the exit code, and the plain bulletin
-// beside the reference tally.
+// outputs after the run (both bulletins, the HTML page and the JSON list)
+// beside the exit code, and the plain bulletin beside the reference tally.
 #pragma once
 
 #include <cstdint>

@@ -1,45 +1,47 @@
-// The two bulletins, the plain one and the ANSI one, written side by side,
-// and what every part of them is written with: the ANSI sequences, the code
-// page 437 box characters and a few write helpers.
+// The bulletin files, one a format: the plain and the ANSI bulletin, which
+// every run writes, and the HTML page and the JSON list, written when the
+// command line asks for them. Also what every format writes with: empty
+// lines, repeated characters and the callers' own texts made harmless.
 #pragma once
 
 #include <string_view>
 
+#include "bulletin/bulletin_format.h"
 #include "textio/io_check.h"
 #include "textio/text_file.h"
 
 namespace logtally {
 
-TextFile& PlainBulletin();
-TextFile& AnsiBulletin();
+// The formats in the order their files are written, section by section.
+enum class BulletinKind { kPlain, kAnsi, kHtml, kJson };
+inline constexpr int kBulletinKinds = 4;
+
+TextFile& BulletinFile(BulletinKind kind);
+const BulletinFormat& FormatOf(BulletinKind kind);
+
+inline TextFile& PlainBulletin() { return BulletinFile(BulletinKind::kPlain); }
+inline TextFile& AnsiBulletin() { return BulletinFile(BulletinKind::kAnsi); }
+inline TextFile& HtmlBulletin() { return BulletinFile(BulletinKind::kHtml); }
+inline TextFile& JsonBulletin() { return BulletinFile(BulletinKind::kJson); }
+
+// A bulletin is in use while its file is open for writing: the frame
+// writes only those.
+bool InUse(BulletinKind kind);
+
+// Calls `write(format, file)` for every bulletin in use, in the order of
+// the kinds.
+template <typename Write>
+void ForEachBulletinInUse(Write write) {
+  for (int i = 0; i < kBulletinKinds; ++i) {
+    const auto kind = static_cast<BulletinKind>(i);
+    if (InUse(kind)) write(FormatOf(kind), BulletinFile(kind));
+  }
+}
 
 // Opens `file` for writing with `hook` as its only driver, bound to no
 // file: its text goes where the hook sends it (the console of a check run,
 // a test's memory).
 void OpenBulletinOnHook(TextFile& file, FileHook hook);
-
-inline constexpr std::string_view kEraseScreen = "\x1b[2J";
-inline constexpr std::string_view kResetAttributes = "\x1b[0m";
-inline constexpr std::string_view kResetBoldWhite = "\x1b[0;1;37m";
-inline constexpr std::string_view kResetBoldCyan = "\x1b[0;1;36m";
-inline constexpr std::string_view kResetBoldGreen = "\x1b[0;1;32m";
-inline constexpr std::string_view kBoldCyan = "\x1b[1;36m";
-inline constexpr std::string_view kBoldBlue = "\x1b[1;34m";
-inline constexpr std::string_view kBoldYellow = "\x1b[1;33m";
-inline constexpr std::string_view kBoldGreen = "\x1b[1;32m";
-inline constexpr std::string_view kBoldBlinkYellow = "\x1b[1;5;33m";
-// A bold colour whose code is written between these two.
-inline constexpr std::string_view kBoldColourStart = "\x1b[1;";
-inline constexpr std::string_view kColourEnd = "m";
-
-inline constexpr char kBoxTopLeft = '\xDA';
-inline constexpr char kBoxTopRight = '\xBF';
-inline constexpr char kBoxBottomLeft = '\xC0';
-inline constexpr char kBoxBottomRight = '\xD9';
-inline constexpr char kBoxHorizontal = '\xC4';
-inline constexpr char kBoxVertical = '\xB3';
-// Horizontal lines between the corners: the box is 78 columns wide.
-inline constexpr int kBoxInnerWidth = 76;
 
 // Writes an empty line as one statement.
 void WriteEmptyLine(TextFile& file);
@@ -47,9 +49,13 @@ void WriteEmptyLine(TextFile& file);
 // Writes `count` copies of `c`.
 void WriteRepeated(TextFile& file, char c, int count);
 
-// Writes text that a caller typed, left-aligned in a field of `width`. Bytes
-// 0 to 31 and 127 are written as blanks, so that no control or escape
-// sequence of a caller reaches the terminals of those who read the bulletin.
+// Bytes 0 to 31 and 127: no text of a caller reaches a reader with them,
+// so that no control or escape sequence of a caller reaches the terminals
+// (or pages) of those who read the bulletin.
+bool IsControlByte(char c);
+
+// Writes text that a caller typed, left-aligned in a field of `width`, its
+// control bytes as blanks.
 void WriteCallerText(TextFile& file, std::string_view text, int width);
 
 }  // namespace logtally

@@ -1,14 +1,12 @@
-// The frame of both bulletins: header, then the first-caller notice or the
-// caller list, then the footer with the credit line.
+// The frame of every bulletin: header, then the first-caller notice or the
+// caller list (heading, one row per caller, totals), then the footer with
+// the credit line. One pass over the caller table writes all of them.
 #pragma once
 
 namespace logtally {
 
-// Writes both bulletins whole. Both files must be open for writing and
-// empty; the caller closes them afterwards.
+// Writes every bulletin in use whole, section by section. Their files must
+// be open for writing and empty; the caller closes them afterwards.
 void WriteBulletins();
-
-void WriteBulletinHeader();
-void WriteBulletinFooter();
 
 }  // namespace logtally

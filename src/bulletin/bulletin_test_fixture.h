@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_record.h"
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_frame.h"
 #include "callerlog/caller_fields.h"
@@ -21,9 +22,11 @@ namespace logtally::bulletin_test {
 
 // What each bulletin has handed to its hooks so far.
 inline std::string& Captured(const TextFile& file) {
-  static std::string plain;
-  static std::string ansi;
-  return &file == &PlainBulletin() ? plain : ansi;
+  static std::string texts[kBulletinKinds];
+  for (int i = 0; i < kBulletinKinds; ++i) {
+    if (&file == &BulletinFile(static_cast<BulletinKind>(i))) return texts[i];
+  }
+  return texts[0];
 }
 
 inline uint16_t CaptureBuffer(TextFile& file) {
@@ -51,10 +54,7 @@ class BulletinTest : public ::testing::Test {
     BindToMemory(AnsiBulletin());
   }
 
-  void TearDown() override {
-    PlainBulletin() = TextFile{};
-    AnsiBulletin() = TextFile{};
-  }
+  void TearDown() override { StartRecords(RecordStart::kProgram); }
 
   // A caller in the next slot, name and place blank-filled to 25 characters
   // as the caller table holds them.
@@ -64,16 +64,23 @@ class BulletinTest : public ::testing::Test {
     TallyCalls(calls, minutes);
   }
 
-  // Writes both bulletins and closes them, as the run does.
+  // Writes every bulletin in use and closes them, as the run does.
   static void WriteAndClose() {
+    bool used[kBulletinKinds];
+    for (int i = 0; i < kBulletinKinds; ++i) {
+      used[i] = InUse(static_cast<BulletinKind>(i));
+    }
     WriteBulletins();
-    CloseFile(PlainBulletin());
-    CloseFile(AnsiBulletin());
+    for (int i = 0; i < kBulletinKinds; ++i) {
+      if (used[i]) CloseFile(BulletinFile(static_cast<BulletinKind>(i)));
+    }
     EXPECT_EQ(PendingIoError(), 0);
   }
 
   static const std::string& PlainText() { return Captured(PlainBulletin()); }
   static const std::string& AnsiText() { return Captured(AnsiBulletin()); }
+  static const std::string& HtmlText() { return Captured(HtmlBulletin()); }
+  static const std::string& JsonText() { return Captured(JsonBulletin()); }
 };
 
 inline const std::string kAuthor = LOGTALLY_CREDIT_AUTHOR;

@@ -4,7 +4,7 @@
 
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_frame.h"
-#include "callerlog/config.h"
+#include "run/run_outputs.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/shared_driver.h"
 #include "sharedfile/shared_open.h"
@@ -16,13 +16,12 @@ namespace logtally {
 
 namespace {
 
-// The bytes of each bulletin text, as the run would write them.
-uint32_t plainBytes = 0;
-uint32_t ansiBytes = 0;
+// The bytes of all the outputs, as the run would write them.
+uint32_t outputBytes = 0;
 
 // Hands the plain bulletin's buffered text to the console.
 uint16_t CopyToConsole(TextFile& file) {
-  plainBytes += file.BufferPos;
+  outputBytes += file.BufferPos;
   TextFile& console = Console();
   WriteText(console,
             std::string_view(reinterpret_cast<const char*>(file.Buffer),
@@ -34,16 +33,18 @@ uint16_t CopyToConsole(TextFile& file) {
 }
 
 uint16_t Discard(TextFile& file) {
-  ansiBytes += file.BufferPos;
+  outputBytes += file.BufferPos;
   file.BufferPos = 0;
   file.BufferEnd = 0;
   return 0;
 }
 
-void NameBulletin(std::string_view which, std::string_view name) {
+// "The plain bulletin would go to NAME".
+void NameOutput(std::string_view what, std::string_view name) {
   TextFile& console = Console();
-  WriteText(console, which);
-  WriteText(console, " bulletin would go to ");
+  WriteText(console, "The ");
+  WriteText(console, what);
+  WriteText(console, " would go to ");
   WriteText(console, TrimmedFileName(name));
   WriteLineEnd(console);
   EndStatement(console);
@@ -57,37 +58,35 @@ void CheckReplaceable(std::string_view name) {
   EndRunWithError(FailureNumberExplained(), "CREATE", TrimmedFileName(name));
 }
 
-// Both new bulletins are written beside the earlier ones before either
-// replaces its own, so each disk is asked for room for both.
+// All new outputs are written beside the earlier ones before any replaces
+// its own, so each disk is asked for room for all.
 void CheckRoom(std::string_view name) {
-  if (SharedCheckRoom(name, plainBytes + ansiBytes)) return;
+  if (SharedCheckRoom(name, outputBytes)) return;
   EndRunWithError(kDosReported, "WRITE", TrimmedFileName(name));
 }
 
 }  // namespace
 
 void ShowUnwrittenBulletins() {
-  const ConfigRecord& config = Config();
+  OutputName outputs[kMostOutputs];
+  const int count = RunOutputs(outputs);
   TextFile& console = Console();
   WriteLineEnd(console);
   WriteText(console, "Checked: no bulletin was written.");
   WriteLineEnd(console);
   EndStatement(console);
-  NameBulletin("The plain", config.PlainBulletinFile.View());
-  NameBulletin("The ANSI", config.AnsiBulletinFile.View());
-  CheckReplaceable(config.PlainBulletinFile.View());
-  CheckReplaceable(config.AnsiBulletinFile.View());
+  for (int i = 0; i < count; ++i) NameOutput(outputs[i].what, outputs[i].name);
+  for (int i = 0; i < count; ++i) CheckReplaceable(outputs[i].name);
   ConsoleLine("The plain bulletin would read:");
-  plainBytes = 0;
-  ansiBytes = 0;
+  outputBytes = 0;
   OpenBulletinOnHook(PlainBulletin(), CopyToConsole);
-  OpenBulletinOnHook(AnsiBulletin(), Discard);
+  for (int i = 1; i < count; ++i) {
+    OpenBulletinOnHook(BulletinFile(outputs[i].kind), Discard);
+  }
   WriteBulletins();
-  CloseFile(PlainBulletin());
-  CloseFile(AnsiBulletin());
+  for (int i = 0; i < count; ++i) CloseFile(BulletinFile(outputs[i].kind));
   CheckIo(PlainBulletin(), "CLOSE");
-  CheckRoom(config.PlainBulletinFile.View());
-  CheckRoom(config.AnsiBulletinFile.View());
+  for (int i = 0; i < count; ++i) CheckRoom(outputs[i].name);
   ConsoleLine("Check done: the board's files are as they were.");
 }
 

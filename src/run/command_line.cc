@@ -7,7 +7,6 @@
 #include "base/number_text.h"
 #include "base/program_info.h"
 #include "platform/platform.h"
-#include "run/run_sequence.h"
 
 namespace logtally {
 
@@ -17,6 +16,7 @@ namespace {
 // where drive letters name places.
 constexpr std::string_view kUsageStart =
     "Usage: logtally [-C DIR] [--check]\n"
+    "                [--html FILE] [--json FILE]\n"
     "       logtally --help | /? | --version\n"
     "\n"
     "Run in the board's directory before the board software is loaded.\n"
@@ -33,6 +33,14 @@ constexpr std::string_view kUsageStart =
     "  --check    read Logtally.CFG and every log as a run does, then show\n"
     "             where the bulletins would go and what the plain one would\n"
     "             read; no file is created, replaced or locked for writing\n"
+    "  --html FILE\n"
+    "             also write the bulletin as an HTML page (UTF-8, the ANSI\n"
+    "             colours as CSS, no script) to FILE\n"
+    "  --json FILE\n"
+    "             also write today's callers as JSON (board, date, each\n"
+    "             caller's name, place, calls and minutes, the totals) to\n"
+    "             FILE; FILE of either is named from the board's directory\n"
+    "             and replaced together with the bulletins, all or none\n"
     "  --help     show this text (also /?)\n"
     "  --version  show the banner\n"
     "\n";
@@ -65,6 +73,8 @@ constexpr std::string_view kUsageEnd =
     "       on standard error (the console lost, the directory not synced,\n"
     "       a stop during the renames); or --help or --version could not\n"
     "       write their text\n"
+    "  70   the file of --html or --json could not be left as it was; the\n"
+    "       bulletins are\n"
     "  71   the plain bulletin, 72 the ANSI one, 73 both, are neither the\n"
     "       earlier nor the new ones: the console names each and where its\n"
     "       earlier text is kept\n"
@@ -76,7 +86,8 @@ constexpr std::string_view kUsageEnd =
     "  66   the directory of -C cannot be entered\n"
     "  77   run as root where another user may change a directory on the\n"
     "       way to a file: run it as the board's owner instead\n"
-    "  78   Logtally.CFG cannot give a meaningful run (the line is named)\n"
+    "  78   Logtally.CFG cannot give a meaningful run (the line is named),\n"
+    "       nor the name given to --html or --json (the option is named)\n"
     "  129, 130, 143  stopped by SIGHUP, SIGINT (Ctrl-C) or SIGTERM before\n"
     "       the renames\n";
 
@@ -114,7 +125,8 @@ bool PrintsAndExits(std::string_view argument) {
 }
 
 bool IsOption(std::string_view argument) {
-  return PrintsAndExits(argument) || argument == "--check" || argument == "-C";
+  return PrintsAndExits(argument) || argument == "--check" ||
+         argument == "-C" || argument == "--html" || argument == "--json";
 }
 
 // Names `argument`, which cannot stand where it stands (`unexpected`) or is
@@ -191,6 +203,12 @@ int HandleCommandLine(int argc, const char* const* argv, RunOptions& options) {
     } else if (argument == "-C" && options.directory == nullptr) {
       if (i + 1 == argc) return RefuseMissingDirectory();
       options.directory = argv[++i];
+    } else if (argument == "--html" && options.htmlFile == nullptr &&
+               i + 1 < argc) {
+      options.htmlFile = argv[++i];
+    } else if (argument == "--json" && options.jsonFile == nullptr &&
+               i + 1 < argc) {
+      options.jsonFile = argv[++i];
     } else {
       return RefuseArgument(argument, IsOption(argument));
     }

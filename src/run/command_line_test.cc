@@ -41,6 +41,20 @@ TEST_F(CommandLineTest, DirectoryAndCheckGoOnWithTheRunInEitherOrder) {
   EXPECT_EQ(fake.Diagnostics(), "");
 }
 
+TEST_F(CommandLineTest, HtmlAndJsonNameTheirFilesInAnyOrder) {
+  EXPECT_EQ(Handle({"--json", "t.jsn", "-C", "/srv/bbs", "--html", "t.htm"}),
+            -1);
+  EXPECT_EQ(std::string(options.htmlFile), "t.htm");
+  EXPECT_EQ(std::string(options.jsonFile), "t.jsn");
+  EXPECT_EQ(fake.changedDirectory, "/srv/bbs");
+  // A name that looks like an option is still the file's.
+  EXPECT_EQ(Handle({"--html", "--check"}), -1);
+  EXPECT_EQ(std::string(options.htmlFile), "--check");
+  EXPECT_FALSE(options.check);
+  EXPECT_EQ(options.jsonFile, nullptr);
+  EXPECT_EQ(fake.Diagnostics(), "");
+}
+
 TEST_F(CommandLineTest, ADirectoryThatCannotBeEnteredEndsBeforeTheRun) {
   const struct {
     uint16_t error;
@@ -94,6 +108,12 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedBeforeTheUsage) {
       {"--help after --check",
        {"--check", "--help"},
        "logtally: unexpected argument \"--help\"\n"},
+      {"--html without a file",
+       {"--check", "--html"},
+       "logtally: unexpected argument \"--html\"\n"},
+      {"a second --json",
+       {"--json", "a.jsn", "--json", "b.jsn"},
+       "logtally: unexpected argument \"--json\"\n"},
   };
   for (const Case& c : cases) {
     platform::FakePlatform local;
@@ -120,6 +140,7 @@ TEST_F(CommandLineTest, TheHelpTellsOfTheBoardsRules) {
   for (const char* phrase :
        {"replaced whole", "CR LF, CR or LF", "backslash",
         "drive letter (C:) is refused", "above 32767 counts as",
+        "[--html FILE] [--json FILE]", "replaced together with the bulletins",
         "below 1, no file is opened or read",
         "0 and 74 mean both bulletins were replaced"}) {
     EXPECT_NE(help.find(phrase), std::string::npos) << phrase;

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "run/config_refusal.h"
 #include "run/read_config.h"
+#include "run/run_outputs.h"
 #include "sharedfile/dos_state.h"
 #include "textio/io_check.h"
 
@@ -60,14 +61,57 @@ bool IsYesOrNo(const BoundedString<3>& value) {
 constexpr int kBaseNameLine = 4;
 constexpr int kDirectoryLine = 5;
 constexpr int kPlainLine = 6;
-constexpr int kAnsiLine = 7;
 
-// A name of Logtally.CFG with its line and the field it fills.
+// A name of Logtally.CFG with its line and the field it fills, or a name
+// given with an option (`line` 0).
 struct NameLine {
   int line;
   std::string_view value;
   std::string_view field;
+  std::string_view option = {};
 };
+
+// The files the run writes, as names and where they were named.
+int OutputLines(NameLine (&lines)[kMostOutputs]) {
+  OutputName outputs[kMostOutputs];
+  const int count = RunOutputs(outputs);
+  for (int i = 0; i < count; ++i) {
+    lines[i] = {outputs[i].line, outputs[i].name, outputs[i].field,
+                outputs[i].option};
+  }
+  return count;
+}
+
+// "Option --html: " as the start of a refusal.
+void StartOptionRefusal(RefusalText& text, std::string_view option) {
+  text.Assign("Option ");
+  text.Append(option);
+  text.Append(": ");
+}
+
+// `reason` and, for a line of Logtally.CFG, its field: "reason (Field)".
+BoundedString<128> Expected(std::string_view reason, const NameLine& line) {
+  BoundedString<128> expected(reason);
+  if (!line.field.empty()) {
+    expected.Append(" (");
+    expected.Append(line.field);
+    expected.Append(')');
+  }
+  return expected;
+}
+
+// The value of `line` is refused: "Logtally.CFG line N: "value" expected"
+// or "Option --html: "value" expected".
+[[noreturn]] void RefuseName(const NameLine& line, std::string_view reason) {
+  const BoundedString<128> expected = Expected(reason, line);
+  if (line.line > 0) RefuseLine(line.line, line.value, expected.View());
+  RefusalText text;
+  StartOptionRefusal(text, line.option);
+  AppendQuoted(text, line.value);
+  text.Append(' ');
+  text.Append(expected.View());
+  Refuse(text);
+}
 
 // A name as the platform receives it: trimmed as file operations trim it,
 // then zero-terminated.
@@ -108,73 +152,63 @@ bool NamesADirectory(std::string_view name) {
 }
 
 // Names without which the run could only fail: an empty base name or
-// bulletin name, a bulletin that names a directory, and a single log whose
-// name does.
+// output name, an output that names a directory or is longer than a name
+// can be, and a single log whose name names a directory.
 void RefuseNamesThatCanOnlyFail() {
   const ConfigRecord& config = Config();
-  const NameLine lines[] = {
-      {kBaseNameLine, config.LogBaseName.View(), "LogBaseName"},
-      {kPlainLine, config.PlainBulletinFile.View(), "PlainBulletinFile"},
-      {kAnsiLine, config.AnsiBulletinFile.View(), "AnsiBulletinFile"},
-  };
-  for (const NameLine& line : lines) {
-    if (!TrimmedFileName(line.value).empty()) continue;
-    BoundedString<128> expected("must not be empty: give the file name (");
-    expected.Append(line.field);
-    expected.Append(')');
-    RefuseLine(line.line, line.value, expected.View());
+  NameLine lines[kMostOutputs + 1] = {
+      {kBaseNameLine, config.LogBaseName.View(), "LogBaseName"}};
+  NameLine outputs[kMostOutputs];
+  const int count = OutputLines(outputs) + 1;
+  for (int i = 1; i < count; ++i) lines[i] = outputs[i - 1];
+  for (int i = 0; i < count; ++i) {
+    if (!TrimmedFileName(lines[i].value).empty()) continue;
+    RefuseName(lines[i], "must not be empty: give the file name");
   }
   // Several logs append their number to the base name.
   const bool singleLog = config.MultiLog != "YES";
-  for (const NameLine& line : lines) {
-    if (line.line == kBaseNameLine && !singleLog) continue;
-    if (!NamesADirectory(line.value)) continue;
-    BoundedString<128> expected("names a directory: give the file name (");
-    expected.Append(line.field);
-    expected.Append(')');
-    RefuseLine(line.line, line.value, expected.View());
+  for (int i = 0; i < count; ++i) {
+    if (lines[i].line == kBaseNameLine && !singleLog) continue;
+    if (!NamesADirectory(lines[i].value)) continue;
+    RefuseName(lines[i], "names a directory: give the file name");
+  }
+  // The names of Logtally.CFG are never longer.
+  for (int i = 0; i < count; ++i) {
+    if (lines[i].value.size() <= kFileNameLength) continue;
+    RefuseName(lines[i], "is longer than 64 characters: give a shorter name");
   }
 }
 
-// A bulletin named like the files the program makes beside it (its lock,
+// An output named like the files the program makes beside it (its lock,
 // its new files) would be removed by the program itself.
 void RefuseNamesOfItsOwn() {
-  const ConfigRecord& config = Config();
-  const NameLine lines[] = {
-      {kPlainLine, config.PlainBulletinFile.View(), "PlainBulletinFile"},
-      {kAnsiLine, config.AnsiBulletinFile.View(), "AnsiBulletinFile"},
-  };
-  for (const NameLine& line : lines) {
-    const std::string_view name = TrimmedFileName(line.value);
+  NameLine lines[kMostOutputs];
+  const int count = OutputLines(lines);
+  for (int i = 0; i < count; ++i) {
+    const std::string_view name = TrimmedFileName(lines[i].value);
     size_t start = name.size();
     while (start > 0 && !IsPathSeparator(name[start - 1])) --start;
     if (!platform::Current().NameOfItsOwn(name.substr(start))) continue;
-    BoundedString<128> expected(
-        "is of the form of the files Logtally makes and removes beside the "
-        "bulletins: give another name (");
-    expected.Append(line.field);
-    expected.Append(')');
-    RefuseLine(line.line, line.value, expected.View());
+    RefuseName(lines[i],
+               "is of the form of the files Logtally makes and removes "
+               "beside the bulletins: give another name");
   }
 }
 
 void RefuseDriveLetters() {
   if (platform::Current().DriveLettersNamePlaces()) return;
   const ConfigRecord& config = Config();
-  const NameLine lines[] = {
+  NameLine lines[kMostOutputs + 2] = {
       {kBaseNameLine, config.LogBaseName.View(), "LogBaseName"},
-      {kDirectoryLine, config.LogDirectory.View(), "LogDirectory"},
-      {kPlainLine, config.PlainBulletinFile.View(), "PlainBulletinFile"},
-      {kAnsiLine, config.AnsiBulletinFile.View(), "AnsiBulletinFile"},
-  };
-  for (const NameLine& line : lines) {
-    if (!BeginsWithDriveLetter(line.value)) continue;
-    BoundedString<128> expected(
-        "must not begin with a drive letter, which names no place here: give "
-        "the directory instead (");
-    expected.Append(line.field);
-    expected.Append(')');
-    RefuseLine(line.line, line.value, expected.View());
+      {kDirectoryLine, config.LogDirectory.View(), "LogDirectory"}};
+  NameLine outputs[kMostOutputs];
+  const int count = OutputLines(outputs) + 2;
+  for (int i = 2; i < count; ++i) lines[i] = outputs[i - 2];
+  for (int i = 0; i < count; ++i) {
+    if (!BeginsWithDriveLetter(lines[i].value)) continue;
+    RefuseName(lines[i],
+               "must not begin with a drive letter, which names no place "
+               "here: give the directory instead");
   }
 }
 
@@ -238,12 +272,73 @@ void ForEachLogName(Visit visit) {
   }
 }
 
+// "Logtally.CFG line 6 "value"" or "--html "value"".
+void AppendWhere(RefusalText& text, const NameLine& line) {
+  if (line.line > 0) {
+    text.Append(kConfigFileName);
+    text.Append(" line ");
+    BoundedString<6> number;
+    NumberToText(line.line, number);
+    text.Append(number.View());
+  } else {
+    text.Append(line.option);
+  }
+  text.Append(' ');
+  AppendQuoted(text, line.value);
+}
+
+// An output of an option that is another output, Logtally.CFG or a log
+// (`log`, else `other`).
+[[noreturn]] void RefuseOptionFile(const NameLine& output,
+                                   const NameLine* other,
+                                   std::string_view log) {
+  RefusalText text;
+  StartOptionRefusal(text, output.option);
+  AppendQuoted(text, output.value);
+  if (other != nullptr) {
+    text.Append(" and ");
+    AppendWhere(text, *other);
+    text.Append(" are one file");
+  } else if (log.empty()) {
+    text.Append(" is ");
+    text.Append(kConfigFileName);
+    text.Append(" itself");
+  } else {
+    text.Append(" is the caller log ");
+    AppendQuoted(text, log);
+  }
+  text.Append(": each output needs a file of its own");
+  Refuse(text);
+}
+
+// The files of the options: each apart from the bulletins, the other
+// option's file, Logtally.CFG and every log.
+void RefuseSharedOptionFiles(const NameLine (&outputs)[kMostOutputs],
+                             int count) {
+  const DosName configFile(kConfigFileName);
+  for (int i = 2; i < count; ++i) {
+    const DosName name(outputs[i].value);
+    for (int j = 0; j < i; ++j) {
+      const DosName other(outputs[j].value);
+      if (SameFile(name, other)) RefuseOptionFile(outputs[i], &outputs[j], {});
+    }
+    if (SameFile(name, configFile)) {
+      RefuseOptionFile(outputs[i], nullptr, {});
+    }
+  }
+  ForEachLogName([&](std::string_view log) {
+    const DosName logName(log);
+    for (int i = 2; i < count; ++i) {
+      const DosName name(outputs[i].value);
+      if (SameFile(name, logName)) RefuseOptionFile(outputs[i], nullptr, log);
+    }
+  });
+}
+
 void RefuseSharedFiles() {
-  const ConfigRecord& config = Config();
-  const NameLine bulletins[] = {
-      {kPlainLine, config.PlainBulletinFile.View(), "PlainBulletinFile"},
-      {kAnsiLine, config.AnsiBulletinFile.View(), "AnsiBulletinFile"},
-  };
+  NameLine outputs[kMostOutputs];
+  const int count = OutputLines(outputs);
+  const NameLine bulletins[] = {outputs[0], outputs[1]};
   const DosName plain(bulletins[0].value);
   const DosName ansi(bulletins[1].value);
   if (SameFile(plain, ansi)) RefuseOneBulletinFile();
@@ -259,6 +354,7 @@ void RefuseSharedFiles() {
       if (SameFile(name, logName)) RefuseBulletinThatIsLog(bulletin, log);
     }
   });
+  RefuseSharedOptionFiles(outputs, count);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ void ValidateConfig();
 // Refuses an empty name on lines 4, 6 or 7, a bulletin (or the single log)
 // that names a directory, names on lines 4 to 7 that begin with a drive
 // letter where drive letters name no place, and bulletins that are one file,
-// Logtally.CFG or a caller log.
+// Logtally.CFG or a caller log; and the same of the files of --html and
+// --json, which must also be apart from the bulletins and each other and
+// no longer than 64 characters. Those name their option.
 void ValidateFileNames();
 
 }  // namespace logtally

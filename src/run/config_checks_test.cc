@@ -204,5 +204,98 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(caseInfo.param.what);
     });
 
+// The files of --html and --json: refused as the bulletins are, naming the
+// option.
+struct OptionNamesCase {
+  const char* what;
+  const char* html;  // null: no --html
+  const char* json;
+  bool drivesNamePlaces;
+  std::string refusal;  // empty: the run goes on
+};
+
+void PrintTo(const OptionNamesCase& c, std::ostream* os) { *os << c.what; }
+
+class OptionNamesTest : public FakePlatformTest,
+                        public ::testing::WithParamInterface<OptionNamesCase> {
+};
+
+TEST_P(OptionNamesTest, RefusesOptionFilesThatCannotWork) {
+  const OptionNamesCase& c = GetParam();
+  fake.drivesNamePlaces = c.drivesNamePlaces;
+  fake.AddDirectory("logs");
+  fake.AddDirectory("web");
+  fake.PutFile("Logtally.CFG", CrLfLines(Header("YES", "3", "CALLER", "logs/",
+                                                "B.TXT", "web/B.ANS")));
+  for (int log = 1; log <= 3; ++log) {
+    fake.PutFile("logs/CALLER" + std::to_string(log), "");
+  }
+  RunOptions options;
+  options.htmlFile = c.html;
+  options.jsonFile = c.json;
+  int code = ExitCodeOf([&] { RunSequence(options); });
+  const std::string transcript = fake.Transcript();
+  if (c.refusal.empty()) {
+    EXPECT_EQ(code, -1) << transcript;
+    return;
+  }
+  EXPECT_EQ(code, kExitBadConfig);
+  EXPECT_EQ(transcript, "Logtally 2.0 12-27-91\n\n\n" + c.refusal + "\n");
+  for (const auto& call : fake.Calls()) {
+    EXPECT_EQ(call.name, "Logtally.CFG");
+  }
+}
+
+const char kOwnFile[] = ": each output needs a file of its own";
+// 65 characters, one more than a name may have.
+const char kLongName[] =
+    "hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh";
+static_assert(sizeof kLongName == 66);
+
+INSTANTIATE_TEST_SUITE_P(
+    , OptionNamesTest,
+    testing::Values(
+        OptionNamesCase{"BothFine", "web/today.htm", "today.jsn", false, ""},
+        OptionNamesCase{"EmptyHtml", "", nullptr, false,
+                        std::string("Option --html: \"\" ") + kEmpty},
+        OptionNamesCase{"JsonIsADirectory", nullptr, "web/", false,
+                        std::string("Option --json: \"web/\" ") + kDirectory},
+        OptionNamesCase{
+            "HtmlLongerThanANameCanBe", kLongName, nullptr, false,
+            "Option --html: \"" + std::string(kLongName) +
+                "\" is longer than 64 characters: give a shorter name"},
+        OptionNamesCase{
+            "HtmlWithADriveLetter", "C:TODAY.HTM", nullptr, false,
+            std::string("Option --html: \"C:TODAY.HTM\" ") + kDrive},
+        OptionNamesCase{
+            "JsonNamedAsTheCommitLock", nullptr, ".logtally.lock", false,
+            std::string("Option --json: \".logtally.lock\" ") + kOwnName},
+        OptionNamesCase{"HtmlIsThePlainBulletin", "b.txt", nullptr, false,
+                        std::string("Option --html: \"b.txt\" and "
+                                    "Logtally.CFG line 6 \"B.TXT\" are one "
+                                    "file") +
+                            kOwnFile},
+        OptionNamesCase{"JsonIsTheAnsiBulletin", nullptr, "WEB/b.ans", false,
+                        std::string("Option --json: \"WEB/b.ans\" and "
+                                    "Logtally.CFG line 7 \"web/B.ANS\" are "
+                                    "one file") +
+                            kOwnFile},
+        OptionNamesCase{"JsonIsTheHtml", "web/today", "WEB/TODAY", false,
+                        std::string("Option --json: \"WEB/TODAY\" and --html "
+                                    "\"web/today\" are one file") +
+                            kOwnFile},
+        OptionNamesCase{"HtmlIsTheConfiguration", "logtally.cfg", nullptr,
+                        false,
+                        std::string("Option --html: \"logtally.cfg\" is "
+                                    "Logtally.CFG itself") +
+                            kOwnFile},
+        OptionNamesCase{"JsonIsALog", nullptr, "logs/caller2", false,
+                        std::string("Option --json: \"logs/caller2\" is the "
+                                    "caller log \"logs/CALLER2\"") +
+                            kOwnFile}),
+    [](const testing::TestParamInfo<OptionNamesCase>& caseInfo) {
+      return std::string(caseInfo.param.what);
+    });
+
 }  // namespace
 }  // namespace logtally

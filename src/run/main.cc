@@ -25,6 +25,5 @@ int main(int argc, char** argv) {
   logtally::RunOptions options;
   int exitCode = logtally::HandleCommandLine(argc, argv, options);
   if (exitCode >= 0) return exitCode;
-  logtally::RunLogtally(options.check ? logtally::RunMode::kCheck
-                                      : logtally::RunMode::kWriteBulletins);
+  logtally::RunLogtally(options);
 }

@@ -5,7 +5,6 @@
 #include "base/run_record.h"
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_frame.h"
-#include "bulletin/caller_list.h"
 #include "callerlog/caller_fields.h"
 #include "callerlog/caller_log.h"
 #include "callerlog/caller_table.h"
@@ -16,6 +15,7 @@
 #include "run/check_run.h"
 #include "run/config_checks.h"
 #include "run/read_config.h"
+#include "run/run_outputs.h"
 #include "sharedfile/dos_state.h"
 #include "sharedfile/retry_count.h"
 #include "sharedfile/shared_driver.h"
@@ -87,46 +87,6 @@ void ReportLeftOutCallers() {
   EndStatement(console);
 }
 
-// Each bulletin is written to a new file that takes its place only when both
-// are complete, so a run that fails on the way leaves both earlier ones.
-void CreateBulletins() {
-  const ConfigRecord& config = Config();
-  AssignSharedReplacing(PlainBulletin(), config.PlainBulletinFile.View());
-  AssignSharedReplacing(AnsiBulletin(), config.AnsiBulletinFile.View());
-  CreateForWriting(PlainBulletin());
-  CheckIo(PlainBulletin(), "CREATE");
-  CreateForWriting(AnsiBulletin());
-  CheckIo(AnsiBulletin(), "CREATE");
-}
-
-void CloseBulletins() {
-  CloseFile(PlainBulletin());
-  CheckIo(PlainBulletin(), "CLOSE");
-  CloseFile(AnsiBulletin());
-  CheckIo(AnsiBulletin(), "CLOSE");
-}
-
-// Puts both new bulletins in place. The failing one is not known, so the
-// runtime error names both.
-void ReplaceBulletins() {
-  CommitSharedReplacements();
-  if (PendingIoError() == 0) return;
-  // Not both earlier bulletins: the code says which one is not.
-  const bool plainLost = CommitLostEarlierOf(BoundNameOf(PlainBulletin()));
-  const bool ansiLost = CommitLostEarlierOf(BoundNameOf(AnsiBulletin()));
-  if (plainLost || ansiLost) {
-    TakePendingIoError();
-    SetPendingIoError(
-        plainLost ? (ansiLost ? kExitBothBulletinsLost : kExitPlainBulletinLost)
-                  : kExitAnsiBulletinLost);
-  }
-  BoundedString<255> names;
-  names.Assign(BoundNameOf(PlainBulletin()));
-  names.Append(" and ");
-  names.Append(BoundNameOf(AnsiBulletin()));
-  EndRunWithError(TakePendingIoError(), "RENAME", names.View());
-}
-
 void WriteClosingLines() {
   TextFile& console = Console();
   WriteText(console, "DONE!");
@@ -159,7 +119,8 @@ void BuildTodayStamp() {
   SetTodayStamp(stamp.View());
 }
 
-void RunSequence(RunMode mode) {
+void RunSequence(const RunOptions& options) {
+  ChooseExtraOutputs({options.htmlFile, options.jsonFile});
   ClearScreen();
   WriteBanner();
   ReadConfig();
@@ -172,26 +133,28 @@ void RunSequence(RunMode mode) {
   ReportLeftOutCallers();
   // NextSlot is 0 when no log was read and 1 when the logs held no caller.
   SetFirstCaller(NextSlot() < 2);
-  if (mode == RunMode::kCheck) {
+  if (options.check) {
     ShowUnwrittenBulletins();
     return;
   }
-  CreateBulletins();
+  // Each output is written to a new file that takes its place only when all
+  // are complete, so a run that fails on the way leaves every earlier one.
+  CreateOutputs();
   TextFile& console = Console();
   WriteLineEnd(console);
   WriteText(console, "Writing the bulletins to disk...");
   EndStatement(console);
   WriteBulletins();
-  CloseBulletins();
-  ReplaceBulletins();
+  CloseOutputs();
+  ReplaceOutputs();
   WriteClosingLines();
 }
 
-void RunLogtally(RunMode mode) {
+void RunLogtally(const RunOptions& options) {
   RunBeforeErrorExit(SharedDiscardReplacements);
   ReadRetryCount();
   OpenConsole();
-  RunSequence(mode);
+  RunSequence(options);
   platform::ExitProcess(kExitSuccess);
 }
 

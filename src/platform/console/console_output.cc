@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/console/cp437.h"
+#include "base/cp437.h"
 
 namespace logtally::platform {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/console/cp437.h"
+#include "base/cp437.h"
 
 namespace logtally::platform {
 

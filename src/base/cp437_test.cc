@@ -1,10 +1,10 @@
-#include "platform/console/cp437.h"
+#include "base/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace logtally::platform {
+namespace logtally {
 namespace {
 
 struct GlyphCase {
@@ -44,4 +44,4 @@ TEST(Cp437Test, AppendFillsTheBufferUntilACharacterNoLongerFits) {
 }
 
 }  // namespace
-}  // namespace logtally::platform
+}  // namespace logtally

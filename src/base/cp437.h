@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace logtally::platform {
+namespace logtally {
 
 // The longest UTF-8 sequence any byte maps to.
 inline constexpr size_t kCp437MaxUtf8Length = 3;
@@ -20,4 +20,4 @@ std::string_view Cp437Utf8(uint8_t byte);
 bool AppendCp437Utf8(uint8_t byte, uint8_t* buffer, size_t capacity,
                      size_t* length);
 
-}  // namespace logtally::platform
+}  // namespace logtally

@@ -1,9 +1,9 @@
-#include "platform/console/cp437.h"
+#include "base/cp437.h"
 
 #include <array>
 #include <cstring>
 
-namespace logtally::platform {
+namespace logtally {
 
 namespace {
 
@@ -58,4 +58,4 @@ bool AppendCp437Utf8(uint8_t byte, uint8_t* buffer, size_t capacity,
   return true;
 }
 
-}  // namespace logtally::platform
+}  // namespace logtally
