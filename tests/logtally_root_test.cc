@@ -154,8 +154,8 @@ TEST(LogtallyRootTest, AnAccessControlListThatLetsAnotherUserWriteIsRefused) {
   for (int uid = 5001; uid <= 5070; ++uid) {
     entries += "u:" + std::to_string(uid) + ":rx,";
   }
-  RunShell("setfacl -b " + dir + " && setfacl -m " + entries +
-           "u:4242:rwx " + dir);
+  RunShell("setfacl -b " + dir + " && setfacl -m " + entries + "u:4242:rwx " +
+           dir);
   const ProgramRun longList = RunProgram(board);
   EXPECT_EQ(longList.exitCode, 77) << longList.out;
   EXPECT_NE(longList.out.find("(an ACL lets uid 4242 write)"),
