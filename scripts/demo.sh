@@ -12,7 +12,10 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${LOGTALLY_BUILD_DIR:-$root/build}
-board=$(mktemp -d "${TMPDIR:-/tmp}/logtally-demo.XXXXXX")
+# Run as root, the program refuses a board under a directory that others
+# may change, such as /tmp: the board goes where root's tests put theirs.
+mkdir -p "$build"
+board=$(mktemp -d "$(bash "$root/scripts/test-scratch-dir.sh" "$build")/logtally-demo.XXXXXX")
 trap 'rm -rf "$board"' EXIT
 
 "$root/scripts/setup.sh"

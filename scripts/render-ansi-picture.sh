@@ -13,7 +13,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${LOGTALLY_BUILD_DIR:-$root/build}
 picture=$root/docs/ansi-bulletin.png
-board=$(mktemp -d "${TMPDIR:-/tmp}/logtally-picture.XXXXXX")
+# Run as root, the program refuses a board under a directory that others
+# may change, such as /tmp: the board goes where root's tests put theirs.
+mkdir -p "$build"
+board=$(mktemp -d "$(bash "$root/scripts/test-scratch-dir.sh" "$build")/logtally-picture.XXXXXX")
 trap 'rm -rf "$board"' EXIT
 
 command -v ansilove >/dev/null || {
