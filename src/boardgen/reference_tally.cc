@@ -297,10 +297,9 @@ std::optional<Tally> TallyBoard(const std::string& directory,
       *why = "no log " + name;
       return std::nullopt;
     }
+    // Empty logs are read past; when every log is empty none is read,
+    // which tallies the same: nobody.
     TextLines log(*bytes);
-    // Only the first log is tested for content: an empty one means no
-    // log is read.
-    if (n == 1 && log.AtEnd()) break;
     reader.ReadLog(log);
   }
   return table.Finished();

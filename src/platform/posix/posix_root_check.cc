@@ -64,7 +64,7 @@ bool AclLetsOthersWrite(int fd, gid_t group, char* why, size_t capacity) {
   const ssize_t size = ReadAccessAcl(fd, acl, sizeof acl);
   if (size < 0) {
     // No list, or none kept on this file system.
-    if (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP) {
+    if (errno == ENODATA || errno == ENOTSUP) {
       return false;
     }
     CopyCut("its access control list cannot be read", why, capacity);
