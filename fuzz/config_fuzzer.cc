@@ -191,6 +191,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ModelConfig model = Model(bytes);
 
   int exitCode = ExitCodeOf(ReadConfig);
+  // A file saved as UTF-16 is refused before any line is read.
+  const bool utf16 =
+      bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
+  if (utf16) {
+    FUZZ_CHECK(exitCode == kExitBadConfig);
+    return 0;
+  }
   if (exitCode != kNoExit) {
     FUZZ_CHECK(fuzz::IsCleanTranscript(run.fake.Transcript()));
     FUZZ_CHECK(exitCode == kInvalidNumberExit);
