@@ -31,7 +31,7 @@ uint8_t OpenModeByte(uint8_t access) {
 void RefuseIfUnsafeForRoot() {
   char directory[256];
   char owner[64];
-  char why[96];
+  char why[128];
   if (!System().UnsafeForRoot(CurrentFileNameForDos(), directory,
                               sizeof directory, owner, sizeof owner, why,
                               sizeof why)) {

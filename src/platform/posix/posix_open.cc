@@ -124,12 +124,12 @@ int OpenWalked(const char* path, int flags, RootRefusal* refusal) {
 // "the directory /bbs may be changed by other users (owned by uid 4242)",
 // or the link's reason as it stands.
 void NoteWalkRefusal(const RootRefusal& refusal) {
-  char note[200];
+  char note[320];
   if (std::strncmp(refusal.why, "the link ", 9) == 0) {
-    std::snprintf(note, sizeof note, "%s: it is not followed", refusal.why);
+    std::snprintf(note, sizeof note, "%.128s: it is not followed", refusal.why);
   } else {
     std::snprintf(note, sizeof note,
-                  "the directory %.80s may be changed by other users (%s)",
+                  "the directory %.80s may be changed by other users (%.128s)",
                   refusal.directory, refusal.why);
   }
   NoteRefusal(note);

@@ -15,7 +15,7 @@ namespace logtally::platform {
 struct RootRefusal {
   char directory[256] = {};  // its path, cut to fit
   char owner[64] = {};       // its owner's name, or number
-  char why[96] = {};         // "owned by uid 4242", "an ACL lets ..."
+  char why[128] = {};        // "owned by uid 4242", "an ACL lets ..."
 };
 
 // True when the directory open as `fd`, whose status is `info` and whose
