@@ -125,15 +125,8 @@ class Ansi final : public BulletinFormat {
     WriteBoxLine(file, kBoxBottomLeft, kBoxBottomRight);
     WriteText(file, kResetBoldGreen);
     WriteRepeated(file, ' ', 6);
-    WriteText(file, kTotalsOpening);
-    WriteAmount(file, totals.calls, totals.callsWord);
-    WriteText(file, " using ");
-    if (totals.hours >= 1) {
-      WriteAmount(file, totals.hours, totals.hoursWord);
-      WriteText(file, " and ");
-    }
-    WriteAmount(file, totals.leftoverMinutes, totals.minutesWord);
-    WriteText(file, "! ");
+    WriteTotalsText(file, totals, WriteAmount);
+    WriteChar(file, ' ');
     EndLine(file);
   }
 

@@ -71,4 +71,13 @@ using CallerTextWriter = void (*)(TextFile& file, std::string_view text,
 void WriteRowText(TextFile& file, const CallerRow& row,
                   CallerTextWriter writeText = WriteCallerText);
 
+// Writes a number and its unit word, in a format's own colours.
+using AmountWriter = void (*)(TextFile& file, int32_t value,
+                              std::string_view word);
+
+// "There has been a total of N calls using [H hours and ]M minutes!", the
+// numbers and their words written by `writeAmount`.
+void WriteTotalsText(TextFile& file, const ListTotals& totals,
+                     AmountWriter writeAmount);
+
 }  // namespace logtally

@@ -61,18 +61,9 @@ class Plain final : public BulletinFormat {
   void WriteTotals(TextFile& file, const ListTotals& totals) const override {
     WriteEmptyLine(file);
     WriteRepeated(file, ' ', 5);
-    WriteText(file, kTotalsOpening);
-    WriteAmount(file, totals.calls, totals.callsWord);
-    WriteText(file, " using ");
-    if (totals.hours >= 1) {
-      WriteAmount(file, totals.hours, totals.hoursWord);
-      WriteText(file, " and ");
-      WriteAmount(file, totals.leftoverMinutes, totals.minutesWord);
-      WriteText(file, "! ");
-    } else {
-      WriteAmount(file, totals.leftoverMinutes, totals.minutesWord);
-      WriteText(file, "!");
-    }
+    WriteTotalsText(file, totals, WriteAmount);
+    // A blank after the mark only where the hours are told.
+    if (totals.hours >= 1) WriteChar(file, ' ');
     EndLine(file);
   }
 
@@ -115,6 +106,19 @@ void WriteRowText(TextFile& file, const CallerRow& row,
   WriteNumber(file, row.entry.Minutes, kMinutesWidth);
   WriteChar(file, ' ');
   WriteText(file, row.minutesWord);
+}
+
+void WriteTotalsText(TextFile& file, const ListTotals& totals,
+                     AmountWriter writeAmount) {
+  WriteText(file, kTotalsOpening);
+  writeAmount(file, totals.calls, totals.callsWord);
+  WriteText(file, " using ");
+  if (totals.hours >= 1) {
+    writeAmount(file, totals.hours, totals.hoursWord);
+    WriteText(file, " and ");
+  }
+  writeAmount(file, totals.leftoverMinutes, totals.minutesWord);
+  WriteChar(file, '!');
 }
 
 const BulletinFormat& PlainFormat() {
