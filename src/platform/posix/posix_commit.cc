@@ -241,9 +241,7 @@ int ExtraName(PendingReplacement& slot, const char* existing,
 
 void RemoveExtraName(PendingReplacement& slot, char* leaf) {
   if (leaf[0] == '\0') return;
-  char directory[kPathCapacity];
-  ParentDirectory(slot.target, directory);
-  RemoveOwnFile(slot.directory, directory, leaf);
+  RemoveOwnFileBeside(slot, leaf);
   leaf[0] = '\0';
 }
 
@@ -393,11 +391,7 @@ void PosixSteps::Undo(PendingReplacement& slot, int error) {
 void PosixSteps::Finish(PendingReplacement& slot) {
   DropBackup(slot);
   DropExtraNames(slot);
-  if (slot.copyInto) {
-    char directory[kPathCapacity];
-    ParentDirectory(slot.target, directory);
-    RemoveOwnFile(slot.directory, directory, slot.newLeaf);
-  }
+  if (slot.copyInto) RemoveOwnFileBeside(slot, slot.newLeaf);
   slot.pending = 0;
   close(slot.syncFd);
   slot.syncFd = -1;

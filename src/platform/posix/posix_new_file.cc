@@ -152,9 +152,10 @@ OwnName OwnNameKind(const char* entryName) {
   return OwnName::kNone;
 }
 
-bool IsReservedName(const char* entryName) {
+bool IsReservedName(std::string_view entryName) {
   // In any letter case: a name is matched to an entry spelled otherwise.
-  return strncasecmp(entryName, kPrefix, kPrefixLength) == 0;
+  return entryName.size() >= kPrefixLength &&
+         strncasecmp(entryName.data(), kPrefix, kPrefixLength) == 0;
 }
 
 bool DirectoryOf(const char* path, char* out, size_t capacity) {

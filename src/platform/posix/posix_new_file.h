@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string_view>
 
 namespace logtally::platform {
 
@@ -45,7 +46,7 @@ inline constexpr char kCommitLockName[] = ".logtally.lock";
 // True for a name that the program makes and removes of its own accord
 // (its lock, new files and extra names): no file of the board's may be
 // named so.
-bool IsReservedName(const char* entryName);
+bool IsReservedName(std::string_view entryName);
 
 // Puts the directory part of `path` ("." when it has none) in `out`; false
 // when it does not fit.

@@ -11,6 +11,7 @@
 #include "platform/posix/posix_commit.h"
 #include "platform/posix/posix_flock_table.h"
 #include "platform/posix/posix_handles.h"
+#include "platform/posix/posix_new_file.h"
 #include "platform/posix/posix_open.h"
 #include "platform/posix/posix_replace.h"
 #include "platform/posix/posix_replace_check.h"
@@ -52,15 +53,7 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
   }
   // In any letter case, as names are matched to entries spelled otherwise.
   bool NameOfItsOwn(std::string_view lastComponent) override {
-    constexpr std::string_view kPrefix = ".logtally.";
-    if (lastComponent.size() < kPrefix.size()) return false;
-    for (size_t i = 0; i < kPrefix.size(); ++i) {
-      const char c = lastComponent[i];
-      if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kPrefix[i]) {
-        return false;
-      }
-    }
-    return true;
+    return IsReservedName(lastComponent);
   }
   bool DriveLettersNamePlaces() override { return false; }
   std::string_view UnseenLocks() override {

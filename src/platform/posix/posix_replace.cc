@@ -134,9 +134,7 @@ int KeepEarlierState(int fd, const struct stat& earlier) {
 
 // Removes the new file of a slot given up, and lets it go.
 void RemoveNewFile(PendingReplacement& slot) {
-  char directory[kPathCapacity];
-  ParentDirectory(slot.target, directory);
-  RemoveOwnFile(slot.directory, directory, slot.newLeaf);
+  RemoveOwnFileBeside(slot, slot.newLeaf);
   close(slot.syncFd);
   slot.syncFd = -1;
   close(slot.directory);
@@ -210,6 +208,12 @@ void RemoveOwnFile(int directory, const char* directoryPath, const char* leaf) {
   char path[kPathCapacity];
   JoinPath(directoryPath, leaf, path, sizeof path);
   NoteCleanupFailure(DosErrorFromErrno(error), path);
+}
+
+void RemoveOwnFileBeside(const PendingReplacement& slot, const char* leaf) {
+  char directory[kPathCapacity];
+  ParentDirectory(slot.target, directory);
+  RemoveOwnFile(slot.directory, directory, leaf);
 }
 
 void PathBesideTarget(const PendingReplacement& slot, const char* leaf,

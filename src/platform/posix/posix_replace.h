@@ -58,6 +58,9 @@ void RemovePendingNewFiles();
 // file's path.
 void RemoveOwnFile(int directory, const char* directoryPath, const char* leaf);
 
+// RemoveOwnFile for the entry `leaf` beside the slot's target.
+void RemoveOwnFileBeside(const PendingReplacement& slot, const char* leaf);
+
 // Puts the path of the entry `leaf` beside the slot's target in `out`
 // (kPathCapacity bytes).
 void PathBesideTarget(const PendingReplacement& slot, const char* leaf,
