@@ -26,12 +26,21 @@ RunRecord<CallerTableRecord, RecordStart::kReading> table;
 
 using Name = BoundedString<kNameWidth>;
 
-// Exact equality over the whole 25 characters. Names always hold 25, so the
-// comparison is one of two overlapping sixteen-byte blocks.
-bool SameName(const Name& a, const Name& b) {
-  if (a.Length() != kNameWidth || b.Length() != kNameWidth) return a == b;
+// Exact equality. A name of 25 characters (as the caller fields and the
+// skip names always hold but the empty one) is compared as two overlapping
+// sixteen-byte blocks; `kFullWidth` says that `name` holds 25.
+template <bool kFullWidth>
+bool SameName(const Name& listed, const Name& name) {
+  if (!kFullWidth || listed.Length() != kNameWidth) return listed == name;
   constexpr int kSecondBlock = kNameWidth - 16;
-  return SameTwoBlocks16(a.View().data(), b.View().data(), kSecondBlock);
+  return SameTwoBlocks16(listed.View().data(), name.View().data(),
+                         kSecondBlock);
+}
+
+template <bool kFullWidth>
+uint32_t HashOf(const Name& name) {
+  if constexpr (kFullWidth) return FullNameHash(name.View().data());
+  return NameHash(name.View());
 }
 
 [[gnu::noinline]] void IndexSkipNames() {
@@ -47,16 +56,53 @@ bool SameName(const Name& a, const Name& b) {
 
 // The name's slot in the table, its skip slot negated, or 0 when it is on
 // neither.
+template <bool kFullWidth>
 int FindName(const Name& name, uint32_t hash) {
-  if (!table->skipNamesIndexed) IndexSkipNames();
   return FindInIndex(table->index, hash, [&](int slot) {
-    return SameName(slot > 0 ? (*table)[slot].Name : SkipList()[-slot], name);
+    return SameName<kFullWidth>(
+        slot > 0 ? (*table)[slot].Name : SkipList()[-slot], name);
   });
 }
 
 void AddCalls(CallerEntry& entry, int32_t calls, int32_t minutes) {
   entry.Calls = AddSaturating(entry.Calls, calls);
   entry.Minutes = AddSaturating(entry.Minutes, minutes);
+}
+
+// A name on neither list takes the next slot, or counts as left out when
+// every slot is taken. Out of line: most tallies are of callers the table
+// holds already.
+[[gnu::noinline]] void TakeNewCaller(const Name& name, uint32_t hash,
+                                     int32_t calls, int32_t minutes) {
+  // Below 1 only outside a reading pass, which starts NextSlot at 1.
+  if (table->NextSlot < 1 || table->NextSlot > kCallerSlots) {
+    ++table->leftOutCallers;
+    return;
+  }
+  CallerEntry& entry = (*table)[table->NextSlot];
+  entry.Name = name;
+  entry.Place = CallerPlaceField();
+  entry.Calls = calls;
+  entry.Minutes = minutes;
+  AddToIndex(table->index, hash, table->NextSlot);
+  ++table->NextSlot;
+}
+
+template <bool kFullWidth>
+void TallyName(const Name& name, int32_t calls, int32_t minutes) {
+  const uint32_t hash = HashOf<kFullWidth>(name);
+  const int found = FindName<kFullWidth>(name, hash);
+  if (found > 0) {
+    AddCalls((*table)[found], calls, minutes);
+    return;
+  }
+  if (found == 0) TakeNewCaller(name, hash, calls, minutes);
+}
+
+// A name of another length than 25: only one set without a log can be.
+[[gnu::noinline]] void TallyNameOfAnyWidth(const Name& name, int32_t calls,
+                                           int32_t minutes) {
+  TallyName<false>(name, calls, minutes);
 }
 
 }  // namespace
@@ -83,26 +129,13 @@ void StartCallerTable() {
 void TallyCaller() { TallyCalls(1, CallMinutesField()); }
 
 void TallyCalls(int32_t calls, int32_t minutes) {
+  if (!table->skipNamesIndexed) IndexSkipNames();
   const Name& name = CallerNameField();
-  const uint32_t hash = NameHash(name.View());
-  const int found = FindName(name, hash);
-  if (found < 0) return;
-  if (found > 0) {
-    AddCalls((*table)[found], calls, minutes);
+  if (name.Length() != kNameWidth) {
+    TallyNameOfAnyWidth(name, calls, minutes);
     return;
   }
-  // Below 1 only outside a reading pass, which starts NextSlot at 1.
-  if (table->NextSlot < 1 || table->NextSlot > kCallerSlots) {
-    ++table->leftOutCallers;
-    return;
-  }
-  CallerEntry& entry = (*table)[table->NextSlot];
-  entry.Name = name;
-  entry.Place = CallerPlaceField();
-  entry.Calls = calls;
-  entry.Minutes = minutes;
-  AddToIndex(table->index, hash, table->NextSlot);
-  ++table->NextSlot;
+  TallyName<true>(name, calls, minutes);
 }
 
 }  // namespace logtally

@@ -48,7 +48,8 @@ void TallyCalls(int32_t calls, int32_t minutes);
 // the other), found by open addressing, so that a name is looked up with
 // one hash and about one comparison. The caller compares the names.
 
-inline constexpr int kNameIndexBuckets = 1024;
+inline constexpr int kNameIndexBits = 10;
+inline constexpr int kNameIndexBuckets = 1 << kNameIndexBits;
 // At most half the buckets are taken, so every probe meets an empty one.
 inline constexpr int kNameIndexCapacity = kNameIndexBuckets / 2;
 
@@ -58,20 +59,21 @@ struct NameIndexRecord {
   int16_t names = 0;
 };
 
-// The hash of a name: of a 25-character name (as the caller fields always
-// hold) as four overlapping words, else of its bytes one by one. Its low
-// bits choose the bucket, so every character must reach them.
+// The hash of a 25-character name (as the caller fields always hold): the
+// top bits of the sum of the products of its four overlapping words, which
+// depend on every bit of each word: as many as choose a bucket.
+inline uint32_t FullNameHash(const char* chars) {
+  const uint64_t h = LoadWord64(chars) * 0x9E3779B97F4A7C15ull +
+                     LoadWord64(chars + 8) * 0xC2B2AE3D27D4EB4Full +
+                     LoadWord64(chars + 16) * 0x165667B19E3779F9ull +
+                     LoadWord64(chars + 17) * 0xD6E8FEB86659FD93ull;
+  return static_cast<uint32_t>(h >> (64 - kNameIndexBits));
+}
+
+// The hash of any name: FullNameHash of a 25-character one, else of its
+// bytes one by one.
 inline uint32_t NameHash(std::string_view name) {
-  const char* chars = name.data();
-  if (name.size() == kNameWidth) {
-    uint64_t h = LoadWord64(chars) * 0x9E3779B97F4A7C15ull;
-    h = (h ^ LoadWord64(chars + 8)) * 0xC2B2AE3D27D4EB4Full;
-    h = (h ^ LoadWord64(chars + 16)) * 0x165667B19E3779F9ull;
-    h = (h ^ LoadWord64(chars + 17)) * 0x9E3779B97F4A7C15ull;
-    // A product carries only upward: fold the top bits down.
-    h = (h ^ (h >> 32)) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<uint32_t>(h >> 32);
-  }
+  if (name.size() == kNameWidth) return FullNameHash(name.data());
   uint32_t h = 2166136261u ^ static_cast<uint32_t>(name.size());
   for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
   return h;
