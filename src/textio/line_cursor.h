@@ -84,7 +84,7 @@ template <class Visit>
     // LF is not split and what follows it is known.
     if (at >= endsLimit) break;
     // 0 for the end mark 26: the input ends there.
-    const size_t lineEnd = BufferedLineEndLength(at);
+    const size_t lineEnd = LineEndLengthAfterText(at);
     if (lineEnd == 0 || at[lineEnd] == kEndOfFileMark) break;
     const size_t length = run < kLineWidth ? run : kLineWidth;
     const std::string_view text(reinterpret_cast<const char*>(position),

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/byte_blocks.h"
+#include "base/byte_scan.h"
 #include "base/dos_text.h"
 
 namespace logtally {
@@ -106,11 +107,20 @@ inline size_t LineTextLengthInSpan(const uint8_t* bytes) {
 // takes, where the byte after it is there too: 2 for CR LF, 1 for a lone CR
 // or an LF, 0 for anything else (the end mark 26 ends the input, not the
 // line).
+inline size_t LineEndLengthAfterText(const uint8_t* at);
 inline size_t BufferedLineEndLength(const uint8_t* at) {
-  if (at[0] == kCarriageReturn) {
-    return 1 + static_cast<size_t>(at[1] == kLineFeed);
-  }
-  return at[0] == kLineFeed ? 1 : 0;
+  return EndsLineText(at[0]) ? LineEndLengthAfterText(at) : 0;
+}
+
+// BufferedLineEndLength where `at` ends line text (a CR, an LF or 26, as
+// the scans above find): the two bytes read as one word.
+inline size_t LineEndLengthAfterText(const uint8_t* at) {
+  constexpr uint16_t kCrLf = std::endian::native == std::endian::little
+                                 ? kCarriageReturn | kLineFeed << 8
+                                 : kCarriageReturn << 8 | kLineFeed;
+  const uint16_t pair = LoadWord16(at);
+  if (at[0] == kEndOfFileMark) return 0;
+  return 1 + static_cast<size_t>(pair == kCrLf);
 }
 
 // BufferedLineEndLength among the `available` (at least one) bytes at `at`:
