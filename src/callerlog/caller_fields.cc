@@ -354,8 +354,8 @@ void NoteLogonTime(std::string_view logon) {
 }
 
 void ComputeCallMinutes(std::string_view leaving) {
-  const int first = fields->logonMinute;
   int last = MinuteOfDay(leaving);
+  const int first = fields->logonMinute;
   // A time earlier than the logon is on the next day.
   if (last < first) last += kMinutesPerDay;
   // Both the first and the last minute count.
