@@ -256,8 +256,9 @@ void SetCallerName(LogLine logon) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
     const uint32_t opens =
         EqualBytes16(bytes, '(') | EqualBytes16(bytes + 16, '(') << 16;
-    end =
-        opens != 0 ? static_cast<size_t>(std::countr_zero(opens)) : kNameWidth;
+    // At the first "(", or after the columns there are (at most 25).
+    end = static_cast<size_t>(
+        std::countr_zero(uint64_t{opens} | uint64_t{1} << name.size()));
   }
   SetPadded(fields->CallerName, name.substr(0, end), ReadableFrom(logon, name));
 }

@@ -15,12 +15,14 @@ namespace {
 // slot, and every skip name as its skip slot negated, built on the first
 // tally after a reset: the skip list is read before the reading pass.
 struct CallerTableRecord {
-  CallerEntry slots[kCallerSlots];
+  // Slot 0 is never used: a slot's entry is at its number, with no
+  // subtraction on the way.
+  CallerEntry slots[kCallerSlots + 1];
   int16_t NextSlot = 0;
   int32_t leftOutCallers = 0;
   NameIndexRecord index;
   bool skipNamesIndexed = false;
-  CallerEntry& operator[](int slot) { return slots[slot - 1]; }
+  CallerEntry& operator[](int slot) { return slots[slot]; }
 };
 RunRecord<CallerTableRecord, RecordStart::kReading> table;
 
