@@ -27,6 +27,7 @@
 #include "boardgen/board.h"
 #include "boardgen/board_check.h"
 #include "boardgen/board_layout.h"
+#include "boardgen/date_stamp.h"
 #include "boardgen/draw.h"
 
 namespace logtally::boardgen {
@@ -93,13 +94,7 @@ int Generate(int argc, char** argv) {
   } catch (const std::exception&) {
     return Usage();
   }
-  std::string today = Stamp("%m-%d-%y");
-  std::time_t then = std::time(nullptr) - static_cast<std::time_t>(24) * 3600;
-  std::tm local{};
-  localtime_r(&then, &local);
-  char yesterday[16];
-  std::strftime(yesterday, sizeof yesterday, "%m-%d-%y", &local);
-  const Board board = DrawBoard(seed, today, yesterday);
+  const Board board = DrawBoard(seed, DateStamp(0), DateStamp(1));
   BoardMounts mounts;
   const std::string note = LayOutBoard(board, argv[3], false, mounts);
   std::cout << Describe(board) << "\n";
