@@ -113,24 +113,27 @@ std::string RoundName(const std::string& base, int caller) {
          base.substr(blank);
 }
 
-std::string Printed(const char* format, const std::string& a, int b, int c) {
+// The line that printf would make of `format` and `values`.
+template <typename... Values>
+std::string Printed(const char* format, Values... values) {
   char text[256];
-  std::snprintf(text, sizeof text, format, a.c_str(), b, c);
+  std::snprintf(text, sizeof text, format, values...);
   return text;
 }
 
 std::vector<std::string> ShortBlock(int callers, const std::string& today) {
+  const char* const day = today.c_str();
   std::vector<std::string> block;
   for (int c = 1; c <= callers; ++c) {
     const int i = (c - 1) % 8 + 1;
+    const std::string name = RoundName(kPlainNames[i - 1], c);
     block.emplace_back(kSeparator);
-    block.push_back(Printed("%s (1%d:0%d) ", today, i, i) +
-                    RoundName(kPlainNames[i - 1], c) + " (A) " +
-                    kPlaces[i - 1]);
-    block.push_back("  Read " + std::to_string(i) + " new messages");
-    block.push_back("  Downloaded FILE" + std::to_string(i) + ".ZIP");
+    block.push_back(Printed("%s (1%d:0%d) %s (A) %s", day, i, i, name.c_str(),
+                            kPlaces[i - 1]));
+    block.push_back(Printed("  Read %d new messages", i));
+    block.push_back(Printed("  Downloaded FILE%d.ZIP", i));
     block.emplace_back("  Paged the sysop");
-    block.push_back(Printed("%s (1%d:3%d) Logoff", today, i, i));
+    block.push_back(Printed("%s (1%d:3%d) Logoff", day, i, i));
   }
   return block;
 }
@@ -146,25 +149,23 @@ std::vector<std::string> LongBlock(int callers, const std::string& today) {
       "Saint Petersburg Florida",  "Grand Rapids Michigan",
       "Colorado Springs Colorado", "Virginia Beach Virginia",
       "Fort Lauderdale Florida",   "Salt Lake City Utah"};
-  const std::string blanks(10, ' ');
+  const char* const day = today.c_str();
   std::vector<std::string> block;
   for (int c = 1; c <= callers; ++c) {
     const int i = (c - 1) % 8 + 1;
-    const std::string n = std::to_string(i);
+    const std::string name = RoundName(names[i - 1], c);
     block.emplace_back(40, '*');
-    block.push_back(Printed("%s (1%d:0%d) ", today, i, i) +
-                    RoundName(names[i - 1], c) + " (A) " + places[i - 1]);
-    block.push_back(blanks +
-                    "Downloaded the file archive of the week from the "
-                    "library " +
-                    n);
-    block.push_back(blanks + "Read the new messages in the public echo areas " +
-                    n);
-    block.push_back(blanks + "Left a long message for the system operator " +
-                    n);
-    block.push_back(Printed("%s (1%d:3%d) Logoff after a long session on line ",
-                            today, i, i) +
-                    n);
+    block.push_back(Printed("%s (1%d:0%d) %s (A) %s", day, i, i, name.c_str(),
+                            places[i - 1]));
+    block.push_back(Printed(
+        "          Downloaded the file archive of the week from the library %d",
+        i));
+    block.push_back(Printed(
+        "          Read the new messages in the public echo areas %d", i));
+    block.push_back(
+        Printed("          Left a long message for the system operator %d", i));
+    block.push_back(Printed(
+        "%s (1%d:3%d) Logoff after a long session on line %d", day, i, i, i));
   }
   return block;
 }
