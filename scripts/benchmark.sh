@@ -14,11 +14,13 @@
 #   - the instructions a log line, counted by callgrind on a release build
 #     with the console as a transcript, for a fixed list of shapes of log
 #     and a few drawn for the run from a seed that it prints (LOGTALLY_BENCH_SEED
-#     sets it), all made by scripts/benchmark-board.sh; each a 300,000-line
-#     run minus a run of 10 lines (two a log with several logs), divided by
-#     the lines between them; beside it the same count, and logtally's ratio
-#     to it, for the floor (benchmark-floor.c: the least a tally must do
-#     under the program's own rules) and `wc -l`; then the worst ratio. The
+#     sets it), all laid out by the board generator (`logtally-boards
+#     shape`; src/boardgen/shaped_board.h lists the shapes and the settings
+#     that draw them); each a 300,000-line run minus a run of 10 lines (two
+#     a log with several logs), divided by the lines between them; beside
+#     it the same count, and logtally's ratio to it, for the floor
+#     (benchmark-floor.c: the least a tally must do under the program's own
+#     rules) and `wc -l`; then the worst ratio. The
 #     floor's count of records must equal logtally's calls on each shape
 #     (counted with the skip list left out, adding the callers that a full
 #     table left out), or the benchmark fails;
@@ -41,10 +43,11 @@
 #     run, with the bytes it wrote to that terminal;
 #   - the peak resident memory and the number of heap allocations of a
 #     10-line run and of the large one.
-# Builds a release binary in build-bench/ (LOGTALLY_BENCH_BUILD_DIR chooses
-# another) and the C helpers with cc -O2. LOGTALLY_BENCH_PAIRS sets PAIRS
-# (default 11); LOGTALLY_BENCH_COUNTED sets the lines of the runs that
-# callgrind counts (default 300000), for a quick try.
+# Builds release binaries of logtally and logtally-boards in build-bench/
+# (LOGTALLY_BENCH_BUILD_DIR chooses another) and the C helpers with cc -O2.
+# LOGTALLY_BENCH_PAIRS sets PAIRS (default 11); LOGTALLY_BENCH_COUNTED sets
+# the lines of the runs that callgrind counts (default 300000), for a quick
+# try.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -174,9 +177,10 @@ for tool in script valgrind /usr/bin/time cc; do
 done
 
 { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLOGTALLY_TESTS=OFF &&
-  cmake --build "$build" -j2 --target logtally; } >"$work/build.log" 2>&1 ||
+  cmake --build "$build" -j2 --target logtally logtally-boards; } >"$work/build.log" 2>&1 ||
   { cat "$work/build.log" >&2; exit 1; }
 program=$build/logtally
+boards=$build/logtally-boards
 if [ -n "$update" ]; then
   exec 3>&1 > >(tee "$work/figures")
   tee_pid=$!
@@ -192,8 +196,16 @@ mkdir "$work/held-locks"
 holder_pid=""
 today=$(date +%m-%d-%y)
 
-# make_board DIR LINES SHAPE [CALLERS]
-make_board() { "$root/scripts/benchmark-board.sh" "$3" "$2" "$1" ${4:+"$4"}; }
+# make_board DIR LINES SHAPE [CALLERS]: the board of SHAPE, a preset or
+# settings, laid out by the board generator. The preset sample repeats the
+# sample board's logs, laid out for it in DIR/sample.
+make_board() {
+  if [ "$3" = sample ]; then
+    "$root/examples/make-caller-logs.sh" "$1/sample" >/dev/null
+  fi
+  "$boards" shape "$3" "$2" "$1" ${4:+"$4"}
+  rm -rf "$1/sample"
+}
 
 # The board's DatedLines and its logs, for the floor.
 dated_lines() { sed -n '3s/\r$//p' "$1/Logtally.CFG"; }
@@ -249,8 +261,8 @@ check_records() {
   fi
 }
 
-# The shapes: a name and the board script's shape. The fixed list, then
-# three drawn from the seed.
+# The shapes: a name and the generator's shape. The fixed list, then three
+# drawn from the seed.
 shapes=(
   "sample sample"
   "short short"
@@ -266,7 +278,8 @@ shapes=(
   "skip-199 callers=400,skip=199"
   "other-days otherdays=50"
   "logs-250 logs=250"
-  "everything length=0-300,ends=mixed,dated=NO,accented=1,callers=5000,skip=199,otherdays=20,logs=250,endmark=1"
+  "odd-records odd=50"
+  "everything length=0-300,ends=mixed,dated=NO,accented=1,callers=5000,skip=199,otherdays=20,logs=250,endmark=1,odd=20"
 )
 RANDOM=$seed
 draw() { echo $(( $1 + RANDOM % ($2 - $1 + 1) )); }
@@ -275,7 +288,7 @@ for drawn in 1 2 3; do
   ends=(crlf lf cr mixed)
   logs=1
   [ "$(draw 0 2)" = 0 ] && logs=$(draw 2 250)
-  shapes+=("drawn-$drawn seed=$(draw 1 30000),length=$least-$(draw "$least" 300),activity=0-$(draw 0 6),ends=${ends[$(draw 0 3)]},dated=$( [ "$(draw 0 1)" = 0 ] && echo YES || echo NO),callers=$(draw 1 5000),accented=$(draw 0 1),skip=$(draw 0 199),otherdays=$(draw 0 50),logs=$logs,endmark=$(draw 0 1)")
+  shapes+=("drawn-$drawn seed=$(draw 1 30000),length=$least-$(draw "$least" 300),activity=0-$(draw 0 6),ends=${ends[$(draw 0 3)]},dated=$( [ "$(draw 0 1)" = 0 ] && echo YES || echo NO),callers=$(draw 1 5000),accented=$(draw 0 1),skip=$(draw 0 199),otherdays=$(draw 0 50),logs=$logs,endmark=$(draw 0 1),odd=$(draw 0 50)")
 done
 
 compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER_\(ID\|VERSION\) "\(.*\)")$/\2/p' \
@@ -295,13 +308,16 @@ for entry in "${shapes[@]}"; do
   small_lines=$(( ${logs:-1} * 2 > 10 ? ${logs:-1} * 2 : 10 ))
   make_board "$work/$name-small" "$small_lines" "$shape" "$callers"
   make_board "$work/$name-counted" "$counted" "$shape" "$callers"
-  check_records "$work/$name-counted" "$name"
   bytes=$(cd "$work/$name-counted" && cat $(board_logs "$work/$name-counted") | wc -c)
   bytes=$(awk -v s="$bytes" -v n="$(cat "$work/$name-counted/lines")" 'BEGIN { printf "%.0f", s / n }')
   declare -A count
   for tally in logtally floor wc; do
     count[$tally]=$(instructions_a_line "$work/$name-small" "$work/$name-counted" "$tally")
   done
+  # After the counts, so that both boards are counted as laid out: the
+  # check leaves bulletins behind, and a run that finds none costs more
+  # (with 250 logs, about 8 million instructions more).
+  check_records "$work/$name-counted" "$name"
   floor_ratio=$(ratio "${count[logtally]}" "${count[floor]}")
   print_row "$name" "$bytes" "${count[logtally]}" "${count[floor]}" "$floor_ratio" \
     "${count[wc]}" "$(ratio "${count[logtally]}" "${count[wc]}")"

@@ -1,9 +1,9 @@
 #include "boardgen/board.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "boardgen/draw.h"
+#include "boardgen/visit_lines.h"
 
 namespace logtally::boardgen {
 
@@ -15,8 +15,6 @@ const std::vector<std::string> kStateKinds = {
     "fat"};
 
 namespace {
-
-const char kSeparator[] = "**********";
 
 // Letters of code page 437 that board software lets callers type.
 const std::vector<std::string> kCp437Letters = {
@@ -59,113 +57,12 @@ std::string Place(Draw& draw) {
   return place;
 }
 
-std::string TwoDigits(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", value % 100);
-  return text;
+// One of the logs, drawn, for the next visit.
+std::vector<std::string>& SomeLog(Draw& draw,
+                                  std::vector<std::vector<std::string>>& logs) {
+  return logs[static_cast<size_t>(
+      draw.Between(0, static_cast<int>(logs.size()) - 1))];
 }
-
-std::string Time(int minuteOfDay) {
-  return TwoDigits(minuteOfDay / 60) + ":" + TwoDigits(minuteOfDay % 60);
-}
-
-// A time that is not one: out of range, not a number, or a digit after a
-// blank (which is read as that digit).
-std::string OddTime(Draw& draw) {
-  return draw.OneOf({"99:99", "xx:yy", " 9: 5", "24:00", "  :  ", "-1:30"});
-}
-
-// The lines of a board's caller logs, each log its own list of lines.
-struct LogDrawer {
-  Draw& draw;
-  const std::string& today;
-  const std::string& yesterday;
-  bool dated;
-  std::vector<std::vector<std::string>> logs;
-
-  // The eight characters before " (": the date, or with undated lines
-  // anything without a parenthesis.
-  std::string DatePart(const std::string& day) {
-    if (dated || draw.Chance(50)) return day;
-    return draw.OneOf({"Node 1  ", "--------", "        ", "Fri 27th"});
-  }
-
-  std::string Line(const std::string& day, const std::string& time,
-                   const std::string& rest) {
-    return DatePart(day) + " (" + time + ") " + rest;
-  }
-
-  std::string LogonLine(const std::string& day, const std::string& time,
-                        const std::string& name, const std::string& place) {
-    std::string rest;
-    if (draw.Chance(3)) rest += draw.OneOf({"(S) ", "(V) ", "(*) "});
-    rest += name + " (" + draw.OneOf({"A", "G", "N"}) + ") " + place;
-    if (draw.Chance(4)) rest += std::string(draw.Between(40, 260), '.');
-    return Line(day, time, rest);
-  }
-
-  std::string ActivityLine() {
-    switch (draw.Between(0, 8)) {
-      case 0:
-        return "";
-      case 1:
-        return "   Read " + std::to_string(draw.Between(0, 99)) + " messages";
-      case 2:
-        return "  Downloaded GAMES.ZIP (512K)";
-      case 3:
-        return std::string(static_cast<size_t>(draw.Between(81, 300)), 'z');
-      case 4:
-        return "*********";
-      case 5:
-        return Line(yesterday, Time(draw.Between(0, 1439)), "Paged sysop");
-      case 6:
-        return "01-01-90 (00:00) Clock reset";
-      case 7:
-        return "   Uploaded NEWS (" + today + ")";
-      default:
-        return "  Left a comment";
-    }
-  }
-
-  std::vector<std::string>& SomeLog() {
-    return logs[static_cast<size_t>(
-        draw.Between(0, static_cast<int>(logs.size()) - 1))];
-  }
-
-  void Visit(const std::string& name, const std::string& place) {
-    std::vector<std::string>& log = SomeLog();
-    log.push_back(draw.Chance(5) ? std::string(kSeparator) + " Node " +
-                                       std::to_string(draw.Between(1, 9))
-                                 : kSeparator);
-    std::string onDay = today, offDay = today;
-    int on = draw.Between(0, 1439);
-    int off = std::min(1439, on + draw.Between(0, 90));
-    std::string onTime = Time(on), offTime;
-    if (draw.Chance(10)) onDay = offDay = yesterday;
-    if (draw.Chance(5)) {  // across midnight
-      onDay = yesterday;
-      onTime = Time(draw.Between(1380, 1439));
-      off = draw.Between(0, 30);
-    }
-    if (draw.Chance(6)) off = draw.Between(0, 1439);  // earlier: next day
-    offTime = Time(off);
-    if (draw.Chance(4)) onTime = OddTime(draw);
-    if (draw.Chance(4)) offTime = OddTime(draw);
-    log.push_back(LogonLine(onDay, onTime, name, place));
-    for (int i = draw.Chance(40) ? draw.Between(1, 3) : 0; i > 0; --i) {
-      log.push_back(ActivityLine());
-    }
-    if (draw.Chance(7)) return;  // cut short: no logoff line
-    log.push_back(Line(offDay, offTime, "Logoff"));
-    // Lines of today after a complete record: read in pairs.
-    for (int i = draw.Chance(5) ? draw.Between(1, 3) : 0; i > 0; --i) {
-      log.push_back(
-          draw.Chance(50)
-              ? LogonLine(today, Time(draw.Between(0, 1439)), name, place)
-              : Line(today, Time(draw.Between(0, 1439)), "Hangup"));
-    }
-  }
-};
 
 std::string LineEnd(Draw& draw, int style) {
   switch (style) {
@@ -364,21 +261,24 @@ Board DrawBoard(uint64_t seed, const std::string& today,
   }
   board.visits = static_cast<int>(visits.size());
 
-  LogDrawer drawer{draw, today, yesterday, dated, {}};
-  drawer.logs.resize(static_cast<size_t>(logCount));
-  for (std::vector<std::string>& log : drawer.logs) {
+  VisitDrawer drawer(draw, today, yesterday, dated);
+  std::vector<std::vector<std::string>> logLines(static_cast<size_t>(logCount));
+  for (std::vector<std::string>& log : logLines) {
     if (draw.Chance(10)) {  // lines of today before the first separator
       for (int i = draw.Between(1, 3); i > 0; --i) {
-        log.push_back(drawer.Line(today, Time(draw.Between(0, 1439)), "Hello"));
+        log.push_back(
+            drawer.Line(today, ClockTime(draw.Between(0, 1439)), "Hello"));
       }
     }
   }
-  for (const auto& [name, place] : visits) drawer.Visit(name, place);
+  for (const auto& [name, place] : visits) {
+    drawer.Visit(name, place, SomeLog(draw, logLines));
+  }
   for (int i = 0; i < logCount; ++i) {
     const std::string name = DiskName(logDirectory) + baseName +
                              (multi ? std::to_string(i + 1) : "");
     board.logs.push_back(
-        {name, LogBytes(draw, drawer.logs[static_cast<size_t>(i)])});
+        {name, LogBytes(draw, logLines[static_cast<size_t>(i)])});
   }
   if (board.state == "missing-log") {
     board.logs.erase(board.logs.begin() +

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,7 @@
 
 #include "boardgen/board_layout.h"
 #include "boardgen/board_snapshot.h"
+#include "boardgen/date_stamp.h"
 #include "boardgen/reference_tally.h"
 
 namespace logtally::boardgen {
@@ -132,16 +132,6 @@ Side RunBoth(const Board& board, const std::string& directory,
   side.run = RunIn(directory, command, web, byBoardUser);
   side.afterRun = TakeSnapshot(directory);
   return side;
-}
-
-std::string Today(int daysBack) {
-  std::time_t now =
-      std::time(nullptr) - static_cast<std::time_t>(daysBack) * 24 * 3600;
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[16];
-  std::strftime(stamp, sizeof stamp, "%m-%d-%y", &local);
-  return stamp;
 }
 
 bool Replaces(int code) { return code == 0 || code == 74; }
@@ -369,8 +359,8 @@ bool CanChangeUser(const Target& target) {
 
 SeedOutcome CheckSeed(uint64_t seed, const CheckSettings& settings) {
   for (;;) {
-    const std::string today = Today(0);
-    const Board board = DrawBoard(seed, today, Today(1));
+    const std::string today = DateStamp(0);
+    const Board board = DrawBoard(seed, today, DateStamp(1));
     SeedOutcome outcome;
     outcome.seed = seed;
     outcome.description = Describe(board);
@@ -400,7 +390,7 @@ SeedOutcome CheckSeed(uint64_t seed, const CheckSettings& settings) {
       checker.SameAsNative(native, target);
     }
     mounts.UnmountAll();
-    if (Today(0) != today) continue;  // midnight passed: once more
+    if (DateStamp(0) != today) continue;  // midnight passed: once more
     outcome.failures = checker.failures;
     std::error_code ignored;
     fs::remove_all(where, ignored);

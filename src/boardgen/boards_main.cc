@@ -1,13 +1,18 @@
-// logtally-boards: lays out a generated board (generate SEED DIR), or
-// checks the promises of a build over many generated boards (check).
+// logtally-boards: lays out a generated board (generate SEED DIR), lays
+// out a large board of a chosen shape for the benchmark (shape), or checks
+// the promises of a build over many generated boards (check).
 //
 //   logtally-boards generate SEED DIR
+//   logtally-boards shape SHAPE LINES DIR [CALLERS]
 //   logtally-boards check --target NAME --program 'COMMAND' [--windows]
 //       [--reference NATIVE_LOGTALLY] [--known-breaks FILE] [--strict]
 //       [--rerun 'COMMAND'] [-j JOBS] SEEDS...
 //
-// SEEDS are numbers, ranges A-B, fixed:N (seeds 1 to N), day:N (N seeds
-// drawn from today's date) and random:N (N seeds from the clock).
+// SHAPE is a preset (sample, short, long) or settings KEY=VALUE,...
+// (shaped_board.h lists them); LINES the lines of caller log; CALLERS the
+// callers of short and long (8). SEEDS are numbers, ranges A-B, fixed:N
+// (seeds 1 to N), day:N (N seeds drawn from today's date) and random:N (N
+// seeds from the clock).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +32,16 @@
 #include "boardgen/board.h"
 #include "boardgen/board_check.h"
 #include "boardgen/board_layout.h"
+#include "boardgen/date_stamp.h"
 #include "boardgen/draw.h"
+#include "boardgen/shaped_board.h"
 
 namespace logtally::boardgen {
 namespace {
 
 int Usage() {
   std::cerr << "usage: logtally-boards generate SEED DIR\n"
+               "       logtally-boards shape SHAPE LINES DIR [CALLERS]\n"
                "       logtally-boards check --target NAME --program COMMAND "
                "[--windows] [--reference LOGTALLY] [--known-breaks FILE] "
                "[--strict] [--rerun COMMAND] [-j JOBS] SEEDS...\n";
@@ -93,13 +101,7 @@ int Generate(int argc, char** argv) {
   } catch (const std::exception&) {
     return Usage();
   }
-  std::string today = Stamp("%m-%d-%y");
-  std::time_t then = std::time(nullptr) - static_cast<std::time_t>(24) * 3600;
-  std::tm local{};
-  localtime_r(&then, &local);
-  char yesterday[16];
-  std::strftime(yesterday, sizeof yesterday, "%m-%d-%y", &local);
-  const Board board = DrawBoard(seed, today, yesterday);
+  const Board board = DrawBoard(seed, DateStamp(0), DateStamp(1));
   BoardMounts mounts;
   const std::string note = LayOutBoard(board, argv[3], false, mounts);
   std::cout << Describe(board) << "\n";
@@ -109,6 +111,26 @@ int Generate(int argc, char** argv) {
                  "files beneath it)\n";
   }
   return 0;
+}
+
+int Shape(int argc, char** argv) {
+  if (argc != 5 && argc != 6) return Usage();
+  ShapeRequest request;
+  request.shape = argv[2];
+  request.directory = argv[4];
+  request.today = DateStamp(0);
+  request.yesterday = DateStamp(1);
+  try {
+    request.lines = std::stoll(argv[3]);
+    if (argc == 6) request.callers = std::stoi(argv[5]);
+  } catch (const std::exception&) {
+    return Usage();
+  }
+  if (request.lines < 0 || request.callers < 1) return Usage();
+  const std::string error = LayOutShapedBoard(request);
+  if (error.empty()) return 0;
+  std::cerr << "logtally-boards: " << error << "\n";
+  return 1;
 }
 
 struct Counts {
@@ -250,6 +272,7 @@ int main(int argc, char** argv) {
   using namespace logtally::boardgen;
   if (argc >= 2 && std::string(argv[1]) == "generate")
     return Generate(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "shape") return Shape(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "check") return Check(argc, argv);
   return Usage();
 }
