@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/dos_errors.h"
@@ -112,6 +113,21 @@ class Platform {
   // True when both names lead to one file (letter case and links
   // included), or when neither exists and both name one place.
   virtual bool SameFile(const char* a, const char* b) = 0;
+  // SameFile in two steps, for a name compared with many others: the name
+  // as the system finds it (on a system whose names tell letter case
+  // apart, each part matched to an entry spelled in another case, which may
+  // take reading its directory), into `out`, the same length as `name`;
+  // false when it cannot be resolved, and then it names no file to compare.
+  // SameResolvedFile then compares two resolved names.
+  virtual bool ResolveName(const char* name, char* out, size_t capacity) {
+    const size_t length = std::strlen(name);
+    if (length >= capacity) return false;
+    std::memcpy(out, name, length + 1);
+    return true;
+  }
+  virtual bool SameResolvedFile(const char* a, const char* b) {
+    return SameFile(a, b);
+  }
   // Where the process runs with the privileges of root: true, with the
   // directory in `directory`, its owner's name in `owner` and the reason in
   // `why` (all cut to their capacities), when a directory on the way to

@@ -114,21 +114,29 @@ BoundedString<128> Expected(std::string_view reason, const NameLine& line) {
 }
 
 // A name as the platform receives it: trimmed as file operations trim it,
-// then zero-terminated.
+// then zero-terminated, and resolved once (ResolveName) for the comparisons
+// of SameFile, however many names it is compared with.
 class DosName {
  public:
+  DosName() = default;
   explicit DosName(std::string_view name) {
     name = TrimmedFileName(name);
     length_ = name.size();
     std::memcpy(text_, name.data(), length_);
     text_[length_] = '\0';
+    resolved_ = length_ != 0 && platform::Current().ResolveName(
+                                    text_, resolvedText_, sizeof resolvedText_);
   }
-  const char* Text() const { return text_; }
-  bool Empty() const { return length_ == 0; }
+  // The resolved name, or null when it is empty or could not be resolved
+  // (it then names no file to compare).
+  const char* Resolved() const { return resolved_ ? resolvedText_ : nullptr; }
 
  private:
-  char text_[kFileNameLength + 1];
-  size_t length_;
+  char text_[kFileNameLength + 1] = {};
+  size_t length_ = 0;
+  // Resolving changes letter case and separators, never the length.
+  char resolvedText_[kFileNameLength + 1] = {};
+  bool resolved_ = false;
 };
 
 bool BeginsWithDriveLetter(std::string_view name) {
@@ -213,8 +221,8 @@ void RefuseDriveLetters() {
 }
 
 bool SameFile(const DosName& a, const DosName& b) {
-  if (a.Empty() || b.Empty()) return false;
-  return platform::Current().SameFile(a.Text(), b.Text());
+  if (a.Resolved() == nullptr || b.Resolved() == nullptr) return false;
+  return platform::Current().SameResolvedFile(a.Resolved(), b.Resolved());
 }
 
 [[noreturn]] void RefuseOneBulletinFile() {
@@ -316,21 +324,24 @@ void AppendWhere(RefusalText& text, const NameLine& line) {
 void RefuseSharedOptionFiles(const NameLine (&outputs)[kMostOutputs],
                              int count) {
   const DosName configFile(kConfigFileName);
+  DosName names[kMostOutputs];
+  for (int i = 0; i < count; ++i) names[i] = DosName(outputs[i].value);
   for (int i = 2; i < count; ++i) {
-    const DosName name(outputs[i].value);
     for (int j = 0; j < i; ++j) {
-      const DosName other(outputs[j].value);
-      if (SameFile(name, other)) RefuseOptionFile(outputs[i], &outputs[j], {});
+      if (SameFile(names[i], names[j])) {
+        RefuseOptionFile(outputs[i], &outputs[j], {});
+      }
     }
-    if (SameFile(name, configFile)) {
+    if (SameFile(names[i], configFile)) {
       RefuseOptionFile(outputs[i], nullptr, {});
     }
   }
   ForEachLogName([&](std::string_view log) {
     const DosName logName(log);
     for (int i = 2; i < count; ++i) {
-      const DosName name(outputs[i].value);
-      if (SameFile(name, logName)) RefuseOptionFile(outputs[i], nullptr, log);
+      if (SameFile(names[i], logName)) {
+        RefuseOptionFile(outputs[i], nullptr, log);
+      }
     }
   });
 }
@@ -339,19 +350,20 @@ void RefuseSharedFiles() {
   NameLine outputs[kMostOutputs];
   const int count = OutputLines(outputs);
   const NameLine bulletins[] = {outputs[0], outputs[1]};
-  const DosName plain(bulletins[0].value);
-  const DosName ansi(bulletins[1].value);
-  if (SameFile(plain, ansi)) RefuseOneBulletinFile();
+  const DosName names[] = {DosName(bulletins[0].value),
+                           DosName(bulletins[1].value)};
+  if (SameFile(names[0], names[1])) RefuseOneBulletinFile();
   const DosName configFile(kConfigFileName);
-  for (const NameLine& bulletin : bulletins) {
-    const DosName name(bulletin.value);
-    if (SameFile(name, configFile)) RefuseBulletinThatIsConfig(bulletin);
+  for (int i = 0; i < 2; ++i) {
+    if (SameFile(names[i], configFile))
+      RefuseBulletinThatIsConfig(bulletins[i]);
   }
   ForEachLogName([&](std::string_view log) {
     const DosName logName(log);
-    for (const NameLine& bulletin : bulletins) {
-      const DosName name(bulletin.value);
-      if (SameFile(name, logName)) RefuseBulletinThatIsLog(bulletin, log);
+    for (int i = 0; i < 2; ++i) {
+      if (SameFile(names[i], logName)) {
+        RefuseBulletinThatIsLog(bulletins[i], log);
+      }
     }
   });
   RefuseSharedOptionFiles(outputs, count);

@@ -64,6 +64,12 @@ class RealFilesPlatform : public Platform {
   bool SameFile(const char* a, const char* b) override {
     return real_.SameFile(a, b);
   }
+  bool ResolveName(const char* name, char* out, size_t capacity) override {
+    return real_.ResolveName(name, out, capacity);
+  }
+  bool SameResolvedFile(const char* a, const char* b) override {
+    return real_.SameResolvedFile(a, b);
+  }
   bool DriveLettersNamePlaces() override {
     return real_.DriveLettersNamePlaces();
   }

@@ -140,12 +140,24 @@ bool NamesOneFile(const char* a, const char* b) {
       !ResolveCaseBlind(b, pathB, sizeof pathB)) {
     return false;
   }
+  return NamesOneResolvedFile(pathA, pathB);
+}
+
+bool NamesOneResolvedFile(const char* pathA, const char* pathB) {
   struct stat infoA;
   struct stat infoB;
   const bool aExists = stat(pathA, &infoA) == 0;
   const bool bExists = stat(pathB, &infoB) == 0;
   if (aExists || bExists) return aExists && bExists && SameEntry(infoA, infoB);
-  return SamePlace(pathA, pathB);
+  // SamePlace splits the paths where they lie: copies of them.
+  char placeA[kPathCapacity];
+  char placeB[kPathCapacity];
+  const size_t lengthA = std::strlen(pathA);
+  const size_t lengthB = std::strlen(pathB);
+  if (lengthA >= sizeof placeA || lengthB >= sizeof placeB) return false;
+  std::memcpy(placeA, pathA, lengthA + 1);
+  std::memcpy(placeB, pathB, lengthB + 1);
+  return SamePlace(placeA, placeB);
 }
 
 }  // namespace logtally::platform

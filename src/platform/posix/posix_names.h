@@ -37,5 +37,7 @@ void JoinPath(const char* directory, const char* leaf, char* out,
 // or when neither exists and both name one place: the same directory and
 // last components that differ at most in ASCII letter case.
 bool NamesOneFile(const char* a, const char* b);
+// NamesOneFile of two paths that ResolveCaseBlind gave.
+bool NamesOneResolvedFile(const char* pathA, const char* pathB);
 
 }  // namespace logtally::platform

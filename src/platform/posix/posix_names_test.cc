@@ -143,6 +143,23 @@ TEST_P(PosixSameFileTest, ComparesTheFilesTheNamesLeadTo) {
             c.same);
 }
 
+// The same comparisons in two steps: each name resolved once, then the
+// resolved names compared.
+TEST_P(PosixSameFileTest, ComparesResolvedNamesAlike) {
+  const PairCase& c = GetParam();
+  Platform& system = PosixPlatform();
+  const std::string a = dir_->Path(c.a);
+  const std::string b = dir_->Path(c.b);
+  std::string resolvedA(a.size() + 1, '?');
+  std::string resolvedB(b.size() + 1, '?');
+  ASSERT_TRUE(system.ResolveName(a.c_str(), resolvedA.data(), a.size() + 1));
+  ASSERT_TRUE(system.ResolveName(b.c_str(), resolvedB.data(), b.size() + 1));
+  EXPECT_EQ(system.SameResolvedFile(resolvedA.c_str(), resolvedB.c_str()),
+            c.same);
+  EXPECT_EQ(system.SameResolvedFile(resolvedB.c_str(), resolvedA.c_str()),
+            c.same);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pairs, PosixSameFileTest,
     testing::Values(

@@ -44,6 +44,12 @@ class PosixSystem final : public SystemPlatform<PosixFiles, StandardConsole> {
   bool SameFile(const char* a, const char* b) override {
     return NamesOneFile(a, b);
   }
+  bool ResolveName(const char* name, char* out, size_t capacity) override {
+    return ResolveCaseBlind(name, out, capacity);
+  }
+  bool SameResolvedFile(const char* a, const char* b) override {
+    return NamesOneResolvedFile(a, b);
+  }
   bool UnsafeForRoot(const char* name, char* directory,
                      size_t directoryCapacity, char* owner,
                      size_t ownerCapacity, char* why,
