@@ -17,15 +17,27 @@ namespace {
 constexpr int kMostLinks = 40;  // as the kernel follows at most
 
 // The state of one walk: the directory reached, its path, and the text of
-// the path still to walk.
+// the path still to walk. The two texts start empty: only what a text holds
+// up to its zero is ever read, so their buffers are not cleared (each walk
+// would otherwise copy 8 KiB of zeros).
 struct Walk {
+  Walk() {
+    at[0] = '\0';
+    remaining[0] = '\0';
+  }
   int directory = -1;
-  char at[kPathCapacity] = {};
-  char remaining[kPathCapacity] = {};
+  char at[kPathCapacity];
+  char remaining[kPathCapacity];
   int links = 0;
   bool checked = false;
   RootRefusal* refusal = nullptr;
 };
+
+// Copies the text `from` with its terminating zero (not the whole buffer:
+// a walk takes a step for each component).
+void CopyText(char* to, const char* from) {
+  std::memcpy(to, from, std::strlen(from) + 1);
+}
 
 int OpenDirectoryAt(int from, const char* name) {
   const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -152,7 +164,7 @@ int Splice(Walk& walk, const char* name, const char* rest) {
   std::memcpy(joined, content, size_t(length));
   joined[length] = '/';
   std::memcpy(joined + length + 1, rest, restLength + 1);
-  std::memcpy(walk.remaining, joined, sizeof joined);
+  CopyText(walk.remaining, joined);
   return content[0] == '/' ? EnterRoot(walk) : 0;
 }
 
@@ -190,7 +202,7 @@ int Finish(Walk& walk, const char* leaf, WalkedEntry* entry) {
   std::memcpy(entry->leaf, leaf, std::strlen(leaf) + 1);
   const int error = Append(walk, leaf);
   if (error != 0) return error;
-  std::memcpy(entry->path, walk.at, sizeof walk.at);
+  CopyText(entry->path, walk.at);
   entry->directory = walk.directory;
   walk.directory = -1;
   return 0;
@@ -227,7 +239,7 @@ int Step(Walk& walk, WalkedEntry* entry) {
   }
   const bool last = OnlySlashes(rest);
   if (std::strcmp(name, ".") == 0) {
-    std::memcpy(walk.remaining, rest, sizeof rest);
+    CopyText(walk.remaining, rest);
     return 1;
   }
   if (last && std::strcmp(name, "..") != 0) {
@@ -255,7 +267,7 @@ int Step(Walk& walk, WalkedEntry* entry) {
   int error = Append(walk, name);
   if (error == 0) error = Enter(walk, fd);
   if (error != 0) return -error;
-  std::memcpy(walk.remaining, rest, sizeof rest);
+  CopyText(walk.remaining, rest);
   return 1;
 }
 
