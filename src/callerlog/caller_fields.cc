@@ -69,65 +69,48 @@ inline int TwoDigitNumber(LogLine text, int column) {
   return hour * kMinutesPerHour + minute;
 }
 
-// Eight columns from kHourColumn as one word, when the line reaches the
-// minute's second column: the time's digits are its bytes 0, 1, 3 and 4.
-static_assert(kMinuteColumn == kHourColumn + 3,
-              "the time word holds the hour, a colon and the minute");
-static_assert(kHourColumn - 1 + 8 <= kLineStorage,
-              "the time word lies within the line's storage");
-bool TimeWord(LogLine text, uint64_t& word) {
-  if (text.size() <= static_cast<size_t>(kMinuteColumn)) return false;
-  word = LoadWord64(text.data() + kHourColumn - 1);
-  return true;
+// What each of the time's four digits adds to the minute of the day, by
+// its byte: its value times 600, 60, 10 and 1 for a digit, and for any
+// other byte more than a day (kNotADigit), which no sum of the others
+// can bring back within it.
+constexpr int16_t kNotADigit = 0x2000;
+struct TimeDigitTable {
+  int16_t weight[4][256];
+};
+constexpr TimeDigitTable MakeTimeDigitTable() {
+  constexpr int16_t kWeights[4] = {10 * kMinutesPerHour, kMinutesPerHour, 10,
+                                   1};
+  TimeDigitTable table{};
+  for (int digit = 0; digit < 4; ++digit) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const bool isDigit = byte >= '0' && byte <= '9';
+      table.weight[digit][byte] =
+          isDigit ? static_cast<int16_t>(kWeights[digit] * (byte - '0'))
+                  : kNotADigit;
+    }
+  }
+  return table;
 }
-
-// Bytes 0, 1, 3 and 4 of the word less "0", the others cleared: the
-// digits' values when they are digits.
-uint64_t TimeDigitValues(uint64_t word) {
-  return (word ^ 0x0000003030003030ull) & 0x000000FFFF00FFFFull;
-}
-
-// Not 0 unless each of those bytes is 9 or less: adding 118 sets the top bit
-// of a larger one that lacks it. (A carry out of a byte leaves that byte's
-// own top bit set, so it cannot hide a fault.)
-uint64_t NonDigitValues(uint64_t values) {
-  return ((values + 0x0000007676007676ull) | values) & 0x0000008080008080ull;
-}
-
-// The hour (byte 0) and the minute (byte 3) of checked digit values: ten
-// times each digit plus the next.
-uint32_t HourAndMinute(uint64_t values) {
-  const uint64_t pairs = values * 10 + (values >> 8);
-  return static_cast<uint32_t>(pairs) & 0xFF0000FFu;
-}
-
-// Not 0 when the hour is past 23 or the minute past 59 (both below 100):
-// adding 104 and 68 sets the top bit of their bytes.
-uint32_t OutsideTheDay(uint32_t hourAndMinute) {
-  return (hourAndMinute + 0x44000068u) & 0x80000080u;
-}
-
-// hour * 60 + minute in one multiply: from bit 24 on, the product holds
-// minute + 60 * hour (below 2^16), then 60 * minute from bit 48.
-unsigned MinuteOf(uint32_t hourAndMinute) {
-  constexpr uint64_t kTimeToMinutes = 1 + (uint64_t{kMinutesPerHour} << 24);
-  return static_cast<uint16_t>((hourAndMinute * kTimeToMinutes) >> 24);
-}
+constexpr TimeDigitTable kTimeDigits = MakeTimeDigitTable();
 
 // The time (HH:MM from kHourColumn) as minutes since midnight. An hour outside
 // 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
 // number, so that no call can come out negative or longer than a day.
+// Four digits within the day are read by table, a digit at a time: the
+// hour's part below 1440 and the minute's below 60 hold exactly for them.
+// Anything else takes the column by column rule.
 [[gnu::always_inline]] inline int MinuteOfDay(LogLine line) {
-  if constexpr (std::endian::native == std::endian::little) {
-    uint64_t word;
-    if (TimeWord(line, word)) {
-      const uint64_t values = TimeDigitValues(word);
-      // A time outside the day takes the column by column rule, which
-      // counts each field outside its range as 0.
-      const uint32_t time = HourAndMinute(values);
-      if (NonDigitValues(values) == 0 && OutsideTheDay(time) == 0) {
-        return static_cast<int>(MinuteOf(time));
-      }
+  static_assert(kMinuteColumn == kHourColumn + 3,
+                "the time is the hour, a colon and the minute");
+  if (line.size() > static_cast<size_t>(kMinuteColumn)) {
+    const auto* time =
+        reinterpret_cast<const uint8_t*>(line.data() + kHourColumn - 1);
+    const int hourPart =
+        kTimeDigits.weight[0][time[0]] + kTimeDigits.weight[1][time[1]];
+    const int minutePart =
+        kTimeDigits.weight[2][time[3]] + kTimeDigits.weight[3][time[4]];
+    if (hourPart < kMinutesPerDay && minutePart < kMinutesPerHour) {
+      return hourPart + minutePart;
     }
   }
   return MinuteOfDayByColumns(line);

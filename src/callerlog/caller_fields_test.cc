@@ -172,6 +172,10 @@ TEST_F(CallerFieldsTest, CallMinutesCountBothEndsAndPassMidnight) {
       // Only the four digit columns are read.
       {"14.05", "14-31", 27},
       {"1::05", "01:05", 61},  // "1:" is no number: the hour counts as 0
+      // One column that is no digit makes its field count as 0.
+      {"1x:30", "00:40", 11},
+      {"14:3x", "14:40", 41},
+      {"1\x81:30", "00:40", 11},
   };
   for (const Case& c : cases) {
     Extract(std::string("12-27-91 (") + c.first + ") Pat (A) X",
