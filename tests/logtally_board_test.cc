@@ -292,6 +292,26 @@ TEST_P(BulletinOnAnotherFileTest, IsRefusedBeforeAnythingIsTouched) {
   EXPECT_EQ(board.Read("BULL.ANS"), kEarlierAnsi);
 }
 
+// A plain bulletin that is a link to the ANSI bulletin's name, which does
+// not exist yet: both would be written through one name, and one lost.
+TEST(BoardTest, BulletinThatLinksToTheOthersNewFileIsRefused) {
+  ScratchBoard board;
+  LayOutTwoVisitBoard(board);
+  const std::string config =
+      Joined(ConfigFields("logs/", "anslink", "BULL.ANS"), "\r\n");
+  board.Write("Logtally.CFG", config);
+  fs::remove(board.Path("BULL.ANS"));
+  fs::create_symlink("BULL.ANS", board.Path("anslink"));
+  ProgramRun run = RunProgram(board);
+
+  EXPECT_EQ(run.exitCode, 78) << run.out << run.err;
+  EXPECT_NE(run.out.find("\"anslink\" and \"BULL.ANS\" are one file"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(fs::exists(board.Path("BULL.ANS")));
+  EXPECT_TRUE(fs::is_symlink(board.Path("anslink")));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BoardTest, BulletinOnAnotherFileTest,
     testing::Values(OneFileCase{"BothBulletinsInOtherLetterCase", "BULL.TXT",

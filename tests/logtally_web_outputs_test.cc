@@ -119,6 +119,21 @@ TEST(LogtallyWebOutputsTest, FileThatIsABulletinIsRefusedNamingTheOption) {
   ExpectEarlierWebOutputs(board);
 }
 
+// The list's name is a link to the page's name, which does not exist yet.
+TEST(LogtallyWebOutputsTest, FileThatLinksToTheOthersNewFileIsRefused) {
+  ScratchBoard board;
+  LayOutWebBoard(board);
+  std::filesystem::create_symlink("new.html", board.Path("list.json"));
+  ProgramRun run = RunProgram(board, "--html new.html --json list.json");
+  EXPECT_EQ(run.exitCode, 78) << run.out;
+  EXPECT_NE(run.out.find("Option --json: \"list.json\" and --html "
+                         "\"new.html\" are one file"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(std::filesystem::exists(board.Path("new.html")));
+  ExpectEarlierWebOutputs(board);
+}
+
 TEST(LogtallyWebOutputsTest, CheckNamesThePageAndTheListAndWritesNeither) {
   ScratchBoard board;
   LayOutWebBoard(board);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/posix/posix_walk.h"
+
 namespace logtally::platform {
 
 namespace {
@@ -149,6 +151,10 @@ bool NamesOneResolvedFile(const char* pathA, const char* pathB) {
   const bool aExists = stat(pathA, &infoA) == 0;
   const bool bExists = stat(pathB, &infoB) == 0;
   if (aExists || bExists) return aExists && bExists && SameEntry(infoA, infoB);
+  // Where new files would go, through any link on the way or at the end;
+  // by the names alone when a walk fails (a missing directory).
+  const int newPlace = SameNewPlace(pathA, pathB);
+  if (newPlace >= 0) return newPlace == 1;
   // SamePlace splits the paths where they lie: copies of them.
   char placeA[kPathCapacity];
   char placeB[kPathCapacity];

@@ -123,6 +123,7 @@ class PosixSameFileTest : public testing::TestWithParam<PairCase> {
     symlink("Logs/Plain.txt", dir_->Path("link.txt").c_str());
     link(dir_->Path("Logs/Plain.txt").c_str(), dir_->Path("hard.txt").c_str());
     symlink("Logs", dir_->Path("LogLink").c_str());
+    symlink("Logs/new.txt", dir_->Path("dangling").c_str());
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -185,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"MissingDirectoryInOtherCase", "nowhere/new.txt",
                  "NOWHERE/New.txt", true},
         PairCase{"MissingDirectoryAndAnother", "nowhere/new.txt",
-                 "Other/new.txt", false}),
+                 "Other/new.txt", false},
+        // A new file through the link would be the other name's.
+        PairCase{"DanglingLinkToTheOther", "dangling", "logs/NEW.TXT", true},
+        PairCase{"DanglingLinkElsewhere", "dangling", "Logs/new.ans", false}),
     [](const testing::TestParamInfo<PairCase>& testCase) {
       return std::string(testCase.param.what);
     });

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_walk.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -336,6 +337,28 @@ bool UnsafeDirectoryForRoot(const char* name, char* directory,
 void CloseWalkedEntry(WalkedEntry* entry) {
   if (entry->directory >= 0) close(entry->directory);
   entry->directory = -1;
+}
+
+int SameNewPlace(const char* a, const char* b) {
+  WalkedEntry entryA;
+  WalkedEntry entryB;
+  if (WalkToEntry(a, &entryA, nullptr) != 0) return -1;
+  if (WalkToEntry(b, &entryB, nullptr) != 0) {
+    CloseWalkedEntry(&entryA);
+    return -1;
+  }
+  struct stat directoryA;
+  struct stat directoryB;
+  int same = -1;
+  if (fstat(entryA.directory, &directoryA) == 0 &&
+      fstat(entryB.directory, &directoryB) == 0) {
+    same = directoryA.st_dev == directoryB.st_dev &&
+           directoryA.st_ino == directoryB.st_ino &&
+           strcasecmp(entryA.leaf, entryB.leaf) == 0;
+  }
+  CloseWalkedEntry(&entryA);
+  CloseWalkedEntry(&entryB);
+  return same;
 }
 
 }  // namespace logtally::platform
