@@ -7,8 +7,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/posix/posix_walk.h"
-
 namespace logtally::platform {
 
 namespace {
@@ -41,10 +39,6 @@ bool MatchInDirectory(char* path, size_t start, size_t end) {
   closedir(directory);
   if (found) std::memcpy(path + start, best, length);
   return found;
-}
-
-bool SameEntry(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Splits `path` in place into its directory ("." when it has none) and its
@@ -87,6 +81,10 @@ bool SamePlace(char* a, char* b) {
 }
 
 }  // namespace
+
+bool SameEntry(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 bool ResolveCaseBlind(const char* name, char* out, size_t capacity) {
   const size_t length = std::strlen(name);
@@ -135,26 +133,7 @@ void JoinPath(const char* directory, const char* leaf, char* out,
   out[length] = '\0';
 }
 
-bool NamesOneFile(const char* a, const char* b) {
-  char pathA[kPathCapacity];
-  char pathB[kPathCapacity];
-  if (!ResolveCaseBlind(a, pathA, sizeof pathA) ||
-      !ResolveCaseBlind(b, pathB, sizeof pathB)) {
-    return false;
-  }
-  return NamesOneResolvedFile(pathA, pathB);
-}
-
-bool NamesOneResolvedFile(const char* pathA, const char* pathB) {
-  struct stat infoA;
-  struct stat infoB;
-  const bool aExists = stat(pathA, &infoA) == 0;
-  const bool bExists = stat(pathB, &infoB) == 0;
-  if (aExists || bExists) return aExists && bExists && SameEntry(infoA, infoB);
-  // Where new files would go, through any link on the way or at the end;
-  // by the names alone when a walk fails (a missing directory).
-  const int newPlace = SameNewPlace(pathA, pathB);
-  if (newPlace >= 0) return newPlace == 1;
+bool NamesOnePlace(const char* pathA, const char* pathB) {
   // SamePlace splits the paths where they lie: copies of them.
   char placeA[kPathCapacity];
   char placeB[kPathCapacity];

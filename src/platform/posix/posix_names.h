@@ -5,6 +5,8 @@
 // follows them.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 
 namespace logtally::platform {
@@ -33,11 +35,11 @@ void ParentDirectory(const char* path, char* out);
 void JoinPath(const char* directory, const char* leaf, char* out,
               size_t capacity);
 
-// True when both names lead to one existing file (same device and inode),
-// or when neither exists and both name one place: the same directory and
+// Whether two entries are one file: the same device and inode.
+bool SameEntry(const struct stat& a, const struct stat& b);
+
+// Whether two paths name one place by their text: the same directory and
 // last components that differ at most in ASCII letter case.
-bool NamesOneFile(const char* a, const char* b);
-// NamesOneFile of two paths that ResolveCaseBlind gave.
-bool NamesOneResolvedFile(const char* pathA, const char* pathB);
+bool NamesOnePlace(const char* pathA, const char* pathB);
 
 }  // namespace logtally::platform

@@ -339,6 +339,10 @@ void CloseWalkedEntry(WalkedEntry* entry) {
   entry->directory = -1;
 }
 
+namespace {
+
+// Where a new file through `a` and one through `b` would be made: 1 when
+// in one place (see NamesOneFile), 0 when not, -1 when either walk fails.
 int SameNewPlace(const char* a, const char* b) {
   WalkedEntry entryA;
   WalkedEntry entryB;
@@ -352,13 +356,35 @@ int SameNewPlace(const char* a, const char* b) {
   int same = -1;
   if (fstat(entryA.directory, &directoryA) == 0 &&
       fstat(entryB.directory, &directoryB) == 0) {
-    same = directoryA.st_dev == directoryB.st_dev &&
-           directoryA.st_ino == directoryB.st_ino &&
+    same = SameEntry(directoryA, directoryB) &&
            strcasecmp(entryA.leaf, entryB.leaf) == 0;
   }
   CloseWalkedEntry(&entryA);
   CloseWalkedEntry(&entryB);
   return same;
+}
+
+}  // namespace
+
+bool NamesOneFile(const char* a, const char* b) {
+  char pathA[kPathCapacity];
+  char pathB[kPathCapacity];
+  if (!ResolveCaseBlind(a, pathA, sizeof pathA) ||
+      !ResolveCaseBlind(b, pathB, sizeof pathB)) {
+    return false;
+  }
+  return NamesOneResolvedFile(pathA, pathB);
+}
+
+bool NamesOneResolvedFile(const char* pathA, const char* pathB) {
+  struct stat infoA;
+  struct stat infoB;
+  const bool aExists = stat(pathA, &infoA) == 0;
+  const bool bExists = stat(pathB, &infoB) == 0;
+  if (aExists || bExists) return aExists && bExists && SameEntry(infoA, infoB);
+  const int newPlace = SameNewPlace(pathA, pathB);
+  if (newPlace >= 0) return newPlace == 1;
+  return NamesOnePlace(pathA, pathB);
 }
 
 }  // namespace logtally::platform

@@ -41,12 +41,15 @@ int WalkToEntry(const char* path, WalkedEntry* entry, RootRefusal* refusal);
 // Closes the directory of `entry`, if open.
 void CloseWalkedEntry(WalkedEntry* entry);
 
-// Where a new file through `a` and one through `b` (names resolved, that
-// lead to no file) would be made, following links as the walk does, so
-// that a dangling link to the other name is seen: 1 when in one directory
-// under last components that differ at most in ASCII letter case, 0 when
-// not, -1 when either walk fails.
-int SameNewPlace(const char* a, const char* b);
+// True when both names lead to one existing file (same device and inode),
+// or when neither exists and new files through both would be made in one
+// place: the same directory and last components that differ at most in
+// ASCII letter case, following links as the walk does (so that a dangling
+// link to the other name is seen), or by the names alone where a walk
+// fails (a missing directory).
+bool NamesOneFile(const char* a, const char* b);
+// NamesOneFile of two paths that ResolveCaseBlind gave.
+bool NamesOneResolvedFile(const char* pathA, const char* pathB);
 
 // See Platform::UnsafeForRoot: the walk of `name` as root, and the first
 // directory on it that another user may change.
