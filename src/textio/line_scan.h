@@ -103,17 +103,11 @@ inline size_t LineTextLengthInSpan(const uint8_t* bytes) {
   return kNoLineEnd;
 }
 
-// The rule of line ends, in one place: how many bytes the line end at `at`
-// takes, where the byte after it is there too: 2 for CR LF, 1 for a lone CR
-// or an LF, 0 for anything else (the end mark 26 ends the input, not the
-// line).
-inline size_t LineEndLengthAfterText(const uint8_t* at);
-inline size_t BufferedLineEndLength(const uint8_t* at) {
-  return EndsLineText(at[0]) ? LineEndLengthAfterText(at) : 0;
-}
-
-// BufferedLineEndLength where `at` ends line text (a CR, an LF or 26, as
-// the scans above find): the two bytes read as one word.
+// The rule of line ends, in one place, where `at` ends line text (a CR, an
+// LF or 26, as the scans above find) and the byte after it is there too:
+// how many bytes the line end takes, 2 for CR LF, 1 for a lone CR or an LF,
+// 0 for the end mark 26 (it ends the input, not the line). The two bytes
+// are read as one word.
 inline size_t LineEndLengthAfterText(const uint8_t* at) {
   constexpr uint16_t kCrLf = std::endian::native == std::endian::little
                                  ? kCarriageReturn | kLineFeed << 8
@@ -121,6 +115,11 @@ inline size_t LineEndLengthAfterText(const uint8_t* at) {
   const uint16_t pair = LoadWord16(at);
   if (at[0] == kEndOfFileMark) return 0;
   return 1 + static_cast<size_t>(pair == kCrLf);
+}
+
+// LineEndLengthAfterText at any byte: 0 for one that ends no line text.
+inline size_t BufferedLineEndLength(const uint8_t* at) {
+  return EndsLineText(at[0]) ? LineEndLengthAfterText(at) : 0;
 }
 
 // BufferedLineEndLength among the `available` (at least one) bytes at `at`:
