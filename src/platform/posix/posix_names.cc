@@ -60,11 +60,8 @@ void Split(char* path, const char** directory, const char** last) {
 }
 
 bool SameDirectory(const char* a, const char* b) {
-  struct stat infoA;
-  struct stat infoB;
-  const bool aExists = stat(a, &infoA) == 0;
-  const bool bExists = stat(b, &infoB) == 0;
-  if (aExists || bExists) return aExists && bExists && SameEntry(infoA, infoB);
+  const int existing = SameExistingEntry(a, b);
+  if (existing >= 0) return existing == 1;
   return strcasecmp(a, b) == 0;
 }
 
@@ -84,6 +81,15 @@ bool SamePlace(char* a, char* b) {
 
 bool SameEntry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int SameExistingEntry(const char* a, const char* b) {
+  struct stat infoA;
+  struct stat infoB;
+  const bool aExists = stat(a, &infoA) == 0;
+  const bool bExists = stat(b, &infoB) == 0;
+  if (!aExists && !bExists) return -1;
+  return aExists && bExists && SameEntry(infoA, infoB) ? 1 : 0;
 }
 
 bool ResolveCaseBlind(const char* name, char* out, size_t capacity) {

@@ -37,6 +37,10 @@ void JoinPath(const char* directory, const char* leaf, char* out,
 
 // Whether two entries are one file: the same device and inode.
 bool SameEntry(const struct stat& a, const struct stat& b);
+// Whether two paths lead to one existing file, links followed: 1 when both
+// exist and are one entry, 0 when only one exists or they are two, -1 when
+// neither exists (and the caller decides by where they would be).
+int SameExistingEntry(const char* a, const char* b);
 
 // Whether two paths name one place by their text: the same directory and
 // last components that differ at most in ASCII letter case.

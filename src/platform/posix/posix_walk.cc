@@ -377,11 +377,8 @@ bool NamesOneFile(const char* a, const char* b) {
 }
 
 bool NamesOneResolvedFile(const char* pathA, const char* pathB) {
-  struct stat infoA;
-  struct stat infoB;
-  const bool aExists = stat(pathA, &infoA) == 0;
-  const bool bExists = stat(pathB, &infoB) == 0;
-  if (aExists || bExists) return aExists && bExists && SameEntry(infoA, infoB);
+  const int existing = SameExistingEntry(pathA, pathB);
+  if (existing >= 0) return existing == 1;
   const int newPlace = SameNewPlace(pathA, pathB);
   if (newPlace >= 0) return newPlace == 1;
   return NamesOnePlace(pathA, pathB);
