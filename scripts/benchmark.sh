@@ -315,8 +315,8 @@ for entry in "${shapes[@]}"; do
     count[$tally]=$(instructions_a_line "$work/$name-small" "$work/$name-counted" "$tally")
   done
   # After the counts, so that both boards are counted as laid out: the
-  # check leaves bulletins behind, and a run that finds none costs more
-  # (with 250 logs, about 8 million instructions more).
+  # check leaves bulletins behind, and a run that finds none does more
+  # (it resolves their names case-blind against the directory).
   check_records "$work/$name-counted" "$name"
   floor_ratio=$(ratio "${count[logtally]}" "${count[floor]}")
   print_row "$name" "$bytes" "${count[logtally]}" "${count[floor]}" "$floor_ratio" \
