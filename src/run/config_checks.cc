@@ -322,10 +322,8 @@ void AppendWhere(RefusalText& text, const NameLine& line) {
 // The files of the options: each apart from the bulletins, the other
 // option's file, Logtally.CFG and every log.
 void RefuseSharedOptionFiles(const NameLine (&outputs)[kMostOutputs],
-                             int count) {
-  const DosName configFile(kConfigFileName);
-  DosName names[kMostOutputs];
-  for (int i = 0; i < count; ++i) names[i] = DosName(outputs[i].value);
+                             const DosName (&names)[kMostOutputs], int count,
+                             const DosName& configFile) {
   for (int i = 2; i < count; ++i) {
     for (int j = 0; j < i; ++j) {
       if (SameFile(names[i], names[j])) {
@@ -350,8 +348,9 @@ void RefuseSharedFiles() {
   NameLine outputs[kMostOutputs];
   const int count = OutputLines(outputs);
   const NameLine bulletins[] = {outputs[0], outputs[1]};
-  const DosName names[] = {DosName(bulletins[0].value),
-                           DosName(bulletins[1].value)};
+  // Each output's name and Logtally.CFG resolved once for every test.
+  DosName names[kMostOutputs];
+  for (int i = 0; i < count; ++i) names[i] = DosName(outputs[i].value);
   if (SameFile(names[0], names[1])) RefuseOneBulletinFile();
   const DosName configFile(kConfigFileName);
   for (int i = 0; i < 2; ++i) {
@@ -366,7 +365,7 @@ void RefuseSharedFiles() {
       }
     }
   });
-  RefuseSharedOptionFiles(outputs, count);
+  RefuseSharedOptionFiles(outputs, names, count, configFile);
 }
 
 }  // namespace
