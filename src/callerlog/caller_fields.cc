@@ -69,48 +69,45 @@ inline int TwoDigitNumber(LogLine text, int column) {
   return hour * kMinutesPerHour + minute;
 }
 
-// What each of the time's four digits adds to the minute of the day, by
-// its byte: its value times 600, 60, 10 and 1 for a digit, and for any
-// other byte more than a day (kNotADigit), which no sum of the others
-// can bring back within it.
-constexpr int16_t kNotADigit = 0x2000;
-struct TimeDigitTable {
-  int16_t weight[4][256];
+// The number that two digits make, by their two bytes read as one word
+// (in the machine's byte order): 0 to 99, and for any other pair of bytes
+// kNotTwoDigits, which is no hour and no minute.
+constexpr uint8_t kNotTwoDigits = 0xFF;
+struct TwoDigitTable {
+  uint8_t number[1 << 16];
 };
-constexpr TimeDigitTable MakeTimeDigitTable() {
-  constexpr int16_t kWeights[4] = {10 * kMinutesPerHour, kMinutesPerHour, 10,
-                                   1};
-  TimeDigitTable table{};
-  for (int digit = 0; digit < 4; ++digit) {
-    for (int byte = 0; byte < 256; ++byte) {
-      const bool isDigit = byte >= '0' && byte <= '9';
-      table.weight[digit][byte] =
-          isDigit ? static_cast<int16_t>(kWeights[digit] * (byte - '0'))
-                  : kNotADigit;
+constexpr TwoDigitTable MakeTwoDigitTable() {
+  TwoDigitTable table{};
+  for (uint8_t& number : table.number) number = kNotTwoDigits;
+  for (int tens = 0; tens < 10; ++tens) {
+    for (int ones = 0; ones < 10; ++ones) {
+      const unsigned first = '0' + tens;
+      const unsigned second = '0' + ones;
+      const unsigned word = std::endian::native == std::endian::little
+                                ? first | second << 8
+                                : first << 8 | second;
+      table.number[word] = static_cast<uint8_t>(tens * 10 + ones);
     }
   }
   return table;
 }
-constexpr TimeDigitTable kTimeDigits = MakeTimeDigitTable();
+constexpr TwoDigitTable kTwoDigits = MakeTwoDigitTable();
 
 // The time (HH:MM from kHourColumn) as minutes since midnight. An hour outside
 // 0 to 23 or a minute outside 0 to 59 counts as 0, like a field that is no
 // number, so that no call can come out negative or longer than a day.
-// Four digits within the day are read by table, a digit at a time: the
-// hour's part below 1440 and the minute's below 60 hold exactly for them.
-// Anything else takes the column by column rule.
+// Two digits of an hour and two of a minute within their ranges are read
+// by table, a pair at a time; anything else takes the column by column
+// rule.
 [[gnu::always_inline]] inline int MinuteOfDay(LogLine line) {
   static_assert(kMinuteColumn == kHourColumn + 3,
                 "the time is the hour, a colon and the minute");
   if (line.size() > static_cast<size_t>(kMinuteColumn)) {
-    const auto* time =
-        reinterpret_cast<const uint8_t*>(line.data() + kHourColumn - 1);
-    const int hourPart =
-        kTimeDigits.weight[0][time[0]] + kTimeDigits.weight[1][time[1]];
-    const int minutePart =
-        kTimeDigits.weight[2][time[3]] + kTimeDigits.weight[3][time[4]];
-    if (hourPart < kMinutesPerDay && minutePart < kMinutesPerHour) {
-      return hourPart + minutePart;
+    const char* time = line.data() + kHourColumn - 1;
+    const int hour = kTwoDigits.number[LoadWord16(time)];
+    const int minute = kTwoDigits.number[LoadWord16(time + 3)];
+    if (hour < kHoursPerDay && minute < kMinutesPerHour) {
+      return hour * kMinutesPerHour + minute;
     }
   }
   return MinuteOfDayByColumns(line);

@@ -56,16 +56,6 @@ uint32_t HashOf(const Name& name) {
   table->skipNamesIndexed = true;
 }
 
-// The name's slot in the table, its skip slot negated, or 0 when it is on
-// neither.
-template <bool kFullWidth>
-int FindName(const Name& name, uint32_t hash) {
-  return FindInIndex(table->index, hash, [&](int slot) {
-    return SameName<kFullWidth>(
-        slot > 0 ? (*table)[slot].Name : SkipList()[-slot], name);
-  });
-}
-
 void AddCalls(CallerEntry& entry, int32_t calls, int32_t minutes) {
   entry.Calls = AddSaturating(entry.Calls, calls);
   entry.Minutes = AddSaturating(entry.Minutes, minutes);
@@ -90,12 +80,21 @@ void AddCalls(CallerEntry& entry, int32_t calls, int32_t minutes) {
   ++table->NextSlot;
 }
 
+// Adds the calls to the name's entry in the table; else takes it as a new
+// caller unless it is on the skip list.
 template <bool kFullWidth>
 void TallyName(const Name& name, int32_t calls, int32_t minutes) {
   const uint32_t hash = HashOf<kFullWidth>(name);
-  const int found = FindName<kFullWidth>(name, hash);
-  if (found > 0) {
-    AddCalls((*table)[found], calls, minutes);
+  CallerEntry* held = nullptr;
+  const int found = FindInIndex(table->index, hash, [&](int slot) {
+    if (slot < 0) return SameName<kFullWidth>(SkipList()[-slot], name);
+    CallerEntry& entry = (*table)[slot];
+    if (!SameName<kFullWidth>(entry.Name, name)) return false;
+    held = &entry;
+    return true;
+  });
+  if (held != nullptr) {
+    AddCalls(*held, calls, minutes);
     return;
   }
   if (found == 0) TakeNewCaller(name, hash, calls, minutes);
