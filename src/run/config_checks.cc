@@ -334,6 +334,9 @@ void RefuseSharedOptionFiles(const NameLine (&outputs)[kMostOutputs],
       RefuseOptionFile(outputs[i], nullptr, {});
     }
   }
+  // Without options no log needs resolving again: each resolution of a log
+  // name may read its directory.
+  if (count <= 2) return;
   ForEachLogName([&](std::string_view log) {
     const DosName logName(log);
     for (int i = 2; i < count; ++i) {
@@ -347,21 +350,19 @@ void RefuseSharedOptionFiles(const NameLine (&outputs)[kMostOutputs],
 void RefuseSharedFiles() {
   NameLine outputs[kMostOutputs];
   const int count = OutputLines(outputs);
-  const NameLine bulletins[] = {outputs[0], outputs[1]};
   // Each output's name and Logtally.CFG resolved once for every test.
   DosName names[kMostOutputs];
   for (int i = 0; i < count; ++i) names[i] = DosName(outputs[i].value);
   if (SameFile(names[0], names[1])) RefuseOneBulletinFile();
   const DosName configFile(kConfigFileName);
   for (int i = 0; i < 2; ++i) {
-    if (SameFile(names[i], configFile))
-      RefuseBulletinThatIsConfig(bulletins[i]);
+    if (SameFile(names[i], configFile)) RefuseBulletinThatIsConfig(outputs[i]);
   }
   ForEachLogName([&](std::string_view log) {
     const DosName logName(log);
     for (int i = 0; i < 2; ++i) {
       if (SameFile(names[i], logName)) {
-        RefuseBulletinThatIsLog(bulletins[i], log);
+        RefuseBulletinThatIsLog(outputs[i], log);
       }
     }
   });
