@@ -81,7 +81,10 @@ void AddCalls(CallerEntry& entry, int32_t calls, int32_t minutes) {
 }
 
 // Adds the calls to the name's entry in the table; else takes it as a new
-// caller unless it is on the skip list.
+// caller unless it is on the skip list. The search keeps the entry it
+// compared (`held`), so that the sums are added there without forming its
+// address from the slot again; `found` still tells a skip name (below 0)
+// from a name on neither list (0).
 template <bool kFullWidth>
 void TallyName(const Name& name, int32_t calls, int32_t minutes) {
   const uint32_t hash = HashOf<kFullWidth>(name);
