@@ -313,6 +313,15 @@ Board DrawBoard(uint64_t seed, const std::string& today,
   }
   board.configLineEnd = draw.OneOf({"\r\n", "\r\n", "\n", "\r"});
   board.configByteOrderMark = draw.Chance(5);
+  // Drawn last, so that every other draw of a seed stays as it was.
+  const bool otherExists =
+      board.existing == Existing::kBoth ||
+      board.existing ==
+          (board.which == Which::kPlain ? Existing::kAnsi : Existing::kPlain);
+  if (board.state == "dangling-symlink" && board.which != Which::kBoth &&
+      !otherExists) {
+    board.linkToOther = draw.Chance(50);
+  }
   return board;
 }
 
@@ -337,6 +346,7 @@ std::string Describe(const Board& board) {
          board.ansiPath + ": " + existing[static_cast<int>(board.existing)] +
          " existing, state " + board.state + " (" +
          which[static_cast<int>(board.which)] + ")" +
+         (board.linkToOther ? ", the link to the other bulletin's name" : "") +
          (board.byBoardUser ? ", run by the board's user" : "");
 }
 

@@ -40,6 +40,10 @@ struct Board {
   // bulletins it applies to.
   std::string state = "plain";
   Which which = Which::kBoth;
+  // With dangling-symlink for one bulletin while the other does not
+  // exist: the link leads to the other bulletin's name rather than into
+  // store/, so that both would be written through one name.
+  bool linkToOther = false;
   // Run by the board's own user (an ordinary uid) rather than by root,
   // where the runner is root and the target can change its user.
   bool byBoardUser = false;

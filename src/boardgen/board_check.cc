@@ -241,7 +241,8 @@ class Checker {
                                board_.existing == Existing::kAnsi;
       if (platform && known.property == property &&
           (known.state == "*" || known.state == board_.state ||
-           (known.state == "one-bulletin" && oneBulletin))) {
+           (known.state == "one-bulletin" && oneBulletin) ||
+           (known.state == "link-to-other" && board_.linkToOther))) {
         failure.known = true;
       }
     }

@@ -21,7 +21,8 @@ struct Target {
 
 // A failure that a known, not yet mended break gives: the platform
 // ("linux", "windows" or "*"), the property and the state kind ("*" for
-// any, "one-bulletin" for a board where one bulletin of the two exists).
+// any, "one-bulletin" for a board where one bulletin of the two exists,
+// "link-to-other" for one whose bulletin links to the other's name).
 struct KnownBreak {
   std::string platform;
   std::string property;

@@ -174,7 +174,9 @@ std::string LayOutBoard(const Board& board, const std::string& directory,
     } else if (state == "dangling-symlink") {
       fs::create_directories(root + "store");
       fs::remove(root + path);
-      fs::create_symlink(LinkTarget(path, store), root + path);
+      const std::string& other = plain ? board.ansiPath : board.plainPath;
+      fs::create_symlink(LinkTarget(path, board.linkToOther ? other : store),
+                         root + path);
     } else if (state == "hard-link" && exists) {
       fs::create_directories(root + "node2");
       fs::create_hard_link(root + path, root + "node2/" + LastName(path));
